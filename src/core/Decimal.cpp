@@ -1,0 +1,126 @@
+#include "core/Decimal.h"
+
+#include <string>
+
+namespace helvant {
+
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::tryParse(const QString& text) {
+    const QString t = text.trimmed();
+    std::string plain;
+    plain.reserve(static_cast<std::size_t>(t.size()));
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+        if (t[i] == QLatin1Char('-'))
+            plain.push_back('-');
+        ++i;
+    }
+    bool digits = false;
+    bool separator = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (isAsciiDigit(c)) {
+            digits = true;
+            plain.push_back(static_cast<char>(c.unicode()));
+        } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && !separator) {
+            separator = true;
+            plain.push_back('.');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    return Decimal(Backend(plain));
+}
+
+Decimal Decimal::parse(const QString& text) {
+    if (auto d = tryParse(text))
+        return *d;
+    throw NumberFormatError(QStringLiteral("\"%1\" не является числом").arg(text).toStdString());
+}
+
+Decimal Decimal::parseOrZero(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return Decimal();
+    return parse(text);
+}
+
+Decimal Decimal::operator/(const Decimal& o) const {
+    if (o.isZero())
+        throw std::domain_error("Деление на ноль");
+    return Decimal(m_value / o.m_value);
+}
+
+Decimal Decimal::floor() const {
+    return Decimal(Backend(boost::multiprecision::floor(m_value)));
+}
+
+Decimal Decimal::truncateToKopecks() const {
+    return Decimal(Backend(boost::multiprecision::floor(m_value * 100) / 100));
+}
+
+std::int64_t Decimal::toInteger() const {
+    return boost::multiprecision::trunc(m_value).convert_to<std::int64_t>();
+}
+
+bool Decimal::isInteger() const {
+    return boost::multiprecision::floor(m_value) == m_value;
+}
+
+QString Decimal::toText() const {
+    if (m_value.is_zero())
+        return QStringLiteral("0");
+    // Scientific form with 15 significant digits (one before the point), rounded, then laid out plainly.
+    const std::string sci = m_value.str(kSignificantDigits - 1, std::ios_base::scientific);
+    // sci looks like "-1.38700000000000e+02"
+    const auto ePos = sci.find('e');
+    std::string mantissa = sci.substr(0, ePos);
+    const int exponent = std::stoi(sci.substr(ePos + 1));
+    bool negative = false;
+    if (!mantissa.empty() && mantissa[0] == '-') {
+        negative = true;
+        mantissa.erase(0, 1);
+    }
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.')
+            digits.push_back(c);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    if (digits == "0")
+        return QStringLiteral("0");
+
+    std::string out;
+    if (exponent >= kSignificantDigits || exponent < -5) {
+        // Far outside the range of amounts: keep an exponent rather than a wall of zeros.
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "," + digits.substr(1);
+        out += exponent < 0 ? "E-" : "E+";
+        out += std::to_string(exponent < 0 ? -exponent : exponent);
+    } else if (exponent < 0) {
+        out = "0," + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const auto intLen = static_cast<std::size_t>(exponent + 1);
+        if (digits.size() <= intLen) {
+            out = digits + std::string(intLen - digits.size(), '0');
+        } else {
+            out = digits.substr(0, intLen) + "," + digits.substr(intLen);
+        }
+    }
+    if (negative)
+        out.insert(out.begin(), '-');
+    return QString::fromStdString(out);
+}
+
+} // namespace helvant

@@ -1,0 +1,104 @@
+#include "core/InstallSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace helvant {
+
+namespace {
+
+const QString kDatabasePath = QStringLiteral("database/path");
+const QString kDatabasePassword = QStringLiteral("database/password");
+const QString kDealerUrl = QStringLiteral("dealer/url");
+const QString kBoardPort = QStringLiteral("board/port");
+const QString kReportsOpen = QStringLiteral("reports/open_after_save");
+
+} // namespace
+
+QString InstallSettings::defaultDataDirectory() {
+    const QString home = qEnvironmentVariable("HELVANT_HOME");
+    if (!home.isEmpty())
+        return home;
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QFileInfo info(exeDir);
+    if (!exeDir.isEmpty() && info.isDir() && info.isWritable())
+        return exeDir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+InstallSettings::InstallSettings(const QString& dataDirectory) : m_dataDirectory(dataDirectory) {
+    QDir().mkpath(m_dataDirectory);
+    const QString path = iniPath();
+    const bool created = !QFileInfo::exists(path);
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (created) {
+        m_settings->setValue(kDatabasePath, QStringLiteral("base1.db"));
+        m_settings->setValue(kDatabasePassword, QString());
+        m_settings->setValue(kDealerUrl, QString());
+        m_settings->setValue(kBoardPort, QString());
+        m_settings->setValue(kReportsOpen, true);
+        m_settings->sync();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+InstallSettings::~InstallSettings() = default;
+
+QString InstallSettings::iniPath() const {
+    return QDir(m_dataDirectory).filePath(QStringLiteral("helvant.ini"));
+}
+
+QString InstallSettings::databasePath() const {
+    const QString p = m_settings->value(kDatabasePath, QStringLiteral("base1.db")).toString();
+    return QDir(m_dataDirectory).absoluteFilePath(p.isEmpty() ? QStringLiteral("base1.db") : p);
+}
+
+void InstallSettings::setDatabasePath(const QString& path) {
+    m_settings->setValue(kDatabasePath, path);
+    m_settings->sync();
+}
+
+QString InstallSettings::databasePassword() const {
+    return m_settings->value(kDatabasePassword).toString();
+}
+
+void InstallSettings::setDatabasePassword(const QString& password) {
+    m_settings->setValue(kDatabasePassword, password);
+    m_settings->sync();
+}
+
+QString InstallSettings::dealerUrl() const {
+    return m_settings->value(kDealerUrl).toString();
+}
+
+void InstallSettings::setDealerUrl(const QString& url) {
+    m_settings->setValue(kDealerUrl, url);
+    m_settings->sync();
+}
+
+QString InstallSettings::boardPort() const {
+    return m_settings->value(kBoardPort).toString();
+}
+
+void InstallSettings::setBoardPort(const QString& port) {
+    m_settings->setValue(kBoardPort, port);
+    m_settings->sync();
+}
+
+bool InstallSettings::reportsOpenAfterSave() const {
+    return m_settings->value(kReportsOpen, true).toBool();
+}
+
+void InstallSettings::setReportsOpenAfterSave(bool open) {
+    m_settings->setValue(kReportsOpen, open);
+    m_settings->sync();
+}
+
+QString InstallSettings::reportsDirectory() const {
+    return QDir(m_dataDirectory).filePath(QStringLiteral("Отчеты"));
+}
+
+} // namespace helvant

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace helvant {
+
+// The few values that belong to the installation rather than to the salon: where the data
+// lives, the dealer's page and the board's port. Kept in helvant.ini in the data directory,
+// readable by the owner only because it may hold the database password.
+class InstallSettings {
+public:
+    // $HELVANT_HOME when set; else the executable's directory when writable; else the
+    // standard application data directory.
+    static QString defaultDataDirectory();
+
+    // Opens (and on first use creates) helvant.ini in dataDirectory.
+    explicit InstallSettings(const QString& dataDirectory);
+    ~InstallSettings();
+
+    QString dataDirectory() const { return m_dataDirectory; }
+    QString iniPath() const;
+
+    // The database file; a relative path is taken inside the data directory.
+    QString databasePath() const;
+    void setDatabasePath(const QString& path);
+    // For a server database; never shown or logged.
+    QString databasePassword() const;
+    void setDatabasePassword(const QString& password);
+    QString dealerUrl() const;
+    void setDealerUrl(const QString& url);
+    // The port board discovery tries first; empty when unset.
+    QString boardPort() const;
+    void setBoardPort(const QString& port);
+    bool reportsOpenAfterSave() const;
+    void setReportsOpenAfterSave(bool open);
+    // Where reports are written: the folder "Отчеты" in the data directory.
+    QString reportsDirectory() const;
+
+private:
+    QString m_dataDirectory;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace helvant

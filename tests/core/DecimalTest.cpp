@@ -1,0 +1,90 @@
+#include "core/Decimal.h"
+
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+using helvant::Decimal;
+
+namespace {
+
+Decimal d(const char* text) {
+    return Decimal::parse(QString::fromUtf8(text));
+}
+
+} // namespace
+
+TEST(Decimal, ParsesCommaAndPointAndRefusesNonNumbers) {
+    struct Case {
+        const char* text;
+        const char* expected; // general form, or nullptr when refused
+    };
+    const Case cases[] = {
+        {"150", "150"},    {"138,7", "138,7"}, {"138.70", "138,7"}, {" 7,3 ", "7,3"},  {"-5", "-5"},
+        {"+2,50", "2,5"},  {",5", "0,5"},      {"5,", "5"},         {"0,000", "0"},    {"abc", nullptr},
+        {"", nullptr},     {"1,2,3", nullptr}, {"1e3", nullptr},    {"12 3", nullptr}, {"-", nullptr},
+        {"7,3%", nullptr}, {"１２", nullptr}, // full-width digits are not ours
+    };
+    for (const auto& c : cases) {
+        const auto parsed = Decimal::tryParse(QString::fromUtf8(c.text));
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(parsed.has_value()) << c.text;
+        } else {
+            ASSERT_TRUE(parsed.has_value()) << c.text;
+            EXPECT_EQ(parsed->toText(), QString::fromUtf8(c.expected)) << c.text;
+        }
+    }
+    EXPECT_THROW(Decimal::parse(QStringLiteral("abc")), helvant::NumberFormatError);
+    EXPECT_TRUE(Decimal::parseOrZero(QString()).isZero());
+}
+
+TEST(Decimal, GeneralTextForm) {
+    struct Case {
+        Decimal value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Decimal(150), "150"},
+        {d("138,7"), "138,7"},
+        {d("13,875"), "13,875"},
+        {Decimal(100) / Decimal(3), "33,3333333333333"},
+        {Decimal(200) / Decimal(3), "66,6666666666667"},
+        {Decimal(0), "0"},
+        {d("-0,5"), "-0,5"},
+        {d("1000000"), "1000000"},
+        {d("0,0001"), "0,0001"},
+        {d("123456789012,34"), "123456789012,34"},
+        {Decimal(1500) * (Decimal(100) - d("7,3")) / Decimal(100), "1390,5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.toText(), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+TEST(Decimal, TruncatesToKopecksWithoutRounding) {
+    struct Case {
+        Decimal value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {d("138,759"), "138,75"},
+        {Decimal(10) * d("13,87"), "138,7"}, // binary floating point would give 138,69
+        {Decimal(4) * d("13,875"), "55,5"},
+        {d("0,009"), "0"},
+        {d("99,99") * Decimal(90) / Decimal(100), "89,99"},
+        {d("-1,001"), "-1,01"}, // floor, not towards zero
+        {Decimal(7), "7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(helvant::truncateToKopecks(c.value).toText(), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+TEST(Decimal, ComparesAndConverts) {
+    EXPECT_LT(d("5000"), d("5000,01"));
+    EXPECT_EQ(d("80"), d("80,000"));
+    EXPECT_GT(d("80,01"), Decimal(80));
+    EXPECT_EQ(d("12,9").toInteger(), 12);
+    EXPECT_EQ(d("-12,9").toInteger(), -12);
+    EXPECT_TRUE(d("12,0").isInteger());
+    EXPECT_FALSE(d("12,5").isInteger());
+    EXPECT_THROW(Decimal(1) / Decimal(0), std::domain_error);
+}
