@@ -1,0 +1,107 @@
+#include "sales/PricingValidation.h"
+
+#include "core/ValueText.h"
+
+#include <algorithm>
+
+namespace helvant::PricingValidation {
+
+std::optional<Decimal> checkPrice(const QString& typed) {
+    const auto value = Decimal::tryParse(typed);
+    if (!value || *value <= Decimal(0))
+        return std::nullopt;
+    return value;
+}
+
+int stepHour(int hour, int steps) {
+    return std::clamp(hour + steps, minHour, maxHour);
+}
+
+int stepMinute(int minute, int steps) {
+    return std::clamp(minute + steps, minMinute, maxMinute);
+}
+
+WindowTimes normalizeWindow(WindowTimes times) {
+    if (times.endHour < times.startHour)
+        times.endHour = times.startHour;
+    if (times.endHour == times.startHour && times.endMinute <= times.startMinute)
+        times.endMinute = times.startMinute + 1;
+    return times;
+}
+
+QString minuteText(int minute) {
+    return QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+QString windowTimeText(int hour, int minute) {
+    return QString::number(hour) + QLatin1Char(':') + minuteText(minute);
+}
+
+std::optional<WindowRecord> windowRecord(const WindowTimes& times, const QString& typedPrice,
+                                         bool discountOffered) {
+    if (!checkPrice(typedPrice))
+        return std::nullopt;
+    const WindowTimes t = normalizeWindow(times);
+    return WindowRecord{typedPrice, windowTimeText(t.startHour, t.startMinute),
+                        windowTimeText(t.endHour, t.endMinute), ValueText::flagText(discountOffered)};
+}
+
+std::optional<std::int64_t> checkNewControlSum(const QString& typed) {
+    if (typed.isEmpty())
+        return std::nullopt;
+    for (const QChar c : typed)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const auto value = ValueText::tryParseWhole(typed);
+    if (!value || *value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::vector<std::int64_t> addControlSum(std::span<const QString> storedSums, std::int64_t newSum) {
+    std::vector<std::int64_t> sums;
+    sums.reserve(storedSums.size() + 1);
+    for (const QString& s : storedSums)
+        sums.push_back(Decimal::parse(s).toInteger());
+    sums.push_back(newSum);
+    std::sort(sums.begin(), sums.end());
+    return sums;
+}
+
+bool canDeleteControlSum(const QString& storedSum) {
+    const auto value = Decimal::tryParse(storedSum);
+    return !(value && value->isZero());
+}
+
+std::vector<IntervalRow> rebuildIntervals(std::span<const std::int64_t> controlSums) {
+    std::vector<IntervalRow> rows;
+    if (controlSums.empty())
+        return rows;
+    const QString zero = QStringLiteral("0");
+    rows.reserve(std::max<std::size_t>(controlSums.size() - 1, 1));
+    // The table is never left empty: its first row stays even when only the sum "0" is left.
+    rows.push_back({ValueText::wholeText(controlSums[0]),
+                    controlSums.size() > 1 ? ValueText::wholeText(controlSums[1]) : QString(), zero});
+    for (std::size_t k = 2; k < controlSums.size(); ++k)
+        rows.push_back(
+            {ValueText::wholeText(controlSums[k - 1]), ValueText::wholeText(controlSums[k]), zero});
+    return rows;
+}
+
+std::optional<QString> intervalDiscountText(const QString& typed) {
+    const auto value = Decimal::tryParse(typed);
+    if (!value || *value <= Decimal(0) || *value > Decimal(50))
+        return std::nullopt;
+    return formatAmount(*value);
+}
+
+std::optional<QString> personalDiscountText(const QString& typed) {
+    const auto value = Decimal::tryParse(typed);
+    if (!value || *value < Decimal(0) || *value > Decimal(80))
+        return std::nullopt;
+    if (value->isZero())
+        return QString();
+    return typed;
+}
+
+} // namespace helvant::PricingValidation
