@@ -10,6 +10,7 @@ packages=(
     pkg-config
     qt6-base-dev
     libqt6sql6-sqlite
+    libsqlite3-dev
     qt6-serialport-dev
     libboost-dev
     libboost-date-time-dev

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/DataError.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace helvant {
+
+class Clock;
+
+// The program's one connection to the salon's database.
+// A new file is created with the schema and the delivered content; an existing file is used as
+// it is (upgraded by the ordered migrations when older), never overwritten or repaired.
+class Database {
+public:
+    // Opens or creates the database at path. Throws DataError with the driver's or our text
+    // when the file is not a database, cannot be read, is newer than this program or lacks a table.
+    Database(const QString& path, const Clock& clock);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QSqlDatabase& connection() { return m_db; }
+    const Clock& clock() const { return m_clock; }
+    QString path() const { return m_path; }
+    // True when this run created the file.
+    bool created() const { return m_created; }
+
+    // Runs one statement with bound values; throws DataError with the driver's text.
+    void exec(const QString& sql, const QVariantList& values = {});
+
+    // Changes to a table bump its generation, so cursors on it know to read again.
+    quint64 generation(const QString& table) const { return m_generations.value(table) + m_globalGeneration; }
+    void touch(const QString& table) { ++m_generations[table]; }
+    void touchAll() { ++m_globalGeneration; }
+
+    // Transaction nesting: only the outermost guard talks to the database.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+
+private:
+    void configure();
+    void createFresh();
+    void verifyExisting();
+    void migrate(int fromVersion);
+    void registerFunctions();
+    int userVersion();
+
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    const Clock& m_clock;
+    bool m_created = false;
+    QHash<QString, quint64> m_generations;
+    quint64 m_globalGeneration = 0;
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// Rolls back unless commit() was called: a multi-step operation either fully happens or not at all.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+} // namespace helvant

@@ -1,0 +1,98 @@
+#include "core/DeliveredContent.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "core/ValueText.h"
+
+#include <QSerialPortInfo>
+
+namespace helvant::DeliveredContent {
+
+namespace {
+
+void insert(Database& db, const QString& table, const QStringList& fields, const QVariantList& values) {
+    QStringList cols;
+    QStringList marks;
+    for (const QString& f : fields) {
+        cols << Schema::quote(f);
+        marks << QStringLiteral("?");
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(Schema::quote(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+}
+
+QString firstScannerPort() {
+    // On a machine with serial ports the first one is a better guess than a Windows name.
+    const auto ports = QSerialPortInfo::availablePorts();
+    return ports.isEmpty() ? QStringLiteral("COM2") : ports.first().portName();
+}
+
+constexpr int kBeds = 16;
+
+} // namespace
+
+void write(Database& db) {
+    const Date today = db.clock().today();
+    const QString todayText = today.text();
+    const QString now = ValueText::dateTimeText(db.clock().now());
+
+    insert(db, QStringLiteral("params"),
+           {QStringLiteral("colsol"), QStringLiteral("refield1"), QStringLiteral("n_com2"),
+            QStringLiteral("baud2"), QStringLiteral("pass"), QStringLiteral("mcod"), QStringLiteral("N4"),
+            QStringLiteral("N12"), QStringLiteral("N3"), QStringLiteral("B4"), QStringLiteral("N15"),
+            QStringLiteral("N13"), QStringLiteral("N18")},
+           {QStringLiteral("9"), QStringLiteral("рубли"), firstScannerPort(), QStringLiteral("38400"),
+            QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")});
+
+    for (int bed = 1; bed <= kBeds; ++bed) {
+        insert(db, QStringLiteral("Настойки соляриев"),
+               {QStringLiteral("№"), QStringLiteral("Название"), QStringLiteral("Тип солярия"),
+                QStringLiteral("Лампы"), QStringLiteral("Ресурс ламп"),
+                QStringLiteral("Время работы ламп мин"), QStringLiteral("Время работы ламп"),
+                QStringLiteral("Осталось"), QStringLiteral("Дата замены ламп"),
+                QStringLiteral("Предполагаемая дата замены"), QStringLiteral("Время работы солярия мин"),
+                QStringLiteral("Время работы солярия")},
+               {bed, QStringLiteral("Солярий №%1").arg(bed), QStringLiteral("Вертикальный"), QString(),
+                QStringLiteral("800"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("800"),
+                todayText, QString(), QStringLiteral("0"), QStringLiteral("0")});
+        insert(db, QStringLiteral("Солярии"),
+               {QStringLiteral("№"), QStringLiteral("Цена минуты"), QStringLiteral("Скидка"),
+                QStringLiteral("СкидкаС"), QStringLiteral("СкидкаДо"), QStringLiteral("СкидкаЦена")},
+               {bed, QStringLiteral("15"), ValueText::no, QStringLiteral("9:00"), QStringLiteral("12:00"),
+                QStringLiteral("10")});
+        insert(db, QStringLiteral("ИнформацияДляСброса"),
+               {QStringLiteral("№"), QStringLiteral("Клиент"), QStringLiteral("Дата"),
+                QStringLiteral("Продажа"), QStringLiteral("Сумма"), QStringLiteral("Минуты")},
+               {bed, QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    }
+
+    insert(db, QStringLiteral("Контактные данные"),
+           {QStringLiteral("Кто"), QStringLiteral("Телефон"), QStringLiteral("Адрес")},
+           {QStringLiteral("Дилер"), QString(), QString()});
+    insert(db, QStringLiteral("Список групп товаров"), {QStringLiteral("Название_группы")},
+           {QStringLiteral("Абонементы")});
+    insert(db, QStringLiteral("СписокКонтрСумм"), {QStringLiteral("сумма")}, {QStringLiteral("0")});
+
+    insert(db, QStringLiteral("Клиенты"),
+           {QStringLiteral("№"), QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
+            QStringLiteral("Телефон"), QStringLiteral("Др"), QStringLiteral("email"),
+            QStringLiteral("№_абон"), QStringLiteral("№_Карты"), QStringLiteral("Скидка"),
+            QStringLiteral("Потрачено"), QStringLiteral("Добавлен")},
+           {1, QStringLiteral("Клиент"), QString(), QString(), QString(), QString(), QString(), QString(),
+            QString(), QString(), QStringLiteral("0"), now});
+
+    QStringList journalFields{QStringLiteral("Дата"), QStringLiteral("Время")};
+    for (int bed = 1; bed <= kBeds; ++bed)
+        journalFields << Schema::journalBedField(bed);
+    for (const QString& slot : Schema::journalSlotTimes()) {
+        QVariantList values{todayText, slot};
+        for (int bed = 1; bed <= kBeds; ++bed)
+            values << QString();
+        insert(db, QStringLiteral("Журнал"), journalFields, values);
+    }
+}
+
+} // namespace helvant::DeliveredContent

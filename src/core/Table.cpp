@@ -1,0 +1,346 @@
+#include "core/Table.h"
+
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "core/TextFold.h"
+#include "core/ValueText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace helvant {
+
+namespace {
+
+constexpr int kPageSize = 128;
+
+QSqlQuery prepared(Database& db, const QString& sql, const QVariantList& values) {
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DataError(q.lastError().text());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DataError(q.lastError().text());
+    return q;
+}
+
+} // namespace
+
+Table::Table(Database& db, const QString& tableName)
+    : m_db(db), m_name(tableName), m_def(Schema::find(tableName)) {
+    if (m_def == nullptr || !db.connection().tables().contains(tableName))
+        throw DataError(QStringLiteral("Таблица \"%1\" не найдена в базе данных").arg(tableName));
+    m_quotedName = Schema::quote(m_name);
+    QStringList cols;
+    for (const auto& f : m_def->fields)
+        cols << Schema::quote(f.name);
+    m_selectList = cols.join(QStringLiteral(", "));
+}
+
+QStringList Table::fieldNames() const {
+    QStringList names;
+    for (const auto& f : m_def->fields)
+        names << f.name;
+    return names;
+}
+
+bool Table::hasField(const QString& field) const {
+    for (const auto& f : m_def->fields)
+        if (f.name == field)
+            return true;
+    return false;
+}
+
+int Table::fieldIndex(const QString& name) const {
+    for (std::size_t i = 0; i < m_def->fields.size(); ++i)
+        if (m_def->fields[i].name == name)
+            return static_cast<int>(i);
+    throw DataError(QStringLiteral("Поле \"%1\" не найдено в таблице \"%2\"").arg(name, m_name));
+}
+
+void Table::setFilter(const Filter& filter) {
+    QVariantList probe;
+    filter.toSql(*m_def, probe); // refuses unknown fields now rather than at the next read
+    m_filter = filter;
+    m_loaded = false;
+    m_pos = 0;
+}
+
+void Table::setSort(const QString& field) {
+    if (!field.isEmpty())
+        fieldIndex(field);
+    m_sort = field;
+    m_loaded = false;
+    m_pos = 0;
+}
+
+QString Table::whereClause(QVariantList& values) const {
+    return m_filter.toSql(*m_def, values);
+}
+
+QString Table::orderClause() const {
+    if (m_sort.isEmpty())
+        return QStringLiteral("rowid");
+    return Schema::quote(m_sort) + QStringLiteral(", rowid");
+}
+
+void Table::reload(qint64 keepRowId) const {
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
+                            .arg(m_quotedName, whereClause(values), orderClause());
+    QSqlQuery q = prepared(m_db, sql, values);
+    m_rowIds.clear();
+    while (q.next())
+        m_rowIds.push_back(q.value(0).toLongLong());
+    m_loaded = true;
+    m_seenGeneration = m_db.generation(m_name);
+    m_page = Page();
+    if (keepRowId != 0) {
+        const int found = static_cast<int>(m_rowIds.indexOf(keepRowId));
+        if (found >= 0) {
+            m_pos = found;
+            return;
+        }
+    }
+    m_pos = std::min(m_pos, static_cast<int>(m_rowIds.size()));
+}
+
+void Table::syncWithDatabase() const {
+    if (!m_loaded) {
+        reload(0);
+        return;
+    }
+    if (m_seenGeneration != m_db.generation(m_name)) {
+        const qint64 current = (m_pos >= 0 && m_pos < m_rowIds.size()) ? m_rowIds[m_pos] : 0;
+        reload(current);
+    }
+}
+
+void Table::refresh() {
+    const qint64 current = m_loaded && m_pos < m_rowIds.size() ? m_rowIds[m_pos] : 0;
+    reload(current);
+}
+
+void Table::first() {
+    if (m_state != State::Browse)
+        cancel();
+    reload(0);
+    m_pos = 0;
+}
+
+void Table::next() {
+    syncWithDatabase();
+    if (m_pos < m_rowIds.size())
+        ++m_pos;
+}
+
+void Table::prior() {
+    syncWithDatabase();
+    if (m_pos > 0)
+        --m_pos;
+}
+
+void Table::last() {
+    syncWithDatabase();
+    m_pos = std::max(0, static_cast<int>(m_rowIds.size()) - 1);
+}
+
+bool Table::eof() const {
+    syncWithDatabase();
+    return m_pos >= m_rowIds.size();
+}
+
+int Table::recordCount() const {
+    syncWithDatabase();
+    return static_cast<int>(m_rowIds.size());
+}
+
+int Table::recordNumber() const {
+    syncWithDatabase();
+    if (m_rowIds.isEmpty())
+        return 0;
+    return std::min(m_pos, static_cast<int>(m_rowIds.size()) - 1) + 1;
+}
+
+void Table::moveTo(int n) {
+    syncWithDatabase();
+    m_pos = std::clamp(n - 1, 0, static_cast<int>(m_rowIds.size()));
+}
+
+bool Table::locate(const QString& field, const QString& value, Match match) {
+    fieldIndex(field);
+    syncWithDatabase();
+    const Filter target =
+        match == Match::Prefix ? Filter::startsWith(field, value) : Filter::equal(field, value);
+    QVariantList values;
+    const QString where = Filter::allOf({m_filter, target}).toSql(*m_def, values);
+    QSqlQuery q = prepared(m_db,
+                           QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                               .arg(m_quotedName, where, orderClause()),
+                           values);
+    if (!q.next())
+        return false;
+    const int found = static_cast<int>(m_rowIds.indexOf(q.value(0).toLongLong()));
+    if (found < 0)
+        return false;
+    if (m_state != State::Browse)
+        cancel();
+    m_pos = found;
+    return true;
+}
+
+const QStringList& Table::currentValues() const {
+    syncWithDatabase();
+    requireRecord();
+    const int pageStart = m_pos / kPageSize * kPageSize;
+    if (m_page.start != pageStart) {
+        const int end = std::min(pageStart + kPageSize, static_cast<int>(m_rowIds.size()));
+        QStringList marks;
+        QVariantList ids;
+        for (int i = pageStart; i < end; ++i) {
+            marks << QStringLiteral("?");
+            ids << m_rowIds[i];
+        }
+        QSqlQuery q = prepared(m_db,
+                               QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                                   .arg(m_selectList, m_quotedName, marks.join(QLatin1Char(','))),
+                               ids);
+        QHash<qint64, QStringList> byId;
+        const int n = static_cast<int>(m_def->fields.size());
+        while (q.next()) {
+            QStringList row;
+            row.reserve(n);
+            for (int c = 0; c < n; ++c)
+                row << q.value(c + 1).toString();
+            byId.insert(q.value(0).toLongLong(), row);
+        }
+        m_page.start = pageStart;
+        m_page.rows.clear();
+        for (int i = pageStart; i < end; ++i)
+            m_page.rows.push_back(byId.value(m_rowIds[i], QStringList(n, QString())));
+    }
+    return m_page.rows[m_pos - pageStart];
+}
+
+void Table::requireRecord() const {
+    if (m_pos >= m_rowIds.size())
+        throw DataError(QStringLiteral("Таблица \"%1\": нет текущей записи").arg(m_name));
+}
+
+QString Table::field(const QString& name) const {
+    const int idx = fieldIndex(name);
+    if (m_state != State::Browse) {
+        auto it = m_pending.constFind(idx);
+        if (it != m_pending.constEnd())
+            return *it;
+        if (m_state == State::Insert)
+            return QString();
+    }
+    return currentValues()[idx];
+}
+
+std::int64_t Table::fieldInt(const QString& name) const {
+    const QString text = field(name);
+    if (auto v = ValueText::tryParseWhole(text))
+        return *v;
+    throw DataError(QStringLiteral("Поле \"%1\" таблицы \"%2\": \"%3\" не является целым числом")
+                        .arg(name, m_name, text));
+}
+
+qint64 Table::rowId() const {
+    syncWithDatabase();
+    return m_pos < m_rowIds.size() ? m_rowIds[m_pos] : 0;
+}
+
+void Table::insert() {
+    if (m_state != State::Browse)
+        cancel();
+    m_pending.clear();
+    m_state = State::Insert;
+}
+
+void Table::edit() {
+    if (m_state == State::Edit)
+        return;
+    if (m_state == State::Insert)
+        return; // still inserting: the fields go into the new record
+    syncWithDatabase();
+    requireRecord();
+    m_pending.clear();
+    m_state = State::Edit;
+}
+
+void Table::setField(const QString& field, const QString& value) {
+    const int idx = fieldIndex(field);
+    if (m_state == State::Browse)
+        throw DataError(QStringLiteral("Таблица \"%1\" не в режиме изменения").arg(m_name));
+    m_pending.insert(idx, value);
+}
+
+void Table::post() {
+    if (m_state == State::Browse)
+        return;
+    QStringList cols;
+    QVariantList values;
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
+        const auto& f = m_def->fields[static_cast<std::size_t>(it.key())];
+        cols << Schema::quote(f.name);
+        values << *it;
+    }
+    qint64 rowId = 0;
+    if (m_state == State::Insert) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_quotedName);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(m_quotedName, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        QSqlQuery q = prepared(m_db, sql, values);
+        rowId = q.lastInsertId().toLongLong();
+    } else {
+        rowId = m_rowIds[m_pos];
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols)
+                sets << c + QStringLiteral(" = ?");
+            values << rowId;
+            prepared(m_db,
+                     QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                         .arg(m_quotedName, sets.join(QStringLiteral(", "))),
+                     values);
+        }
+    }
+    m_pending.clear();
+    m_state = State::Browse;
+    m_db.touch(m_name);
+    reload(rowId);
+}
+
+void Table::cancel() {
+    m_pending.clear();
+    m_state = State::Browse;
+}
+
+void Table::remove() {
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    m_state = State::Browse;
+    m_pending.clear();
+    syncWithDatabase();
+    requireRecord();
+    prepared(m_db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_quotedName), {m_rowIds[m_pos]});
+    m_db.touch(m_name);
+    const int keep = m_pos;
+    reload(0);
+    m_pos = std::min(keep, static_cast<int>(m_rowIds.size()));
+}
+
+} // namespace helvant

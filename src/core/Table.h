@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/DataError.h"
+#include "core/Filter.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <optional>
+
+namespace helvant {
+
+class Database;
+struct TableDef;
+
+// A cursor on one table: the unit every rule is written against.
+// Rows are listed by the filter and sort; their values are read a page at a time, so a cursor
+// on a large table costs little until it is walked. Several cursors on one table see each
+// other's posted changes when they next read.
+class Table {
+public:
+    enum class State { Browse, Edit, Insert };
+
+    // Throws DataError when the database has no such table.
+    Table(Database& db, const QString& tableName);
+
+    const QString& name() const { return m_name; }
+    QStringList fieldNames() const;
+    bool hasField(const QString& field) const;
+
+    void setFilter(const Filter& filter);
+    void clearFilter() { setFilter(Filter()); }
+    const Filter& filter() const { return m_filter; }
+    // Ascending by one field; an empty name keeps the order of insertion.
+    void setSort(const QString& field);
+    const QString& sortField() const { return m_sort; }
+
+    // Reads the list again, staying on the same record when it is still listed.
+    void refresh();
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const;
+    // 1-based position; 0 when the list is empty.
+    int recordNumber() const;
+    // Moves to the record at the 1-based position n (clamped to the list).
+    void moveTo(int n);
+
+    enum class Match { Exact, Prefix };
+    // Moves to the first listed record whose field equals (or, for Prefix, starts with, ignoring
+    // letter case) value. Stays put and returns false when there is none.
+    bool locate(const QString& field, const QString& value, Match match = Match::Exact);
+
+    State state() const { return m_state; }
+    void insert();
+    void edit();
+    void setField(const QString& field, const QString& value);
+    void post();
+    void cancel();
+    void remove();
+
+    // The current record's field as text: empty for an empty field.
+    QString field(const QString& name) const;
+    // The field as a whole number; throws DataError naming the table and field otherwise.
+    std::int64_t fieldInt(const QString& name) const;
+    // The database's row identity of the current record (0 when none).
+    qint64 rowId() const;
+
+private:
+    struct Page {
+        int start = -1;
+        QVector<QStringList> rows;
+    };
+
+    int fieldIndex(const QString& name) const;
+    void requireRecord() const;
+    void syncWithDatabase() const;
+    void reload(qint64 keepRowId) const;
+    const QStringList& currentValues() const;
+    QString whereClause(QVariantList& values) const;
+    QString orderClause() const;
+
+    Database& m_db;
+    QString m_name;
+    const TableDef* m_def;
+    QString m_quotedName;
+    QString m_selectList;
+    Filter m_filter;
+    QString m_sort;
+    State m_state = State::Browse;
+    QHash<int, QString> m_pending; // field index → value while editing or inserting
+
+    // The listed rows, read lazily.
+    mutable bool m_loaded = false;
+    mutable quint64 m_seenGeneration = 0;
+    mutable QVector<qint64> m_rowIds;
+    mutable int m_pos = 0; // 0-based; == size() means past the end
+    mutable Page m_page;
+};
+
+} // namespace helvant

@@ -1,0 +1,200 @@
+#include "core/Table.h"
+
+#include "support/Printers.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace helvant;
+
+namespace {
+
+const QString kClients = QStringLiteral("Клиенты");
+const QString kNo = QStringLiteral("№");
+const QString kSurname = QStringLiteral("Фамилия");
+
+void addClient(Table& t, const QString& surname, const QString& name = QString()) {
+    t.insert();
+    t.setField(kSurname, surname);
+    t.setField(QStringLiteral("Имя"), name);
+    t.post();
+}
+
+QStringList surnames(Table& t) {
+    QStringList out;
+    for (t.first(); !t.eof(); t.next())
+        out << t.field(kSurname);
+    return out;
+}
+
+class TableTest : public ::testing::Test {
+protected:
+    TempDatabase tmp;
+    Table clients{*tmp.db, kClients};
+};
+
+} // namespace
+
+TEST_F(TableTest, FiltersTreatQuotesAndWildcardsAsLiterals) {
+    for (const char* s : {"О'Нил", "100%", "a_b", "ab", "a*b", "aXb", "Иванова"})
+        addClient(clients, QString::fromUtf8(s));
+    struct Case {
+        Filter filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {Filter::equal(kSurname, QStringLiteral("О'Нил")), {QStringLiteral("О'Нил")}},
+        {Filter::startsWith(kSurname, QStringLiteral("о'")), {QStringLiteral("О'Нил")}},
+        {Filter::startsWith(kSurname, QStringLiteral("100%")), {QStringLiteral("100%")}},
+        {Filter::startsWith(kSurname, QStringLiteral("a_")), {QStringLiteral("a_b")}},
+        {Filter::like(kSurname, QStringLiteral("a*b")), {QStringLiteral("a*b")}},
+        {Filter::like(kSurname, QStringLiteral("a**")), {QStringLiteral("a*b")}},
+        {Filter::equal(kSurname, QStringLiteral("' OR '1'='1")), {}},
+        {Filter::like(kSurname, QStringLiteral("ИВАНОВА")), {QStringLiteral("Иванова")}},
+    };
+    for (const auto& c : cases) {
+        clients.setFilter(c.filter);
+        EXPECT_EQ(surnames(clients), c.expected) << c.expected.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
+    for (const char* s : {"Иванова", "иваненко", "ИВЛЕВ", "Ёлкин", "ёжиков", "Smith", "smirnov", "Петров"})
+        addClient(clients, QString::fromUtf8(s));
+    clients.setSort(kSurname);
+    struct Case {
+        const char* prefix;
+        int expected;
+    };
+    const Case cases[] = {{"ив", 3}, {"ИВАН", 2}, {"ё", 2}, {"Ё", 2},
+                          {"SM", 2}, {"smi", 2},  {"", 9},  {"Я", 0}};
+    for (const auto& c : cases) {
+        clients.setFilter(Filter::startsWith(kSurname, QString::fromUtf8(c.prefix)));
+        EXPECT_EQ(clients.recordCount(), c.expected) << c.prefix;
+    }
+    clients.setFilter(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("пет")),
+                                     Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("пет"))}));
+    EXPECT_EQ(surnames(clients), QStringList{QStringLiteral("Петров")});
+}
+
+TEST_F(TableTest, NumbersSortAndCompareAsNumbersAndAreNeverReused) {
+    for (int i = 0; i < 11; ++i)
+        addClient(clients, QStringLiteral("К%1").arg(i));
+    clients.setSort(kNo);
+    QList<qint64> numbers;
+    for (clients.first(); !clients.eof(); clients.next())
+        numbers << clients.fieldInt(kNo);
+    ASSERT_EQ(numbers.size(), 12);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_EQ(numbers.back(), 12);
+
+    clients.setFilter(Filter::lessOrEqual(kNo, QStringLiteral("9")));
+    EXPECT_EQ(clients.recordCount(), 9); // "10".."12" are above 9 as numbers
+
+    ASSERT_TRUE(clients.locate(kNo, QStringLiteral("9")));
+    clients.remove();
+    clients.clearFilter();
+    ASSERT_TRUE(clients.locate(kNo, QStringLiteral("12")));
+    clients.remove();
+    addClient(clients, QStringLiteral("Новый"));
+    EXPECT_EQ(clients.fieldInt(kNo), 13); // the current record after posting is the new one
+}
+
+TEST_F(TableTest, CursorsOnOneTableSeeEachOthersPostedChanges) {
+    Table other(*tmp.db, kClients);
+    other.first();
+    EXPECT_EQ(other.recordCount(), 1);
+
+    addClient(clients, QStringLiteral("Иванова"));
+    EXPECT_EQ(other.recordCount(), 2);
+    ASSERT_TRUE(other.locate(kSurname, QStringLiteral("Иванова")));
+
+    clients.edit();
+    clients.setField(kSurname, QStringLiteral("Петрова"));
+    EXPECT_EQ(other.field(kSurname), QStringLiteral("Иванова")); // not posted yet
+    clients.post();
+    EXPECT_EQ(other.field(kSurname), QStringLiteral("Петрова"));
+    EXPECT_EQ(other.recordNumber(), 2);
+
+    clients.remove();
+    EXPECT_EQ(other.recordCount(), 1);
+}
+
+TEST_F(TableTest, WalkLocateAndEditingStates) {
+    for (const char* s : {"Б", "В", "А"})
+        addClient(clients, QString::fromUtf8(s));
+    clients.setSort(kSurname);
+    EXPECT_EQ(surnames(clients), (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"),
+                                              QStringLiteral("Клиент")}));
+    EXPECT_TRUE(clients.locate(kSurname, QStringLiteral("в")) == false); // exact is case-sensitive
+    EXPECT_TRUE(clients.locate(kSurname, QStringLiteral("в"), Table::Match::Prefix));
+    EXPECT_EQ(clients.recordNumber(), 3);
+    EXPECT_FALSE(clients.locate(kSurname, QStringLiteral("Я")));
+    EXPECT_EQ(clients.recordNumber(), 3); // a failed locate stays put
+
+    clients.edit();
+    clients.setField(kSurname, QStringLiteral("Я"));
+    EXPECT_EQ(clients.field(kSurname), QStringLiteral("Я"));
+    clients.cancel();
+    EXPECT_EQ(clients.field(kSurname), QStringLiteral("В"));
+
+    EXPECT_THROW(clients.setField(kSurname, QStringLiteral("x")), DataError); // not editing
+    clients.setFilter(Filter::equal(kSurname, QStringLiteral("нет")));
+    clients.first();
+    EXPECT_TRUE(clients.eof());
+    EXPECT_EQ(clients.recordNumber(), 0);
+    EXPECT_THROW(clients.field(kSurname), DataError);
+}
+
+TEST_F(TableTest, ErrorsNameTheTableAndField) {
+    try {
+        Table missing(*tmp.db, QStringLiteral("Нет такой"));
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Таблица \"Нет такой\" не найдена в базе данных"));
+    }
+    clients.first();
+    try {
+        clients.field(QStringLiteral("Возраст"));
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Поле \"Возраст\" не найдено в таблице \"Клиенты\""));
+    }
+    EXPECT_THROW(clients.setFilter(Filter::equal(QStringLiteral("Возраст"), QStringLiteral("1"))), DataError);
+    try {
+        clients.fieldInt(kSurname);
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral(
+                                "Поле \"Фамилия\" таблицы \"Клиенты\": \"Клиент\" не является целым числом"));
+    }
+}
+
+TEST_F(TableTest, ValuesComeBackAsTheSameText) {
+    const QStringList texts{QStringLiteral("0012"), QStringLiteral(" 9:05:03"), QStringLiteral("652,5"),
+                            QStringLiteral("05.03.2026 9:05:03"), QString()};
+    Table lines(*tmp.db, QStringLiteral("СоставПродаж"));
+    for (const QString& v : texts) {
+        lines.insert();
+        lines.setField(QStringLiteral("Сумма"), v);
+        lines.post();
+        EXPECT_EQ(lines.field(QStringLiteral("Сумма")), v);
+    }
+    // Reading many rows goes across pages of the cursor.
+    Table sales(*tmp.db, QStringLiteral("Продажи"));
+    {
+        Transaction tx(*tmp.db);
+        for (int i = 1; i <= 300; ++i) {
+            sales.insert();
+            sales.setField(QStringLiteral("№Продажи"), QString::number(i));
+            sales.post();
+        }
+        tx.commit();
+    }
+    int expected = 1;
+    bool inOrder = true;
+    for (sales.first(); !sales.eof(); sales.next())
+        inOrder = inOrder && sales.fieldInt(QStringLiteral("№Продажи")) == expected++;
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, 301);
+}
