@@ -194,7 +194,11 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
 const QStringList& Table::currentValues() const {
     syncWithDatabase();
     requireRecord();
-    const int pageStart = m_pos / kPageSize * kPageSize;
+    return valuesAt(m_pos);
+}
+
+const QStringList& Table::valuesAt(int index) const {
+    const int pageStart = index / kPageSize * kPageSize;
     if (m_page.start != pageStart) {
         const int end = std::min(pageStart + kPageSize, static_cast<int>(m_rowIds.size()));
         QStringList marks;
@@ -221,7 +225,15 @@ const QStringList& Table::currentValues() const {
         for (int i = pageStart; i < end; ++i)
             m_page.rows.push_back(byId.value(m_rowIds[i], QStringList(n, QString())));
     }
-    return m_page.rows[m_pos - pageStart];
+    return m_page.rows[index - pageStart];
+}
+
+QString Table::fieldAt(int n, const QString& name) const {
+    const int idx = fieldIndex(name);
+    syncWithDatabase();
+    if (n < 1 || n > m_rowIds.size())
+        throw DataError(QStringLiteral("Таблица \"%1\": нет записи %2").arg(m_name).arg(n));
+    return valuesAt(n - 1)[idx];
 }
 
 void Table::requireRecord() const {
@@ -325,6 +337,16 @@ void Table::post() {
 void Table::cancel() {
     m_pending.clear();
     m_state = State::Browse;
+}
+
+void Table::removeAll() {
+    cancel();
+    QVariantList values;
+    const QString where = whereClause(values);
+    prepared(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedName, where), values);
+    m_db.touch(m_name);
+    reload(0);
+    m_pos = 0;
 }
 
 void Table::remove() {

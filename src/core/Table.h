@@ -65,9 +65,14 @@ public:
     void post();
     void cancel();
     void remove();
+    // Deletes every listed record (all of them when no filter is set).
+    void removeAll();
 
     // The current record's field as text: empty for an empty field.
     QString field(const QString& name) const;
+    // A field of the listed record at the 1-based position n, without moving the cursor
+    // (for grids that show the list while the current record stays where it is).
+    QString fieldAt(int n, const QString& name) const;
     // The field as a whole number; throws DataError naming the table and field otherwise.
     std::int64_t fieldInt(const QString& name) const;
     // The database's row identity of the current record (0 when none).
@@ -84,6 +89,7 @@ private:
     void syncWithDatabase() const;
     void reload(qint64 keepRowId) const;
     const QStringList& currentValues() const;
+    const QStringList& valuesAt(int index) const;
     QString whereClause(QVariantList& values) const;
     QString orderClause() const;
 

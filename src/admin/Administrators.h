@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+namespace helvant {
+
+class Database;
+
+namespace Administrators {
+
+inline const QString kSeniorName = QStringLiteral("Старший администратор");
+
+// What the login list offers: the senior administrator first, then every login in table order.
+QStringList loginNames(Database& db);
+
+} // namespace Administrators
+
+} // namespace helvant

@@ -1,0 +1,22 @@
+#include "admin/Rights.h"
+
+#include "core/Params.h"
+
+namespace helvant::Rights {
+
+const std::array<QString, kCount>& keys() {
+    static const std::array<QString, kCount> k{
+        QStringLiteral("N4"),  QStringLiteral("N12"), QStringLiteral("N3"), QStringLiteral("B4"),
+        QStringLiteral("N15"), QStringLiteral("N13"), QStringLiteral("N18")};
+    return k;
+}
+
+std::array<bool, kCount> openFunctions(bool seniorUnlocked, const QString& pass,
+                                       const std::array<QString, kCount>& keyValues) {
+    std::array<bool, kCount> open{};
+    for (int i = 0; i < kCount; ++i)
+        open[i] = seniorUnlocked || pass.isEmpty() || Params::isRightOpen(keyValues[i]);
+    return open;
+}
+
+} // namespace helvant::Rights

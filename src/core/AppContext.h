@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/Params.h"
+#include "core/Table.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+namespace helvant {
+
+class Clock;
+class Database;
+class InstallSettings;
+
+// The run state the program shares. Owned by main and handed by reference to the screens and
+// services that need it; nothing here is global.
+class AppContext {
+public:
+    static constexpr int kMaxBeds = 16;
+    // Arrays over beds are indexed by bed number 1..16; element 0 is unused.
+    template <typename T> using PerBed = std::array<T, kMaxBeds + 1>;
+
+    AppContext(Database& db, const Clock& clock, InstallSettings& settings);
+
+    Database& db;
+    const Clock& clock;
+    InstallSettings& settings;
+    Params params;
+
+    int bedCount = 9;
+    QString currencyWord = QStringLiteral("рубли");
+    QString currentAdmin = QStringLiteral("Старший администратор");
+    bool boardPresent = false;
+    bool discoveryDone = false;
+    bool seniorUnlocked = false;
+    // The screen that receives scanned codes; 1 is the main window.
+    int activeScreen = 1;
+
+    PerBed<int> bedState{};
+    PerBed<int> bedRemaining{};
+    PerBed<int> bedMinutes{};
+    PerBed<bool> bedBusy{};
+    PerBed<bool> bedCancelAllowed{};
+
+    // The dealer's contacts, shown by the About screen and the lamp warning.
+    QString dealerPhone;
+    QString dealerAddress;
+
+    // The names the login dialog offers: "Старший администратор" and every administrator's login.
+    QStringList loginNames;
+
+    // Cursors that several screens share, so a filter or position set by one is seen by all.
+    Table clients;
+    Table journal;
+
+    bool isKzt() const { return Params::isKzt(currencyWord); }
+};
+
+} // namespace helvant

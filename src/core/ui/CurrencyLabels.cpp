@@ -1,0 +1,17 @@
+#include "core/ui/CurrencyLabels.h"
+
+#include <QLabel>
+
+namespace helvant {
+
+void CurrencyLabels::add(QLabel* label) {
+    m_labels.push_back({label, label->text()});
+}
+
+void CurrencyLabels::apply(bool kzt) {
+    for (const auto& e : m_labels)
+        if (e.label)
+            e.label->setText(kzt ? QStringLiteral("KZT") : e.designText);
+}
+
+} // namespace helvant

@@ -1,0 +1,457 @@
+#include "core/ui/MainWindow.h"
+
+#include "admin/Administrators.h"
+#include "admin/Rights.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/LayoutRules.h"
+#include "core/Schema.h"
+#include "core/ValueText.h"
+#include "core/ui/CurrencyLabels.h"
+#include "core/ui/Guard.h"
+#include "core/ui/TableCursorModel.h"
+#include "passes/PassCatalogue.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+namespace helvant {
+
+namespace {
+
+QAction* namedAction(QMenu* menu, const QString& text, const QString& objectName = QString()) {
+    QAction* a = menu->addAction(text);
+    if (!objectName.isEmpty())
+        a->setObjectName(objectName);
+    return a;
+}
+
+QPushButton* namedButton(QWidget* parent, const QString& text, const QString& objectName) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    return b;
+}
+
+constexpr int kBarWidth = 394;
+constexpr int kBarHeight = 26;
+
+} // namespace
+
+MainWindow::MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent)
+    : QMainWindow(parent), m_ctx(ctx), m_prompt(prompt), m_currency(currency) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Helvant 4.1"));
+    setMinimumSize(900, 550);
+    resize(982, 625);
+
+    m_central = new QWidget(this);
+    setCentralWidget(m_central);
+    buildPages();
+    buildBedColumn();
+    buildBars();
+    buildMenus();
+    buildStatusBar();
+    buildTimers();
+
+    // The journal shows today; the client list is sorted by number (set up by the context).
+    showJournalDay(m_ctx.clock.now().date());
+    m_ctx.activeScreen = 1;
+    onTabChanged(0);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildPages() {
+    m_pages = new QTabWidget(m_central);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+
+    m_clientGrid = new QTableView;
+    m_clientGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_clientGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_clientGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_clientGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_clientGrid->verticalHeader()->hide();
+    m_clientGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_clientModel = new TableCursorModel(m_ctx.clients,
+                                         {{QStringLiteral("№"), {}},
+                                          {QStringLiteral("Фамилия"), {}},
+                                          {QStringLiteral("Имя"), {}},
+                                          {QStringLiteral("Отчество"), {}},
+                                          {QStringLiteral("Телефон"), {}},
+                                          {QStringLiteral("Др"), QStringLiteral("Дата рожд.")},
+                                          {QStringLiteral("№_абон"), QStringLiteral("№ абонемента")},
+                                          {QStringLiteral("№_Карты"), QStringLiteral("№ Карты")},
+                                          {QStringLiteral("Скидка"), {}},
+                                          {QStringLiteral("Добавлен"), {}}},
+                                         this);
+    m_clientGrid->setModel(m_clientModel);
+
+    m_journalGrid = new QTableView;
+    m_journalGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_journalGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_journalGrid->verticalHeader()->hide();
+    m_journalGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    std::vector<TableCursorModel::Column> journalColumns{{QStringLiteral("Время"), {}}};
+    for (int bed = 1; bed <= kBeds; ++bed)
+        journalColumns.push_back({Schema::journalBedField(bed), {}});
+    m_journalModel = new TableCursorModel(m_ctx.journal, std::move(journalColumns), this);
+    m_journalGrid->setModel(m_journalModel);
+
+    m_pages->addTab(m_clientGrid, QStringLiteral("Клиенты"));
+    m_pages->addTab(m_journalGrid, QStringLiteral("Журнал"));
+    for (const char* hidden : {"Журнал списком", "История действий", "Уведомления", "Настройка"}) {
+        const int i = m_pages->addTab(new QWidget, QString::fromUtf8(hidden));
+        m_pages->setTabVisible(i, false);
+    }
+    m_pages->setCurrentIndex(0);
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this](int i) { runGuarded(m_prompt, [&] { onTabChanged(i); }); });
+}
+
+void MainWindow::buildBedColumn() {
+    m_bedColumn = new QScrollArea(m_central);
+    m_bedColumn->setObjectName(QStringLiteral("ScrollBox1"));
+    m_bedColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bedColumn->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_bedColumn->setFrameShape(QFrame::NoFrame);
+    m_bedColumn->verticalScrollBar()->setSingleStep(10); // smooth, a few pixels at a time
+    m_bedHolder = new QWidget;
+    for (int bed = 1; bed <= kBeds; ++bed) {
+        auto* place = new QWidget(m_bedHolder);
+        place->setObjectName(QStringLiteral("BedPlace%1").arg(bed));
+        place->setGeometry(0, (bed - 1) * LayoutRules::kBedPanelStep, 300, LayoutRules::kBedPanelStep);
+        m_bedPlaces[static_cast<std::size_t>(bed - 1)] = place;
+    }
+    m_bedColumn->setWidget(m_bedHolder);
+    m_bedColumn->setWidgetResizable(false);
+}
+
+void MainWindow::buildBars() {
+    m_clientBar = new QWidget(m_central);
+    m_clientBar->setObjectName(QStringLiteral("Panel2"));
+    auto* cl = new QHBoxLayout(m_clientBar);
+    cl->setContentsMargins(0, 0, 0, 0);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("Edit1"));
+    m_search->setPlaceholderText(QStringLiteral("Быстрый поиск"));
+    m_search->setClearButtonEnabled(true);
+    auto* add = namedButton(m_clientBar, QStringLiteral("Добавить"), QStringLiteral("Button3"));
+    auto* change = namedButton(m_clientBar, QStringLiteral("Изменить"), QStringLiteral("Button4"));
+    auto* remove = namedButton(m_clientBar, QStringLiteral("Удалить"), QStringLiteral("Button7"));
+    cl->addWidget(m_search, 1);
+    cl->addWidget(add);
+    cl->addWidget(change);
+    cl->addWidget(remove);
+
+    m_journalBar = new QWidget(m_central);
+    m_journalBar->setObjectName(QStringLiteral("Panel3"));
+    auto* jl = new QHBoxLayout(m_journalBar);
+    jl->setContentsMargins(0, 0, 0, 0);
+    m_journalDate = new QDateEdit;
+    m_journalDate->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_journalDate->setCalendarPopup(true);
+    m_journalDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto* prev = namedButton(m_journalBar, QStringLiteral("Пред. день"), QStringLiteral("Button1"));
+    auto* next = namedButton(m_journalBar, QStringLiteral("След. день"), QStringLiteral("Button2"));
+    auto* today = namedButton(m_journalBar, QStringLiteral("Сегодня"), QStringLiteral("Button5"));
+    jl->addWidget(m_journalDate, 1);
+    jl->addWidget(prev);
+    jl->addWidget(next);
+    jl->addWidget(today);
+
+    connect(m_journalDate, &QDateEdit::dateChanged, this,
+            [this](const QDate& d) { runGuarded(m_prompt, [&] { showJournalDay(d); }); });
+    connect(prev, &QPushButton::clicked, this,
+            [this] { m_journalDate->setDate(m_journalDate->date().addDays(-1)); });
+    connect(next, &QPushButton::clicked, this,
+            [this] { m_journalDate->setDate(m_journalDate->date().addDays(1)); });
+    connect(today, &QPushButton::clicked, this, [this] { m_journalDate->setDate(m_ctx.clock.now().date()); });
+
+    // Client operations come with their own screens; until then the buttons stay disabled.
+    for (QWidget* w :
+         {static_cast<QWidget*>(add), static_cast<QWidget*>(change), static_cast<QWidget*>(remove)})
+        w->setEnabled(false);
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QAction* settings = bar->addAction(QStringLiteral("Настройки"));
+    settings->setObjectName(QStringLiteral("N15"));
+    QMenu* shop = bar->addMenu(QStringLiteral("Магазин"));
+    shop->setObjectName(QStringLiteral("N11"));
+    namedAction(shop, QStringLiteral("Склад"), QStringLiteral("N13"));
+    namedAction(shop, QStringLiteral("Вернуть товар"), QStringLiteral("N14"));
+    namedAction(shop, QStringLiteral("Ввести пароль ст. администратора"), QStringLiteral("Button8"));
+    QAction* report = bar->addAction(QStringLiteral("Отчёт"));
+    report->setObjectName(QStringLiteral("N18"));
+    QAction* about = bar->addAction(QStringLiteral("О программе"));
+    about->setObjectName(QStringLiteral("N19"));
+    connect(about, &QAction::triggered, this, &MainWindow::aboutRequested);
+    setAvailable(about);
+
+    m_clientMenu = new QMenu(this);
+    m_clientMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* sale = namedAction(m_clientMenu, QStringLiteral("Продажа"), QStringLiteral("N1"));
+    QFont bold = sale->font();
+    bold.setBold(true);
+    sale->setFont(bold); // the default item
+    m_clientMenu->addSeparator();
+    namedAction(m_clientMenu, QStringLiteral("Присвоить скидку"), QStringLiteral("N12"));
+    namedAction(m_clientMenu, QStringLiteral("Присвоить № Карты"), QStringLiteral("N24"));
+    m_clientMenu->addSeparator();
+    namedAction(m_clientMenu, QStringLiteral("Абонементы клиента"), QStringLiteral("N26"));
+    m_clientMenu->addSeparator();
+    namedAction(m_clientMenu, QStringLiteral("Добавить клиента"), QStringLiteral("N27"));
+    namedAction(m_clientMenu, QStringLiteral("Изменить информацию о клиенте"), QStringLiteral("N28"));
+    namedAction(m_clientMenu, QStringLiteral("Удалить клиента"), QStringLiteral("N3"));
+    connect(m_clientGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_clientMenu->popup(m_clientGrid->viewport()->mapToGlobal(p)); });
+
+    m_journalMenu = new QMenu(this);
+    m_journalMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* jsale = namedAction(m_journalMenu, QStringLiteral("Продажа"), QStringLiteral("N2"));
+    jsale->setFont(bold);
+    QMenu* move = m_journalMenu->addMenu(QStringLiteral("Перенести в другой солярий"));
+    move->setObjectName(QStringLiteral("N5"));
+    for (int bed = 1; bed <= 8; ++bed)
+        move->addAction(QStringLiteral("Солярий №%1").arg(bed));
+    move->menuAction()->setVisible(false);
+    move->menuAction()->setEnabled(false);
+    namedAction(m_journalMenu, QStringLiteral("Удалить запись"), QStringLiteral("N4"));
+    namedAction(m_journalMenu, QStringLiteral("Добавить запись"), QStringLiteral("N6"));
+    connect(m_journalGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_journalMenu->popup(m_journalGrid->viewport()->mapToGlobal(p)); });
+
+    // Every action whose screen is not there yet stays disabled rather than doing nothing.
+    const QList<QAction*> all =
+        menuBar()->actions() + shop->actions() + m_clientMenu->actions() + m_journalMenu->actions();
+    for (QAction* a : all)
+        if (!a->isSeparator() && !a->menu() && !m_available.contains(a))
+            a->setEnabled(false);
+}
+
+void MainWindow::buildStatusBar() {
+    const std::array<int, 4> widths{120, 220, 300, 110};
+    const std::array<QString, 4> texts{QStringLiteral("Нет связи"),
+                                       QStringLiteral("Cканер штрих-кода не подключен"),
+                                       QStringLiteral("Администратор:"), QStringLiteral("   ")};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(texts[static_cast<std::size_t>(i)]);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFixedWidth(widths[static_cast<std::size_t>(i)]);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        if (i == 3)
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        statusBar()->addWidget(label);
+        m_statusPanels[static_cast<std::size_t>(i)] = label;
+    }
+}
+
+void MainWindow::buildTimers() {
+    const std::array<int, 4> intervals{100, 180000, 100, 300};
+    const std::array<bool, 4> running{true, false, true, true};
+    for (int i = 0; i < 4; ++i) {
+        auto* t = new QTimer(this);
+        t->setObjectName(QStringLiteral("Timer%1").arg(i + 1));
+        t->setInterval(intervals[static_cast<std::size_t>(i)]);
+        m_timers[static_cast<std::size_t>(i)] = t;
+        if (running[static_cast<std::size_t>(i)])
+            t->start();
+    }
+    connect(timer(4), &QTimer::timeout, this, &MainWindow::initialise);
+}
+
+void MainWindow::setAvailable(QObject* control, bool available) {
+    if (available)
+        m_available.insert(control);
+    else
+        m_available.remove(control);
+    if (auto* a = qobject_cast<QAction*>(control))
+        a->setEnabled(available);
+    else if (auto* w = qobject_cast<QWidget*>(control))
+        w->setEnabled(available);
+}
+
+void MainWindow::setStatusText(int panel, const QString& text) {
+    m_statusPanels[static_cast<std::size_t>(panel)]->setText(text);
+}
+
+QString MainWindow::statusText(int panel) const {
+    return m_statusPanels[static_cast<std::size_t>(panel)]->text();
+}
+
+void MainWindow::requestInitialisation() {
+    if (!timer(4)->isActive())
+        timer(4)->start();
+}
+
+void MainWindow::initialise() {
+    runGuarded(m_prompt, [this] { runInitialisationSteps(); });
+    emit initialised();
+}
+
+void MainWindow::runInitialisationSteps() {
+    timer(4)->stop();                                                   // 1
+    m_ctx.currencyWord = m_ctx.params.read(QStringLiteral("refield1")); // 2
+    const bool kzt = m_ctx.isKzt();
+    m_currency.apply(kzt);
+    for (const auto& l : m_currencyListeners)
+        l(kzt);
+    m_ctx.bedCount = m_ctx.params.bedCount(); // 3
+    m_ctx.bedCancelAllowed.fill(false);       // 4
+    if (m_steps.lampCheck)                    // 5
+        m_steps.lampCheck();
+    fillLoginList();             // 6
+    readDealerContacts();        // 7
+    if (m_steps.showLampWarning) // 8
+        m_steps.showLampWarning();
+    if (m_steps.openScanner) // 9
+        m_steps.openScanner();
+    if (m_steps.fillBedPrices) // 10
+        m_steps.fillBedPrices();
+    PassCatalogue::rebuild(m_ctx.db); // 11
+    if (m_steps.settingsRightsList)   // 12
+        m_steps.settingsRightsList();
+    m_ctx.bedCount = m_ctx.params.bedCount(); // 13
+    applyRights();                            // 14
+    bedCountLayout();                         // 15
+    if (m_steps.journalCheck)                 // 16
+        m_steps.journalCheck();
+    layoutRefresh(); // 17
+}
+
+void MainWindow::fillLoginList() {
+    // Filled afresh on every run, so a second run does not list everyone twice.
+    m_ctx.loginNames = Administrators::loginNames(m_ctx.db);
+}
+
+void MainWindow::readDealerContacts() {
+    Table contacts(m_ctx.db, QStringLiteral("Контактные данные"));
+    contacts.setFilter(Filter::equal(QStringLiteral("Кто"), QStringLiteral("Дилер")));
+    contacts.first();
+    m_ctx.dealerPhone = contacts.eof() ? QString() : contacts.field(QStringLiteral("Телефон"));
+    m_ctx.dealerAddress = contacts.eof() ? QString() : contacts.field(QStringLiteral("Адрес"));
+}
+
+void MainWindow::applyRights() {
+    std::array<QString, Rights::kCount> values;
+    for (int i = 0; i < Rights::kCount; ++i)
+        values[static_cast<std::size_t>(i)] = m_ctx.params.read(Rights::keys()[static_cast<std::size_t>(i)]);
+    const auto open =
+        Rights::openFunctions(m_ctx.seniorUnlocked, m_ctx.params.read(QStringLiteral("pass")), values);
+    // The controls each function governs, in the order of the keys.
+    const std::array<QStringList, Rights::kCount> controls{
+        QStringList{QStringLiteral("N4")},
+        QStringList{QStringLiteral("N12")},
+        QStringList{QStringLiteral("Button7"), QStringLiteral("N3")},
+        QStringList{QStringLiteral("Button4"), QStringLiteral("N28")},
+        QStringList{QStringLiteral("N15")},
+        QStringList{QStringLiteral("N13")},
+        QStringList{QStringLiteral("N18")}};
+    for (int i = 0; i < Rights::kCount; ++i) {
+        for (const QString& name : controls[static_cast<std::size_t>(i)]) {
+            QObject* control = findChild<QObject*>(name);
+            if (control == nullptr)
+                continue;
+            const bool enabled = open[static_cast<std::size_t>(i)] && m_available.contains(control);
+            if (auto* a = qobject_cast<QAction*>(control))
+                a->setEnabled(enabled);
+            else if (auto* w = qobject_cast<QWidget*>(control))
+                w->setEnabled(enabled);
+        }
+    }
+}
+
+void MainWindow::bedCountLayout() {
+    const int n = m_ctx.bedCount;
+    for (int bed = 1; bed <= kBeds; ++bed) {
+        bedPanelPlace(bed)->setVisible(bed == 1 || n >= bed);
+        m_journalGrid->setColumnHidden(bed, !(bed == 1 || n >= bed));
+    }
+    for (const auto& l : m_bedCountListeners)
+        l(n);
+    layoutRefresh();
+}
+
+void MainWindow::layoutRefresh() {
+    if (m_central == nullptr)
+        return;
+    const int w = m_central->width();
+    const int h = m_central->height();
+    const int shown = std::clamp(m_ctx.bedCount, 1, kBeds);
+    const int columnWidth = LayoutRules::bedColumnWidth(shown, h);
+    const int columnLeft = w - columnWidth;
+    m_bedColumn->setGeometry(columnLeft, 0, columnWidth, h);
+    const int scrollRoom = columnWidth - 310;
+    m_bedHolder->resize(columnWidth - scrollRoom, shown * LayoutRules::kBedPanelStep);
+    for (QWidget* place : m_bedPlaces)
+        place->resize(m_bedHolder->width(), LayoutRules::kBedPanelStep);
+
+    m_pages->setGeometry(0, 0, std::max(0, columnLeft), h);
+    const int barLeft = LayoutRules::barLeft(columnLeft);
+    m_clientBar->setGeometry(barLeft, 0, kBarWidth, kBarHeight);
+    m_journalBar->setGeometry(barLeft, 0, kBarWidth, kBarHeight);
+    m_clientBar->raise();
+    m_journalBar->raise();
+
+    const int journalWidth = LayoutRules::journalBedColumnWidth(m_journalGrid->width(), shown);
+    for (int bed = 1; bed <= shown; ++bed)
+        m_journalGrid->setColumnWidth(bed, journalWidth);
+
+    const auto clientWidths = LayoutRules::clientColumnWidths(m_clientGrid->width());
+    for (int c = 1; c <= 9; ++c)
+        m_clientGrid->setColumnWidth(c, clientWidths[static_cast<std::size_t>(c)]);
+}
+
+void MainWindow::onTabChanged(int index) {
+    const bool journal = index == 1;
+    m_clientBar->setVisible(!journal);
+    m_journalBar->setVisible(journal);
+    if (journal)
+        layoutRefresh();
+}
+
+void MainWindow::showJournalDay(const QDate& day) {
+    if (m_journalDate->date() != day) {
+        m_journalDate->setDate(day); // comes back here through dateChanged
+        return;
+    }
+    m_ctx.journal.setFilter(Filter::equal(QStringLiteral("Дата"), ValueText::dateText(day)));
+    m_journalModel->reload();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutRefresh();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    layoutRefresh();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!m_ending) {
+        m_ending = true;
+        for (const auto& step : m_endSteps)
+            runGuarded(m_prompt, step);
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace helvant

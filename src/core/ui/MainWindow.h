@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSet>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace helvant {
+
+class AppContext;
+class CurrencyLabels;
+class Prompt;
+class TableCursorModel;
+
+// The program's shell: tabs with the client list and the journal, the bed column, the bars,
+// menus, status bar and the timers that drive the beds and the journal.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kBeds = 16;
+
+    MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The calls the initialisation makes into subsystems; each subsystem fills its own.
+    struct InitialisationSteps {
+        std::function<void()> lampCheck;          // marks worn lamps
+        std::function<void()> showLampWarning;    // shown when the lamp check marked a bed
+        std::function<void()> openScanner;        // with the stored port and speed
+        std::function<void()> fillBedPrices;      // the price labels of the bed panels
+        std::function<void()> settingsRightsList; // the Settings screen's check list
+        std::function<void()> journalCheck;       // generation of the coming days
+    };
+    InitialisationSteps& steps() { return m_steps; }
+    // Called with bedCount by every bed-count layout (Sale screen, Settings screen).
+    void addBedCountListener(std::function<void(int)> listener) {
+        m_bedCountListeners.push_back(std::move(listener));
+    }
+    // Called with the currency flag by every initialisation (screens that select a choice).
+    void addCurrencyListener(std::function<void(bool)> listener) {
+        m_currencyListeners.push_back(std::move(listener));
+    }
+    // Run in order when the window closes (board link, work log).
+    void addProgramEndStep(std::function<void()> step) { m_endSteps.push_back(std::move(step)); }
+
+    // Requests one run of the initialisation 300 ms from now; a request while one is pending
+    // changes nothing.
+    void requestInitialisation();
+    // One run of the initialisation. An error shows its text and stops the run at that step.
+    void initialise();
+    void bedCountLayout();
+    void layoutRefresh();
+    void applyRights();
+
+    // Marks a control whose screen or operation exists; rights can then enable it.
+    void setAvailable(QObject* control, bool available = true);
+
+    void setStatusText(int panel, const QString& text);
+    QString statusText(int panel) const;
+
+    QWidget* bedPanelPlace(int bed) const { return m_bedPlaces[static_cast<std::size_t>(bed - 1)]; }
+    QScrollArea* bedColumn() const { return m_bedColumn; }
+    QTabWidget* pages() const { return m_pages; }
+    QTableView* clientGrid() const { return m_clientGrid; }
+    QTableView* journalGrid() const { return m_journalGrid; }
+    TableCursorModel* clientModel() const { return m_clientModel; }
+    TableCursorModel* journalModel() const { return m_journalModel; }
+    QWidget* clientBar() const { return m_clientBar; }
+    QWidget* journalBar() const { return m_journalBar; }
+    QLineEdit* searchField() const { return m_search; }
+    QMenu* clientMenu() const { return m_clientMenu; }
+    QMenu* journalMenu() const { return m_journalMenu; }
+    QTimer* timer(int n) const { return m_timers[static_cast<std::size_t>(n - 1)]; }
+
+    // Shows the journal of one day.
+    void showJournalDay(const QDate& day);
+
+signals:
+    void initialised();
+    void aboutRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildPages();
+    void buildBedColumn();
+    void buildBars();
+    void buildMenus();
+    void buildStatusBar();
+    void buildTimers();
+    void onTabChanged(int index);
+    void fillLoginList();
+    void readDealerContacts();
+    void runInitialisationSteps();
+
+    AppContext& m_ctx;
+    Prompt& m_prompt;
+    CurrencyLabels& m_currency;
+    InitialisationSteps m_steps;
+    std::vector<std::function<void(int)>> m_bedCountListeners;
+    std::vector<std::function<void(bool)>> m_currencyListeners;
+    std::vector<std::function<void()>> m_endSteps;
+    QSet<QObject*> m_available;
+
+    QWidget* m_central = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QTableView* m_clientGrid = nullptr;
+    QTableView* m_journalGrid = nullptr;
+    TableCursorModel* m_clientModel = nullptr;
+    TableCursorModel* m_journalModel = nullptr;
+    QScrollArea* m_bedColumn = nullptr;
+    QWidget* m_bedHolder = nullptr;
+    std::array<QWidget*, kBeds> m_bedPlaces{};
+    QWidget* m_clientBar = nullptr;
+    QWidget* m_journalBar = nullptr;
+    QLineEdit* m_search = nullptr;
+    QDateEdit* m_journalDate = nullptr;
+    QMenu* m_clientMenu = nullptr;
+    QMenu* m_journalMenu = nullptr;
+    std::array<QLabel*, 4> m_statusPanels{};
+    std::array<QTimer*, 4> m_timers{};
+    bool m_ending = false;
+};
+
+} // namespace helvant

@@ -1,0 +1,52 @@
+#include "core/ui/Program.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/InstallSettings.h"
+#include "core/ui/AboutScreen.h"
+#include "core/ui/CurrencyLabels.h"
+#include "core/ui/MainWindow.h"
+#include "core/ui/Prompt.h"
+
+namespace helvant {
+
+std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& clock, Prompt& prompt) {
+    std::unique_ptr<Program> p(new Program);
+    try {
+        p->m_db = std::make_unique<Database>(settings.databasePath(), clock);
+        p->m_ctx = std::make_unique<AppContext>(*p->m_db, clock, settings);
+        p->createScreens(prompt);
+    } catch (const std::exception& e) {
+        prompt.showError(QString::fromStdString(e.what()));
+        return nullptr;
+    }
+    return p;
+}
+
+Program::~Program() {
+    // Screens go before the run state and the database they read.
+    m_about.reset();
+    m_mainWindow.reset();
+}
+
+void Program::createScreens(Prompt& prompt) {
+    m_currency = std::make_unique<CurrencyLabels>();
+    // The order in which the screens come into being. Later screens slot in at their place:
+    //  1 TForm1 main window         2 TForm2 Settings           3 TForm3 Reports
+    //  4 TForm4 client              5 TForm5 board not found    6 TForm8 add goods
+    //  7 TForm10 About              8 TForm11 login             9 TForm14 lamp warning
+    // 10 TForm15 Sale              11 TForm16 Warehouse        12 TForm6 goods return
+    // 13 TForm7 cancel session     14 TForm9 issue a pass      15 TForm12 goods quantity
+    // 16 TForm13 client discount   17 TForm17 card number      18 TForm18 senior password
+    // 19 TForm19 choose client     20 TForm20 goods group      21 TForm21 goods quantity change
+    // 22 TForm22 client's passes   23 TForm23 journal update progress
+    m_mainWindow = std::make_unique<MainWindow>(*m_ctx, prompt, *m_currency);
+    m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
+
+    QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
+        m_about->show();
+        m_about->raise();
+    });
+}
+
+} // namespace helvant

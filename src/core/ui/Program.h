@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+namespace helvant {
+
+class AboutScreen;
+class AppContext;
+class Clock;
+class CurrencyLabels;
+class Database;
+class InstallSettings;
+class MainWindow;
+class Prompt;
+
+// Everything one run of the program owns: the database, the run state and the screens.
+class Program {
+public:
+    // Opens the database and creates the screens. When the database cannot be opened the
+    // data layer's text is shown and nothing is created: the result is null.
+    static std::unique_ptr<Program> start(InstallSettings& settings, const Clock& clock, Prompt& prompt);
+    ~Program();
+
+    AppContext& context() { return *m_ctx; }
+    MainWindow& mainWindow() { return *m_mainWindow; }
+    AboutScreen& aboutScreen() { return *m_about; }
+    CurrencyLabels& currencyLabels() { return *m_currency; }
+
+private:
+    Program() = default;
+    void createScreens(Prompt& prompt);
+
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<AppContext> m_ctx;
+    std::unique_ptr<CurrencyLabels> m_currency;
+    // The screens, created once in this order and kept until the end.
+    std::unique_ptr<MainWindow> m_mainWindow; // TForm1
+    std::unique_ptr<AboutScreen> m_about;     // TForm10
+};
+
+} // namespace helvant

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace helvant {
+
+class Table;
+
+// A read-only grid model over a table cursor. Rows are read as they are shown, and showing them
+// never moves the cursor: the current record is the one the screens agree on.
+class TableCursorModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString title; // empty: the field name
+    };
+    // Extra roles (background, alignment) for a cell: row and column are 0-based.
+    using Decorator = std::function<QVariant(int row, int column, int role)>;
+
+    TableCursorModel(Table& table, std::vector<Column> columns, QObject* parent = nullptr);
+
+    Table& table() { return m_table; }
+    const Column& column(int c) const { return m_columns[static_cast<std::size_t>(c)]; }
+    void setDecorator(Decorator d) { m_decorator = std::move(d); }
+
+    // Reads the list again after the cursor's filter, sort or records changed.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    Table& m_table;
+    std::vector<Column> m_columns;
+    Decorator m_decorator;
+    int m_rows = 0;
+};
+
+} // namespace helvant
