@@ -1,0 +1,187 @@
+#include "board/BoardDiscovery.h"
+#include "board/BoardCommand.h"
+#include "board/BoardLink.h"
+
+#include "BoardSimProcess.h"
+#include "support/Printers.h"
+#include "support/Pty.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace helvant;
+
+namespace {
+
+const QStringList silent{QStringLiteral("--silent")};
+
+// Every frame the simulator logged was an identification.
+bool allIdentify(const QStringList& frames) {
+    for (const QString& line : frames) {
+        if (!line.contains(QStringLiteral(" 20000000000000000 89")))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(BoardDiscovery, TriesTheFirstPortThenTheListedOnesWithoutRepeatingIt) {
+    const QStringList listed{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0"), QStringLiteral("ttyS1")};
+    EXPECT_EQ(BoardDiscovery::firstPort(QStringLiteral("/dev/ttyUSB0"), listed),
+              QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(BoardDiscovery::firstPort(QStringLiteral("  "), listed), QStringLiteral("ttyS0"));
+    EXPECT_EQ(BoardDiscovery::firstPort(QString(), {}), QString());
+
+    EXPECT_EQ(BoardDiscovery::attemptOrder(QStringLiteral("ttyUSB0"), listed),
+              (QStringList{QStringLiteral("ttyUSB0"), QStringLiteral("ttyS0"), QStringLiteral("ttyS1")}));
+    EXPECT_EQ(BoardDiscovery::attemptOrder(QString(), listed), listed);
+
+    // At most 51 listed ports after the first: COM1 to COM51 of COM1 to COM60.
+    QStringList com;
+    for (int i = 1; i <= 60; ++i)
+        com.append(QStringLiteral("COM%1").arg(i));
+    const QStringList order = BoardDiscovery::attemptOrder(QStringLiteral("COM55"), com);
+    EXPECT_EQ(order.size(), 52);
+    EXPECT_EQ(order.first(), QStringLiteral("COM55"));
+    EXPECT_EQ(order.last(), QStringLiteral("COM51"));
+}
+
+TEST(BoardDiscovery, TheBoardOnTheFirstPortIsFoundByTheFirstAttempt) {
+    BoardSimProcess board;
+    BoardSimProcess other;
+    ASSERT_TRUE(board.isReady() && other.isReady());
+    BoardLink link;
+    BoardDiscovery discovery(link);
+
+    const auto result = discovery.run(board.path(), {other.path()});
+    EXPECT_TRUE(result.found);
+    EXPECT_EQ(result.port, board.path());
+    EXPECT_EQ(result.attempts, 1);
+    EXPECT_EQ(link.portName(), board.path());
+    EXPECT_EQ(board.loggedFrames().size(), 1);
+    EXPECT_TRUE(other.loggedFrames().isEmpty());
+}
+
+TEST(BoardDiscovery, TheBoardOnTheThirdPortIsFoundAfterTwoSilentOnes) {
+    BoardSimProcess first(silent);
+    BoardSimProcess second(silent);
+    BoardSimProcess board;
+    BoardSimProcess after;
+    ASSERT_TRUE(first.isReady() && second.isReady() && board.isReady() && after.isReady());
+    BoardLink link;
+    BoardDiscovery discovery(link);
+    QSignalSpy progress(&discovery, &BoardDiscovery::attemptStarted);
+
+    const auto result = discovery.run(first.path(), {second.path(), board.path(), after.path()});
+    EXPECT_TRUE(result.found);
+    EXPECT_EQ(result.port, board.path());
+    EXPECT_EQ(result.attempts, 3);
+
+    ASSERT_EQ(progress.size(), 3);
+    EXPECT_EQ(progress.at(0), (QVariantList{1, 4, first.path()}));
+    EXPECT_EQ(progress.at(1), (QVariantList{2, 4, second.path()}));
+    EXPECT_EQ(progress.at(2), (QVariantList{3, 4, board.path()}));
+
+    // Each silent port was asked three times; the port after the board was never opened.
+    for (const BoardSimProcess* s : {&first, &second}) {
+        const QStringList frames = s->waitForFrames(3);
+        EXPECT_EQ(frames.size(), 3);
+        EXPECT_TRUE(allIdentify(frames));
+    }
+    EXPECT_EQ(board.loggedFrames().size(), 1);
+    EXPECT_TRUE(after.loggedFrames().isEmpty());
+}
+
+TEST(BoardDiscovery, WithoutABoardTheWaitGivesUpAfterThreeFrames) {
+    BoardSimProcess quiet(silent);
+    ASSERT_TRUE(quiet.isReady());
+    BoardLink link;
+    ASSERT_TRUE(link.openLink(quiet.path()));
+
+    link.setCurrentCommand(BoardCommand::identify());
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(link.sendFrame());
+    EXPECT_FALSE(link.waitAnswer());
+    // Two full periods of 20 checks 2 ms apart.
+    EXPECT_GE(timer.elapsed(), 79);
+
+    EXPECT_EQ(quiet.waitForFrames(3).size(), 3);
+    QThread::msleep(150);
+    const QStringList frames = quiet.loggedFrames();
+    EXPECT_EQ(frames.size(), 3);
+    EXPECT_TRUE(allIdentify(frames));
+}
+
+TEST(BoardDiscovery, NoPortAnswersAndTheLastOneStaysOpen) {
+    BoardSimProcess quiet(silent);
+    ASSERT_TRUE(quiet.isReady());
+    BoardLink link;
+    BoardDiscovery discovery(link);
+
+    const QString missing = QStringLiteral("/nonexistent/ttyHelvant");
+    const auto result = discovery.run(missing, {quiet.path()});
+    EXPECT_FALSE(result.found);
+    EXPECT_TRUE(result.port.isEmpty());
+    EXPECT_EQ(result.attempts, 2);
+    EXPECT_TRUE(link.isOpen());
+    EXPECT_EQ(link.portName(), quiet.path());
+    const QStringList log = link.log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(0, 3),
+              (QStringList{QStringLiteral("открытие порта ") + missing, QStringLiteral("порт не открыт"),
+                           QStringLiteral("открытие порта ") + quiet.path()}));
+}
+
+TEST(BoardDiscovery, IdentificationDependsOnWhatTheBoardAnswers) {
+    struct Case {
+        QStringList options;
+        bool found;
+    };
+    const Case cases[] = {
+        {{}, true},
+        // Each reply in two writes, 10 and 17 bytes.
+        {{QStringLiteral("--split")}, true},
+        // Late, but within the first wait period.
+        {{QStringLiteral("--delay-ms"), QStringLiteral("20")}, true},
+        // The reply to the first frame arrives in the second period.
+        {{QStringLiteral("--delay-ms"), QStringLiteral("55")}, true},
+        // After both periods: no board.
+        {{QStringLiteral("--delay-ms"), QStringLiteral("200")}, false},
+        {{QStringLiteral("--garbage-every"), QStringLiteral("1")}, false},
+        {silent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        BoardSimProcess sim(c.options);
+        ASSERT_TRUE(sim.isReady());
+        BoardLink link;
+        BoardDiscovery discovery(link);
+        EXPECT_EQ(discovery.identifyOn(sim.path()), c.found);
+    }
+}
+
+TEST(BoardDiscovery, AnAnswerOtherThanTheBoardsIsNoBoard) {
+    Pty pty;
+    ASSERT_TRUE(pty.isValid());
+    // A device that answers every frame with the wrong identity.
+    std::thread device([&] {
+        if (pty.read(27, 3000).size() == 27)
+            pty.write(":NC-CV00"
+                      "0000000000000002"
+                      "5B\r");
+    });
+    BoardLink link;
+    BoardDiscovery discovery(link);
+    const bool found = discovery.identifyOn(pty.slavePath());
+    device.join();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(link.boardAnswer(), QStringLiteral("0000000000000002"));
+}

@@ -1,0 +1,341 @@
+// helvant-board-sim: a control board on a pseudo-terminal. It prints the path the program
+// should open (the --link path, else the pseudo-terminal's own) and answers the board's frames
+// until it is terminated.
+
+#include "SimBoard.h"
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::string link;
+    std::string log;
+    double speed = 1.0;
+    bool silent = false;
+    int delayMs = 0;
+    bool split = false;
+    int garbageEvery = 0;
+};
+
+volatile sig_atomic_t stopRequested = 0;
+
+void onSignal(int) {
+    stopRequested = 1;
+}
+
+void usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s [--link PATH] [--log FILE] [--speed N] [--silent] [--delay-ms N] [--split]\n"
+                 "          [--garbage-every N]\n"
+                 "  --link PATH        make PATH a symbolic link to the pseudo-terminal\n"
+                 "  --log FILE         append every received frame to FILE\n"
+                 "  --speed N          run the beds' clocks N times faster\n"
+                 "  --silent           receive and log, never answer\n"
+                 "  --delay-ms N       answer N milliseconds late\n"
+                 "  --split            send each reply in two writes\n"
+                 "  --garbage-every N  send garbage instead of every N-th reply\n",
+                 program);
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    static const option longOptions[] = {{"link", required_argument, nullptr, 'l'},
+                                         {"log", required_argument, nullptr, 'g'},
+                                         {"speed", required_argument, nullptr, 's'},
+                                         {"silent", no_argument, nullptr, 'q'},
+                                         {"delay-ms", required_argument, nullptr, 'd'},
+                                         {"split", no_argument, nullptr, 'p'},
+                                         {"garbage-every", required_argument, nullptr, 'x'},
+                                         {"help", no_argument, nullptr, 'h'},
+                                         {nullptr, 0, nullptr, 0}};
+    int c;
+    while ((c = getopt_long(argc, argv, "", longOptions, nullptr)) != -1) {
+        char* end = nullptr;
+        switch (c) {
+        case 'l':
+            o.link = optarg;
+            break;
+        case 'g':
+            o.log = optarg;
+            break;
+        case 's':
+            o.speed = std::strtod(optarg, &end);
+            if (*end != '\0' || !(o.speed > 0))
+                return false;
+            break;
+        case 'q':
+            o.silent = true;
+            break;
+        case 'd':
+            o.delayMs = static_cast<int>(std::strtol(optarg, &end, 10));
+            if (*end != '\0' || o.delayMs < 0)
+                return false;
+            break;
+        case 'p':
+            o.split = true;
+            break;
+        case 'x':
+            o.garbageEvery = static_cast<int>(std::strtol(optarg, &end, 10));
+            if (*end != '\0' || o.garbageEvery < 0)
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    return optind == argc;
+}
+
+std::string hex2(unsigned value) {
+    static const char digits[] = "0123456789ABCDEF";
+    return {digits[(value >> 4) & 0x0F], digits[value & 0x0F]};
+}
+
+// "NC-CV" and the command, summed modulo 256.
+std::string checksumOf(const std::string& headerAndCommand) {
+    unsigned sum = 0;
+    for (unsigned char c : headerAndCommand)
+        sum += c;
+    return hex2(sum % 256);
+}
+
+std::string timestamp() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    char text[64];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(text + n, sizeof text - n, ".%03ld", ts.tv_nsec / 1000000);
+    return text;
+}
+
+// The board's reply: an 8-character header, the 16-character answer, the reply's checksum
+// and CR; 27 bytes in all.
+std::string replyOf(const std::string& answer) {
+    const std::string body = ":NC-CV00" + answer;
+    return body + checksumOf(body) + "\r";
+}
+
+struct Outgoing {
+    Clock::time_point due;
+    std::string bytes;
+};
+
+class Simulator {
+public:
+    Simulator(const Options& options, int master) : m_options(options), m_master(master) {}
+
+    int run() {
+        m_start = Clock::now();
+        char buffer[512];
+        while (!stopRequested) {
+            pollfd p{m_master, POLLIN, 0};
+            const int ready = ::poll(&p, 1, timeoutMs());
+            if (ready < 0 && errno != EINTR) {
+                std::perror("poll");
+                return 1;
+            }
+            if (ready > 0 && (p.revents & POLLIN)) {
+                const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+                if (n > 0)
+                    receive(std::string(buffer, static_cast<std::size_t>(n)));
+            }
+            sendDue();
+        }
+        return 0;
+    }
+
+private:
+    int timeoutMs() const {
+        if (m_out.empty())
+            return 50;
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(m_out.front().due - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(wait, 0, 50));
+    }
+
+    void receive(const std::string& bytes) {
+        m_in += bytes;
+        for (;;) {
+            const std::size_t start = m_in.find('\xFF');
+            if (start == std::string::npos) {
+                skipped(m_in.size());
+                m_in.clear();
+                return;
+            }
+            if (start > 0) {
+                skipped(start);
+                m_in.erase(0, start);
+            }
+            if (m_in.size() < 27)
+                return;
+            if (m_in[1] != ':' || m_in.compare(2, 5, "NC-CV") != 0 || m_in[26] != '\r') {
+                skipped(1);
+                m_in.erase(0, 1);
+                continue;
+            }
+            frame(m_in.substr(0, 27));
+            m_in.erase(0, 27);
+        }
+    }
+
+    void skipped(std::size_t count) {
+        if (count > 0)
+            std::fprintf(stderr, "board-sim: skipped %zu bytes outside frames\n", count);
+    }
+
+    void frame(const std::string& f) {
+        const std::string command = f.substr(7, 17);
+        const std::string got = f.substr(24, 2);
+        const std::string expected = checksumOf(f.substr(2, 22));
+        const bool checksumRight = got == expected;
+        logFrame(command, got, checksumRight ? std::string() : expected);
+        if (!checksumRight || m_options.silent)
+            return;
+
+        const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
+        m_board.advanceTo(elapsed * m_options.speed);
+        const auto answer = m_board.handle(command);
+        if (!answer)
+            return;
+
+        std::string reply = replyOf(*answer);
+        ++m_replies;
+        if (m_options.garbageEvery > 0 && m_replies % m_options.garbageEvery == 0)
+            reply = garbage(reply.size());
+        const auto due = Clock::now() + std::chrono::milliseconds(m_options.delayMs);
+        if (m_options.split) {
+            // Far enough apart that the reader sees two reads.
+            m_out.push_back({due, reply.substr(0, 10)});
+            m_out.push_back({due + std::chrono::milliseconds(5), reply.substr(10)});
+        } else {
+            m_out.push_back({due, reply});
+        }
+    }
+
+    // Letters only, so it can never pass for an answer, and a CR to end it like a reply.
+    std::string garbage(std::size_t size) {
+        std::string text(size - 1, 'X');
+        for (char& c : text) {
+            m_seed = m_seed * 1103515245u + 12345u;
+            c = static_cast<char>('A' + (m_seed >> 16) % 26);
+        }
+        return text + "\r";
+    }
+
+    void logFrame(const std::string& command, const std::string& checksum, const std::string& expected) {
+        if (m_options.log.empty())
+            return;
+        FILE* f = std::fopen(m_options.log.c_str(), "a");
+        if (!f)
+            return;
+        std::fprintf(f, "%s %s %s", timestamp().c_str(), command.c_str(), checksum.c_str());
+        if (!expected.empty())
+            std::fprintf(f, " wrong checksum, expected %s", expected.c_str());
+        std::fputc('\n', f);
+        std::fclose(f);
+    }
+
+    void sendDue() {
+        const auto now = Clock::now();
+        while (!m_out.empty() && m_out.front().due <= now) {
+            const std::string& bytes = m_out.front().bytes;
+            // Nobody reading the other end: the reply is lost, as on a real line.
+            if (::write(m_master, bytes.data(), bytes.size()) < 0 && errno != EAGAIN)
+                std::perror("write");
+            m_out.pop_front();
+        }
+    }
+
+    const Options& m_options;
+    int m_master;
+    SimBoard m_board;
+    Clock::time_point m_start;
+    std::string m_in;
+    std::deque<Outgoing> m_out;
+    long long m_replies = 0;
+    unsigned m_seed = 12345;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        usage(argv[0]);
+        return 2;
+    }
+
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        std::perror("posix_openpt");
+        return 1;
+    }
+    const std::string slavePath = ::ptsname(master);
+    // Hold the other end open so the line stays up while the program closes and reopens it,
+    // and make it raw so nothing is echoed or translated before the program sets it up.
+    const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0) {
+        std::perror(slavePath.c_str());
+        return 1;
+    }
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    std::string shownPath = slavePath;
+    if (!options.link.empty()) {
+        struct stat st {};
+        if (::lstat(options.link.c_str(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                std::fprintf(stderr, "%s exists and is not a link\n", options.link.c_str());
+                return 1;
+            }
+            ::unlink(options.link.c_str());
+        }
+        if (::symlink(slavePath.c_str(), options.link.c_str()) != 0) {
+            std::perror(options.link.c_str());
+            return 1;
+        }
+        shownPath = options.link;
+    }
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+
+    std::printf("%s\n", shownPath.c_str());
+    std::fflush(stdout);
+
+    Simulator simulator(options, master);
+    const int result = simulator.run();
+
+    if (!options.link.empty())
+        ::unlink(options.link.c_str());
+    ::close(slave);
+    ::close(master);
+    return result;
+}
