@@ -27,15 +27,16 @@ QString driverText(const QSqlError& e) {
 // hv_prefix(value, foldedPrefix): 1 when value starts with the prefix, ignoring letter case for
 // every alphabet (SQLite's own LIKE folds only ASCII).
 void prefixFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* value = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
-    const auto* prefix = static_cast<const char16_t*>(sqlite3_value_text16(argv[1]));
+    const auto* value = sqlite3_value_text(argv[0]);
+    const auto* prefix = sqlite3_value_text(argv[1]);
     if (value == nullptr || prefix == nullptr) {
         sqlite3_result_int(ctx, prefix != nullptr && *prefix == 0 ? 1 : 0);
         return;
     }
-    const int valueLen = sqlite3_value_bytes16(argv[0]) / 2;
-    const int prefixLen = sqlite3_value_bytes16(argv[1]) / 2;
-    sqlite3_result_int(ctx, TextFold::startsWithFolded(value, valueLen, prefix, prefixLen) ? 1 : 0);
+    sqlite3_result_int(ctx, TextFold::startsWithFoldedUtf8(value, sqlite3_value_bytes(argv[0]), prefix,
+                                                           sqlite3_value_bytes(argv[1]))
+                                ? 1
+                                : 0);
 }
 
 // hv_fold(value): the value with letter case folded, for case-blind equality.
@@ -99,11 +100,10 @@ void Database::registerFunctions() {
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DataError(QStringLiteral("Драйвер базы данных не поддерживается"));
     sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    if (sqlite3_create_function_v2(h, "hv_prefix", 2, flags, nullptr, prefixFunction, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(h, "hv_fold", 1, flags, nullptr, foldFunction, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(h, "hv_prefix", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   prefixFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "hv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                   foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DataError(QString::fromUtf8(sqlite3_errmsg(h)));
 }
 

@@ -1,0 +1,126 @@
+#include "LargeDatabase.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "core/ValueText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <array>
+#include <random>
+
+namespace helvant {
+
+namespace {
+
+QSqlQuery prepare(Database& db, const QString& table, const QStringList& fields) {
+    QStringList cols, marks;
+    for (const QString& f : fields) {
+        cols << Schema::quote(f);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(db.connection());
+    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(Schema::quote(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+        throw DataError(q.lastError().text());
+    return q;
+}
+
+void run(QSqlQuery& q, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        throw DataError(q.lastError().text());
+}
+
+const std::array<const char*, 12> kSurnames{"Иванова",  "Петрова", "Сидорова", "Кузнецова",
+                                            "Смирнова", "Попова",  "Васильев", "Соколов",
+                                            "Михайлов", "Новиков", "Фёдорова", "Морозова"};
+const std::array<const char*, 10> kNames{"Анна",    "Мария",   "Елена",   "Ольга",   "Ирина",
+                                         "Дмитрий", "Алексей", "Наталья", "Татьяна", "Юлия"};
+const std::array<const char*, 8> kPatronymics{"Петровна", "Ивановна", "Сергеевна",  "Андреевна",
+                                              "Олегович", "Павлович", "Викторовна", "Юрьевна"};
+
+} // namespace
+
+void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
+    std::mt19937 rng(20261216);
+    const Date today = db.clock().today();
+    const QString now = ValueText::dateTimeText(db.clock().now());
+
+    Transaction tx(db);
+    {
+        QSqlQuery q =
+            prepare(db, QStringLiteral("Клиенты"),
+                    {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
+                     QStringLiteral("Телефон"), QStringLiteral("№_абон"), QStringLiteral("№_Карты"),
+                     QStringLiteral("Скидка"), QStringLiteral("Потрачено"), QStringLiteral("Добавлен")});
+        for (int i = 0; i < size.clients; ++i) {
+            // A number suffix keeps surnames varied enough for prefix searches to narrow.
+            const QString surname =
+                QString::fromUtf8(kSurnames[rng() % kSurnames.size()]) + QString::number(rng() % 100);
+            run(q, {surname, QString::fromUtf8(kNames[rng() % kNames.size()]),
+                    QString::fromUtf8(kPatronymics[rng() % kPatronymics.size()]),
+                    QStringLiteral("+7 7%1").arg(rng() % 1000000000),
+                    i % 7 == 0 ? QString::number(100000 + i) : QString(), QString::number(5000000 + i),
+                    i % 11 == 0 ? QStringLiteral("5") : QString(), QString::number(rng() % 50000), now});
+        }
+    }
+    {
+        QSqlQuery sales =
+            prepare(db, QStringLiteral("Продажи"),
+                    {QStringLiteral("№Продажи"), QStringLiteral("Дата"), QStringLiteral("Время"),
+                     QStringLiteral("№Клиента"), QStringLiteral("Клиент"), QStringLiteral("Итог"),
+                     QStringLiteral("Скидка"), QStringLiteral("СписаноСАб"), QStringLiteral("СпособОплаты"),
+                     QStringLiteral("Администратор")});
+        QSqlQuery lines =
+            prepare(db, QStringLiteral("СоставПродаж"),
+                    {QStringLiteral("№Продажи"), QStringLiteral("Дата"), QStringLiteral("Время"),
+                     QStringLiteral("Код"), QStringLiteral("Наименование"), QStringLiteral("Количество"),
+                     QStringLiteral("Цена"), QStringLiteral("СоСкидкой"), QStringLiteral("Сумма")});
+        const int days = std::max(1, size.journalDays);
+        const int perDay = std::max(1, size.sales / days);
+        int linesLeft = size.saleLines;
+        for (int s = 0; s < size.sales; ++s) {
+            const int dayIndex = s / perDay;
+            const QString date = today.addDays(-(days - 1) + std::min(dayIndex, days - 1)).text();
+            const QString number = QString::number(s % perDay + 1);
+            const QString time = QStringLiteral(" %1:%2:00")
+                                     .arg(8 + (s % perDay) * 12 / perDay)
+                                     .arg(s % 60, 2, 10, QLatin1Char('0'));
+            const int client = 1 + static_cast<int>(rng() % static_cast<unsigned>(std::max(1, size.clients)));
+            run(sales, {number, date, time, QString::number(client), QStringLiteral("%1. Клиент").arg(client),
+                        QStringLiteral("150"), QStringLiteral("0"), QStringLiteral("0"),
+                        QStringLiteral("Наличные"), QStringLiteral("Старший администратор")});
+            const int salesLeft = size.sales - s;
+            const int n = std::max(1, linesLeft / salesLeft);
+            for (int k = 0; k < n && linesLeft > 0; ++k, --linesLeft)
+                run(lines,
+                    {number, date, time, k == 0 ? QStringLiteral("0") : QString::number(k),
+                     k == 0 ? QStringLiteral("Загар в солярии №1") : QStringLiteral("Крем"),
+                     QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("-"), QStringLiteral("150")});
+        }
+    }
+    {
+        QStringList fields{QStringLiteral("Дата"), QStringLiteral("Время")};
+        for (int bed = 1; bed <= 16; ++bed)
+            fields << Schema::journalBedField(bed);
+        QSqlQuery q = prepare(db, QStringLiteral("Журнал"), fields);
+        const QStringList times = Schema::journalSlotTimes();
+        for (int d = size.journalDays; d >= 1; --d) {
+            const QString date = today.addDays(-d).text();
+            for (const QString& t : times) {
+                QVariantList values{date, t};
+                for (int bed = 1; bed <= 16; ++bed)
+                    values << (rng() % 5 == 0 ? QStringLiteral("%1. Клиент").arg(rng() % 1000) : QString());
+                run(q, values);
+            }
+        }
+    }
+    tx.commit();
+    db.touchAll();
+}
+
+} // namespace helvant

@@ -1,0 +1,41 @@
+// helvant-dbgen PATH [clients sales lines days]: writes a new database full of a busy salon's data.
+#include "LargeDatabase.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: helvant-dbgen PATH [clients sales lines days]\n");
+        return 2;
+    }
+    const QString path = args[1];
+    if (QFileInfo::exists(path)) {
+        std::fprintf(stderr, "%s already exists; refusing to touch it\n", qPrintable(path));
+        return 1;
+    }
+    helvant::LargeDatabaseSize size;
+    if (args.size() > 5) {
+        size.clients = args[2].toInt();
+        size.sales = args[3].toInt();
+        size.saleLines = args[4].toInt();
+        size.journalDays = args[5].toInt();
+    }
+    try {
+        helvant::SystemClock clock;
+        helvant::Database db(path, clock);
+        helvant::fillLargeDatabase(db, size);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return 0;
+}
