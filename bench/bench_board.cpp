@@ -1,0 +1,112 @@
+// Round trip of one status poll through the board link to the board simulator on a
+// pseudo-terminal: frame out, reply assembled, answer handed to the waiting thread. The poll
+// tick makes one of these every 100 ms, so the median and the 99th percentile are what matter.
+
+#include "board/BoardCommand.h"
+#include "board/BoardLink.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+// The simulator on its own pseudo-terminal for the length of one benchmark.
+class Simulator {
+public:
+    explicit Simulator(const QStringList& options = {}) {
+        m_process.setProgram(QStringLiteral(HELVANT_BOARD_SIM));
+        m_process.setArguments(
+            QStringList{QStringLiteral("--link"), QDir(m_dir.path()).filePath(QStringLiteral("board"))} +
+            options);
+        m_process.start();
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine() && timer.elapsed() < 5000)
+            m_process.waitForReadyRead(100);
+        if (m_process.canReadLine())
+            m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~Simulator() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(2000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    QString path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_path;
+};
+
+double percentile(std::vector<double> sorted, double p) {
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[index];
+}
+
+void statusRoundTrip(benchmark::State& state, const QStringList& options) {
+    Simulator sim(options);
+    helvant::BoardLink link;
+    if (sim.path().isEmpty() || !link.openLink(sim.path())) {
+        state.SkipWithError("the board simulator did not start");
+        return;
+    }
+    const QString poll = *helvant::BoardCommand::statusPoll(1);
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    long failed = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        link.setCurrentCommand(poll);
+        link.setAwaitingAnswer(true);
+        link.sendFrame();
+        const bool answered = link.waitAnswer();
+        const auto end = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        if (!answered)
+            ++failed;
+        state.PauseTiming();
+        // The user-interface thread takes the log lines between ticks.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = percentile(micros, 0.5);
+    state.counters["p99_us"] = percentile(micros, 0.99);
+    state.counters["max_us"] = micros.back();
+    state.counters["unanswered"] = static_cast<double>(failed);
+}
+
+void BM_StatusRoundTrip(benchmark::State& state) {
+    statusRoundTrip(state, {});
+}
+BENCHMARK(BM_StatusRoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// Each reply in two writes 5 ms apart: the reader joins them.
+void BM_StatusRoundTripSplitReply(benchmark::State& state) {
+    statusRoundTrip(state, {QStringLiteral("--split")});
+}
+BENCHMARK(BM_StatusRoundTripSplitReply)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
