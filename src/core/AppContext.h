@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/PendingCommand.h"
 #include "core/Params.h"
 #include "core/Table.h"
 
@@ -44,6 +45,8 @@ public:
     PerBed<int> bedMinutes{};
     PerBed<bool> bedBusy{};
     PerBed<bool> bedCancelAllowed{};
+    // The one board command waiting for the next poll tick.
+    PendingCommand pendingCommand;
 
     // The dealer's contacts, shown by the About screen and the lamp warning.
     QString dealerPhone;

@@ -1,0 +1,78 @@
+#include "beds/BedPoll.h"
+
+#include "board/BoardCommand.h"
+#include "board/BoardRequester.h"
+#include "core/AppContext.h"
+
+namespace helvant {
+
+namespace {
+
+QString twoDigits(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+BedDisplay bedDisplay(const BedStatus& status, int minutesSold, bool cancelAllowed) {
+    BedDisplay d;
+    static const QString names[] = {QStringLiteral("простой"), QStringLiteral("охлаждение"),
+                                    QStringLiteral("ожидание"), QStringLiteral("загар")};
+    static const QString captions[] = {QStringLiteral("Сеанс окончен"), QStringLiteral("Охлаждение"),
+                                       QStringLiteral("Старт"), QStringLiteral("Стоп")};
+    const int s = static_cast<int>(status.state);
+    d.startCaption = captions[s];
+    d.startEnabled = status.state == BedState::Waiting || status.state == BedState::Tanning;
+    d.resetEnabled = status.state != BedState::Tanning && cancelAllowed;
+    const bool counting = status.state == BedState::Waiting || status.state == BedState::Tanning;
+    const int v = counting ? status.tanningLeft : status.coolingLeft;
+    d.countdown = names[s] + QLatin1Char(' ') + twoDigits(v / 60) + QLatin1Char(':') + twoDigits(v % 60) +
+                  QStringLiteral(" из ") + QString::number(minutesSold) + QStringLiteral(" мин");
+    if (status.state == BedState::Cooling)
+        d.progress = 100 - (v * 100) / 180;
+    else if (minutesSold != 0)
+        d.progress = 100 - (v * 100) / (minutesSold * 60);
+    else
+        d.progress = 0;
+    return d;
+}
+
+std::optional<BedPoll::Polled> BedPoll::tick() {
+    if (!m_ctx.boardPresent)
+        return std::nullopt;
+    if (!m_ctx.pendingCommand.isEmpty())
+        m_board.request(m_ctx.pendingCommand.take()); // dropped whether or not it was answered
+    ++m_cursor;
+    if (m_cursor > m_ctx.bedCount)
+        m_cursor = 1;
+    const int bed = m_cursor;
+    const auto poll = BoardCommand::statusPoll(bed);
+    if (!poll)
+        return std::nullopt;
+    const auto answer = m_board.request(*poll);
+    if (!answer)
+        return std::nullopt;
+    const auto status = BoardAnswer::decodeStatus(*answer);
+    if (!status)
+        return std::nullopt;
+    if (status->state == BedState::Idle)
+        m_ctx.bedBusy[static_cast<std::size_t>(bed)] = false;
+    m_ctx.bedState[static_cast<std::size_t>(bed)] = static_cast<int>(status->state);
+    m_ctx.bedRemaining[static_cast<std::size_t>(bed)] = status->tanningLeft;
+    return Polled{bed, *status};
+}
+
+void BedPoll::requestStartStop(int bed) {
+    if (!m_ctx.boardPresent)
+        return;
+    const int state = m_ctx.bedState[static_cast<std::size_t>(bed)];
+    if (state == static_cast<int>(BedState::Tanning)) {
+        if (const auto c = BoardCommand::stop(bed))
+            m_ctx.pendingCommand.set(*c);
+    } else if (state == static_cast<int>(BedState::Waiting)) {
+        if (const auto c = BoardCommand::start(bed))
+            m_ctx.pendingCommand.set(*c);
+    }
+}
+
+} // namespace helvant

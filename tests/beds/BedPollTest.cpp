@@ -1,0 +1,159 @@
+#include "beds/BedPoll.h"
+
+#include "board/BoardRequester.h"
+#include "core/AppContext.h"
+#include "core/InstallSettings.h"
+
+#include "support/Printers.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+using namespace helvant;
+
+namespace {
+
+// A board that answers status polls from a table and records every command it got.
+class ScriptedBoard : public BoardRequester {
+public:
+    std::optional<QString> request(const QString& command) override {
+        commands << command;
+        if (silent)
+            return std::nullopt;
+        if (command.startsWith(QLatin1Char('9'))) {
+            const int bed = command.mid(1, 2).toInt();
+            return QStringLiteral("00000000") + states.value(bed, QStringLiteral("00000000"));
+        }
+        return QStringLiteral("0000000000000000");
+    }
+    QList<int> polledBeds() const {
+        QList<int> beds;
+        for (const QString& c : commands)
+            if (c.startsWith(QLatin1Char('9')))
+                beds << c.mid(1, 2).toInt();
+        return beds;
+    }
+    QStringList commands;
+    QMap<int, QString> states; // characters 9-16 of the answer
+    bool silent = false;
+};
+
+class BedPollTest : public ::testing::Test {
+protected:
+    BedPollTest() : settings(tmp.dir.path()), ctx(*tmp.db, tmp.clock, settings), poll(ctx, board) {
+        ctx.boardPresent = true;
+    }
+    TempDatabase tmp;
+    InstallSettings settings;
+    AppContext ctx;
+    ScriptedBoard board;
+    BedPoll poll;
+};
+
+} // namespace
+
+TEST_F(BedPollTest, PollsOneBedPerTickInTurn) {
+    ctx.bedCount = 3;
+    for (int i = 0; i < 7; ++i)
+        poll.tick();
+    EXPECT_EQ(board.polledBeds(), (QList<int>{2, 3, 1, 2, 3, 1, 2}));
+    EXPECT_EQ(board.commands.first(), QStringLiteral("90200000000000000"));
+
+    // Fewer beds while the cursor stands beyond them: the next tick starts again at bed 1.
+    ctx.bedCount = 9;
+    while (poll.pollCursor() != 7)
+        poll.tick();
+    ctx.bedCount = 4;
+    const auto polled = poll.tick();
+    ASSERT_TRUE(polled.has_value());
+    EXPECT_EQ(polled->bed, 1);
+}
+
+TEST_F(BedPollTest, NoBoardNoAnswerOrNonsenseChangeNothing) {
+    ctx.bedCount = 2;
+    ctx.boardPresent = false;
+    EXPECT_FALSE(poll.tick().has_value());
+    EXPECT_TRUE(board.commands.isEmpty());
+
+    ctx.boardPresent = true;
+    ctx.bedState[2] = 3;
+    board.silent = true;
+    EXPECT_FALSE(poll.tick().has_value());
+    EXPECT_EQ(ctx.bedState[2], 3);
+
+    board.silent = false;
+    for (const char* nonsense : {"40330180", "3033x180", "3"}) {
+        board.states[1] = QString::fromUtf8(nonsense);
+        board.states[2] = QString::fromUtf8(nonsense);
+        EXPECT_FALSE(poll.tick().has_value()) << nonsense;
+    }
+    EXPECT_EQ(ctx.bedState[2], 3);
+}
+
+TEST_F(BedPollTest, AnswersUpdateRunStateAndDisplay) {
+    ctx.bedCount = 1;
+    ctx.bedMinutes[1] = 10;
+    ctx.bedBusy[1] = true;
+    ctx.bedCancelAllowed[1] = true;
+    struct Case {
+        const char* answer;
+        const char* caption;
+        bool startEnabled;
+        bool resetEnabled;
+        const char* countdown;
+        int progress;
+    };
+    const Case cases[] = {
+        {"30330180", "Стоп", true, false, "загар 05:30 из 10 мин", 45},
+        {"10000090", "Охлаждение", false, true, "охлаждение 01:30 из 10 мин", 50},
+        {"20600180", "Старт", true, true, "ожидание 10:00 из 10 мин", 0},
+        {"00000000", "Сеанс окончен", false, true, "простой 00:00 из 10 мин", 100},
+    };
+    for (const auto& c : cases) {
+        board.states[1] = QString::fromUtf8(c.answer);
+        const auto polled = poll.tick();
+        ASSERT_TRUE(polled.has_value()) << c.answer;
+        const BedDisplay d = bedDisplay(polled->status, ctx.bedMinutes[1], ctx.bedCancelAllowed[1]);
+        EXPECT_EQ(d.startCaption, QString::fromUtf8(c.caption)) << c.answer;
+        EXPECT_EQ(d.startEnabled, c.startEnabled) << c.answer;
+        EXPECT_EQ(d.resetEnabled, c.resetEnabled) << c.answer;
+        EXPECT_EQ(d.countdown, QString::fromUtf8(c.countdown)) << c.answer;
+        EXPECT_EQ(d.progress, c.progress) << c.answer;
+    }
+    EXPECT_FALSE(ctx.bedBusy[1]); // back to idle
+    EXPECT_EQ(ctx.bedState[1], 0);
+    // After a restart nothing was sold: "из 0 мин" and no progress except in cooling.
+    EXPECT_EQ(bedDisplay(BedStatus{BedState::Tanning, 120, 0}, 0, false).progress, 0);
+    EXPECT_EQ(bedDisplay(BedStatus{BedState::Cooling, 0, 90}, 0, false).countdown,
+              QStringLiteral("охлаждение 01:30 из 0 мин"));
+}
+
+TEST_F(BedPollTest, StartButtonQueuesOneCommandTheLatestWins) {
+    ctx.bedCount = 3;
+    ctx.bedState[1] = 1; // cooling: nothing to do
+    poll.requestStartStop(1);
+    EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+
+    ctx.bedState[2] = 2; // waiting
+    ctx.bedState[3] = 3; // tanning
+    poll.requestStartStop(2);
+    poll.requestStartStop(3);
+    poll.tick();
+    EXPECT_EQ(board.commands.first(), QStringLiteral("80300000000000000")); // stop bed 3, only
+    EXPECT_TRUE(board.commands[1].startsWith(QLatin1Char('9')));
+    EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+
+    board.commands.clear();
+    ctx.bedState[2] = 2; // the tick above polled bed 2 as idle
+    poll.requestStartStop(2);
+    board.silent = true; // an unanswered command is dropped all the same
+    poll.tick();
+    EXPECT_EQ(board.commands.first(), QStringLiteral("80200000000000001"));
+    EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+
+    ctx.boardPresent = false;
+    poll.requestStartStop(2);
+    EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+}
