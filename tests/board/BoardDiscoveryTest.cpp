@@ -144,19 +144,17 @@ TEST(BoardDiscovery, IdentificationDependsOnWhatTheBoardAnswers) {
     struct Case {
         QStringList options;
         bool found;
+        // Identifications the simulator received: the first and the resends.
+        int frames;
     };
     const Case cases[] = {
-        {{}, true},
+        {{}, true, 1},
         // Each reply in two writes, 10 and 17 bytes.
-        {{QStringLiteral("--split")}, true},
-        // Late, but within the first wait period.
-        {{QStringLiteral("--delay-ms"), QStringLiteral("20")}, true},
-        // The reply to the first frame arrives in the second period.
-        {{QStringLiteral("--delay-ms"), QStringLiteral("55")}, true},
-        // After both periods: no board.
-        {{QStringLiteral("--delay-ms"), QStringLiteral("200")}, false},
-        {{QStringLiteral("--garbage-every"), QStringLiteral("1")}, false},
-        {silent, false},
+        {{QStringLiteral("--split")}, true, 1},
+        // Later than both wait periods: no board.
+        {{QStringLiteral("--delay-ms"), QStringLiteral("200")}, false, 3},
+        {{QStringLiteral("--garbage-every"), QStringLiteral("1")}, false, 1},
+        {silent, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
@@ -165,6 +163,9 @@ TEST(BoardDiscovery, IdentificationDependsOnWhatTheBoardAnswers) {
         BoardLink link;
         BoardDiscovery discovery(link);
         EXPECT_EQ(discovery.identifyOn(sim.path()), c.found);
+        sim.waitForFrames(c.frames, 1000);
+        QThread::msleep(100);
+        EXPECT_EQ(sim.loggedFrames().size(), c.frames);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+#include <thread>
+
 using namespace helvant;
 
 namespace {
@@ -128,6 +130,22 @@ TEST_F(BoardLinkOnPty, WithoutAReplyTheFrameGoesThreeTimesAndALateReplyEndsTheNe
     EXPECT_EQ(link.boardAnswer(), QStringLiteral("0000000020600180"));
     EXPECT_TRUE(pty.readFor(100).isEmpty());
     EXPECT_TRUE(link.awaitingAnswer());
+}
+
+TEST_F(BoardLinkOnPty, AReplyAfterTheFirstResendStillCounts) {
+    const QByteArray frame = BoardFrame::frame(BoardCommand::identify());
+    // A device that answers only once it has seen the frame a second time.
+    std::thread device([&] {
+        if (pty.read(2 * frame.size(), 2000) == frame + frame)
+            pty.write(identityReply);
+    });
+    link.setCurrentCommand(BoardCommand::identify());
+    ASSERT_TRUE(link.sendFrame());
+    const bool answered = link.waitAnswer();
+    device.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(link.boardAnswer(), QStringLiteral("0000000000000001"));
+    EXPECT_TRUE(pty.readFor(100).isEmpty()); // no third frame
 }
 
 TEST_F(BoardLinkOnPty, ReopeningDoesNotCountAReplyThatCameBefore) {

@@ -333,8 +333,13 @@ int main(int argc, char** argv) {
     Simulator simulator(options, master);
     const int result = simulator.run();
 
-    if (!options.link.empty())
-        ::unlink(options.link.c_str());
+    // Leave the link alone if another simulator has taken it over meanwhile.
+    if (!options.link.empty()) {
+        char target[4096];
+        const ssize_t n = ::readlink(options.link.c_str(), target, sizeof target - 1);
+        if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath)
+            ::unlink(options.link.c_str());
+    }
     ::close(slave);
     ::close(master);
     return result;
