@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <compare>
 #include <optional>
 #include <stdexcept>
 
@@ -42,7 +43,10 @@ public:
     int daysSince(const Date& other) const;
     bool isLastDayOfMonth() const;
 
-    auto operator<=>(const Date& o) const = default;
+    bool operator==(const Date& o) const { return m_date == o.m_date; }
+    std::strong_ordering operator<=>(const Date& o) const {
+        return m_date.day_number() <=> o.m_date.day_number();
+    }
 
 private:
     explicit Date(boost::gregorian::date d) : m_date(d) {}
