@@ -49,6 +49,8 @@ TEST(Calendar, DayArithmetic) {
     EXPECT_EQ(Date::fromDmy(1, 3, 2028).daysSince(Date::fromDmy(28, 2, 2028)), 2);
     EXPECT_TRUE(Date::fromDmy(29, 2, 2028).isLastDayOfMonth());
     EXPECT_EQ(Date::fromDmy(16, 12, 2026).dayOfWeek(), 3); // a Wednesday
+    EXPECT_LT(Date::fromDmy(31, 12, 2026), Date::fromDmy(1, 1, 2027));
+    EXPECT_GT(Date::fromDmy(2, 1, 2027), Date::fromDmy(1, 1, 2027));
 }
 
 TEST(ValueTexts, StoredForms) {
