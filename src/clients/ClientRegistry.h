@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/Filter.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace helvant {
+
+class Clock;
+class Table;
+
+// What the client dialog shows and writes: the fields an administrator types.
+struct ClientCard {
+    QString surname;
+    QString firstName;
+    QString patronymic;
+    QString phone;
+    QString email;
+    QString birthDate; // the stored date text, or empty
+    QString cardNumber;
+    bool operator==(const ClientCard&) const = default;
+};
+
+// The operations on the client list. Each works on the current record of the shared client
+// cursor (table `Клиенты`), so every screen that shows the list sees the result.
+namespace ClientRegistry {
+
+// The anonymous client the salon sells to without a card: never edited or deleted here.
+inline constexpr std::int64_t anonymousClient = 1;
+inline constexpr int cardNumberMaxLength = 20;
+
+inline const QString holdsPassMessage =
+    QStringLiteral("Удалить клиента нельзя, т.к. у него есть незакрытый абонемент");
+inline const QString deleteQuestion = QStringLiteral("Удалить выбранного клиента?");
+
+// The list filter for a quick-search text: nothing for an empty text; for a text starting with a
+// digit, the client of that number or a pass number starting with it; otherwise a surname, first
+// name or patronymic starting with it, ignoring letter case. The text is always a literal.
+Filter quickSearchFilter(const QString& text);
+// Sets the list filter from the search text (clears it for an empty text); the sort stays.
+void quickSearch(Table& clients, const QString& text);
+
+enum class Access {
+    NoClient,    // the list is empty
+    Untouchable, // client 1
+    Allowed,
+};
+// Whether the current client may be edited or deleted.
+Access changeAccess(const Table& clients);
+
+enum class DeleteCheck {
+    NoClient,
+    Untouchable,
+    HoldsPass, // refused with holdsPassMessage
+    Confirm,   // ask deleteQuestion first
+};
+DeleteCheck checkDelete(const Table& clients);
+
+ClientCard readCard(const Table& clients);
+// Stores a new client: the card's fields, `Потрачено` "0" and `Добавлен` now. The cursor stays
+// on the new record when the filter lists it.
+// Throws DataError for a card number longer than cardNumberMaxLength.
+void addClient(Table& clients, const ClientCard& card, const Clock& clock);
+// Rewrites the current client's card and `Добавлен`. False (nothing written) when the client
+// may not be changed.
+bool editClient(Table& clients, const ClientCard& card, const Clock& clock);
+// Deletes the current client when checkDelete allows it; false otherwise.
+bool deleteClient(Table& clients);
+
+// The text of `Скидка` for a typed personal discount (0 to 80; 0 empties the field); nothing
+// when it is not acceptable. The dialog enables its button by this.
+std::optional<QString> personalDiscount(const QString& typed);
+// What the discount field starts with: the current client's `Скидка`, or "0" when it is empty.
+QString discountForEditing(const Table& clients);
+// Stores the typed discount in the current client; false when it is not acceptable.
+bool setPersonalDiscount(Table& clients, const QString& typed);
+
+bool cardNumberFits(const QString& text);
+// Stores the text as the current client's card number (also an empty one); false when too long.
+bool setCardNumber(Table& clients, const QString& text);
+
+// The current client's number; throws DataError when there is no current client.
+std::int64_t currentNumber(const Table& clients);
+// The current client's label, "12. Иванова А. П.".
+QString currentLabel(const Table& clients);
+
+} // namespace ClientRegistry
+
+} // namespace helvant

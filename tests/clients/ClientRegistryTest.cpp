@@ -1,0 +1,347 @@
+#include "clients/ClientRegistry.h"
+#include "clients/ExpiredPassMarks.h"
+#include "core/DataError.h"
+#include "core/Table.h"
+
+#include "support/Printers.h"
+#include "support/TempDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace helvant;
+
+namespace {
+
+const QString kNo = QStringLiteral("№");
+const QString kPass = QStringLiteral("№_абон");
+
+struct Person {
+    const char* surname;
+    const char* firstName;
+    const char* patronymic;
+    const char* pass;
+};
+
+// Client 1 is the anonymous client every new database holds; these become 2, 3, ...
+const std::vector<Person> kPeople{
+    {"Иванова", "Мария", "Сергеевна", "120"},  // 2
+    {"Петров", "Иван", "Олегович", "1234"},    // 3
+    {"Сидорова", "Ивета", "Павловна", ""},     // 4
+    {"Кузнецова", "Анна", "Ивановна", ""},     // 5
+    {"ИВАНОВ", "Олег", "Петрович", ""},        // 6
+    {"иванько", "Юлия", "Андреевна", ""},      // 7
+    {"Смирнова", "Анна", "Петровна", "312"},   // 8
+    {"Д'Артаньян", "Шарль", "", ""},           // 9
+    {"O'Brien", "Kate", "", ""},               // 10
+    {"Ив%ан", "Ольга", "", ""},                // 11
+    {"Попова", "Ольга", "Юрьевна", "99"},      // 12
+    {"Морозова", "Елена", "Викторовна", "12"}, // 13
+};
+
+class ClientRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clients.setSort(kNo);
+        for (const Person& p : kPeople) {
+            ClientCard card;
+            card.surname = QString::fromUtf8(p.surname);
+            card.firstName = QString::fromUtf8(p.firstName);
+            card.patronymic = QString::fromUtf8(p.patronymic);
+            ClientRegistry::addClient(clients, card, tmp.clock);
+            if (*p.pass != 0)
+                setCurrentPass(QString::fromUtf8(p.pass));
+        }
+        clients.first();
+    }
+
+    // What a sale of a pass would leave in the client's record.
+    void setCurrentPass(const QString& pass) {
+        clients.edit();
+        clients.setField(kPass, pass);
+        clients.post();
+    }
+
+    void goTo(int number) { ASSERT_TRUE(clients.locate(kNo, QString::number(number))); }
+
+    std::vector<int> listedNumbers() {
+        std::vector<int> out;
+        for (int r = 1; r <= clients.recordCount(); ++r)
+            out.push_back(clients.fieldAt(r, kNo).toInt());
+        return out;
+    }
+
+    TempDatabase tmp; // 16.12.2026 10:00
+    Table clients{*tmp.db, QStringLiteral("Клиенты")};
+};
+
+TEST_F(ClientRegistryTest, QuickSearchByNumberOrPassPrefixOrNamePrefix) {
+    struct Case {
+        const char* text;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        // A digit first: the client of that number, or a pass number starting with the text.
+        {"12", {2, 3, 12, 13}},
+        {"1", {1, 2, 3, 13}},
+        {"0", {}},
+        {"12abc", {}},
+        // Otherwise a prefix of the surname, first name or patronymic, in any letter case.
+        {"Ив", {2, 3, 4, 5, 6, 7, 11}},
+        {"иВ", {2, 3, 4, 5, 6, 7, 11}},
+        {"Анна", {5, 8}},
+        {"петро", {3, 6, 8}},
+        // Typed quotes and wildcards are only ever literals.
+        {"Д'Ар", {9}},
+        {"o'b", {10}},
+        {"'", {}},
+        {"Ив%", {11}},
+        {"Ив_", {}},
+        {"Ив*", {}},
+        {"' or '1'='1", {}},
+        // An empty text lists everyone.
+        {"", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+    };
+    for (const auto& c : cases) {
+        ClientRegistry::quickSearch(clients, QString::fromUtf8(c.text));
+        EXPECT_EQ(listedNumbers(), c.expected) << c.text;
+    }
+}
+
+TEST_F(ClientRegistryTest, EmptyingTheSearchRestoresTheWholeListInTheChosenOrder) {
+    clients.setSort(QStringLiteral("Фамилия"));
+    const std::vector<int> sorted = listedNumbers();
+    ASSERT_EQ(sorted.size(), kPeople.size() + 1);
+    ASSERT_NE(sorted.front(), 1); // really sorted by surname, not by number
+
+    ClientRegistry::quickSearch(clients, QStringLiteral("Ив"));
+    ASSERT_EQ(clients.recordCount(), 7);
+    ClientRegistry::quickSearch(clients, QString());
+    EXPECT_EQ(listedNumbers(), sorted);
+    EXPECT_EQ(clients.sortField(), QStringLiteral("Фамилия"));
+}
+
+TEST_F(ClientRegistryTest, AddWritesTheCardSpentZeroAndTheTimeOfSaving) {
+    ClientCard card{QStringLiteral("Новикова"),     QStringLiteral("Татьяна"),
+                    QStringLiteral("Юрьевна"),      QStringLiteral("+7 701 000 00 00"),
+                    QStringLiteral("t@example.kz"), QStringLiteral("05.03.1990"),
+                    QStringLiteral("5000123")};
+    tmp.clock.set(QDateTime(QDate(2026, 12, 16), QTime(9, 5, 3)));
+    ClientRegistry::addClient(clients, card, tmp.clock);
+
+    ASSERT_EQ(clients.fieldInt(kNo), 14); // the cursor is on the new client
+    EXPECT_EQ(ClientRegistry::readCard(clients), card);
+    EXPECT_EQ(clients.field(QStringLiteral("Потрачено")), QStringLiteral("0"));
+    EXPECT_EQ(clients.field(QStringLiteral("Добавлен")), QStringLiteral("16.12.2026 9:05:03"));
+    EXPECT_EQ(clients.field(QStringLiteral("Скидка")), QString());
+    EXPECT_EQ(clients.field(kPass), QString());
+    EXPECT_EQ(ClientRegistry::currentLabel(clients), QStringLiteral("14. Новикова Т. Ю."));
+}
+
+TEST_F(ClientRegistryTest, EditRewritesTheCardAndTheTimeOfSavingButNotTheMoney) {
+    goTo(2);
+    clients.edit();
+    clients.setField(QStringLiteral("Потрачено"), QStringLiteral("1500"));
+    clients.post();
+
+    ClientCard card = ClientRegistry::readCard(clients);
+    card.phone = QStringLiteral("555");
+    card.birthDate = QString();
+    tmp.clock.set(QDateTime(QDate(2026, 12, 17), QTime(18, 30, 0)));
+    ASSERT_TRUE(ClientRegistry::editClient(clients, card, tmp.clock));
+
+    goTo(2);
+    EXPECT_EQ(clients.field(QStringLiteral("Телефон")), QStringLiteral("555"));
+    EXPECT_EQ(clients.field(QStringLiteral("Добавлен")), QStringLiteral("17.12.2026 18:30:00"));
+    EXPECT_EQ(clients.field(QStringLiteral("Потрачено")), QStringLiteral("1500"));
+    EXPECT_EQ(clients.field(kPass), QStringLiteral("120"));
+}
+
+TEST_F(ClientRegistryTest, ClientOneCannotBeEditedOrDeleted) {
+    goTo(1);
+    const ClientCard before = ClientRegistry::readCard(clients);
+    EXPECT_EQ(ClientRegistry::changeAccess(clients), ClientRegistry::Access::Untouchable);
+    EXPECT_EQ(ClientRegistry::checkDelete(clients), ClientRegistry::DeleteCheck::Untouchable);
+
+    ClientCard changed = before;
+    changed.surname = QStringLiteral("Чужой");
+    EXPECT_FALSE(ClientRegistry::editClient(clients, changed, tmp.clock));
+    EXPECT_FALSE(ClientRegistry::deleteClient(clients));
+
+    goTo(1);
+    EXPECT_EQ(ClientRegistry::readCard(clients), before);
+    EXPECT_EQ(clients.recordCount(), 13);
+}
+
+TEST_F(ClientRegistryTest, DeletingIsRefusedWhileTheClientHoldsAPass) {
+    goTo(2); // pass 120
+    EXPECT_EQ(ClientRegistry::checkDelete(clients), ClientRegistry::DeleteCheck::HoldsPass);
+    EXPECT_FALSE(ClientRegistry::deleteClient(clients));
+    EXPECT_TRUE(clients.locate(kNo, QStringLiteral("2")));
+
+    goTo(4); // no pass
+    EXPECT_EQ(ClientRegistry::checkDelete(clients), ClientRegistry::DeleteCheck::Confirm);
+    EXPECT_TRUE(ClientRegistry::deleteClient(clients));
+    EXPECT_FALSE(clients.locate(kNo, QStringLiteral("4")));
+    EXPECT_EQ(clients.recordCount(), 12);
+}
+
+TEST_F(ClientRegistryTest, DeletingTheLastListedClientLeavesTheOneBeforeCurrent) {
+    ClientRegistry::quickSearch(clients, QStringLiteral("Анна")); // 5 and 8
+    clients.last();
+    clients.edit();
+    clients.setField(kPass, QString()); // 8 gives up its pass
+    clients.post();
+    ASSERT_TRUE(ClientRegistry::deleteClient(clients));
+    ASSERT_FALSE(clients.eof());
+    EXPECT_EQ(ClientRegistry::currentNumber(clients), 5);
+}
+
+TEST_F(ClientRegistryTest, NothingHappensOnAnEmptyList) {
+    ClientRegistry::quickSearch(clients, QStringLiteral("Ъ"));
+    ASSERT_TRUE(clients.isEmpty());
+    EXPECT_EQ(ClientRegistry::changeAccess(clients), ClientRegistry::Access::NoClient);
+    EXPECT_EQ(ClientRegistry::checkDelete(clients), ClientRegistry::DeleteCheck::NoClient);
+    EXPECT_FALSE(ClientRegistry::deleteClient(clients));
+    EXPECT_FALSE(ClientRegistry::setPersonalDiscount(clients, QStringLiteral("5")));
+    EXPECT_FALSE(ClientRegistry::setCardNumber(clients, QStringLiteral("1")));
+}
+
+TEST_F(ClientRegistryTest, PersonalDiscountFromZeroToEighty) {
+    struct Case {
+        const char* typed;
+        bool accepted;
+        const char* stored; // `Скидка` afterwards; the previous value stays when refused
+    };
+    const Case cases[] = {
+        {"7,3", true, "7,3"}, {"80", true, "80"},     {"80,5", false, "80"}, {"-1", false, "80"},
+        {"abc", false, "80"}, {"80,01", false, "80"}, {"0", true, ""},       {"12", true, "12"},
+    };
+    goTo(5);
+    EXPECT_EQ(ClientRegistry::discountForEditing(clients), QStringLiteral("0"));
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClientRegistry::personalDiscount(QString::fromUtf8(c.typed)).has_value(), c.accepted)
+            << c.typed;
+        EXPECT_EQ(ClientRegistry::setPersonalDiscount(clients, QString::fromUtf8(c.typed)), c.accepted)
+            << c.typed;
+        goTo(5);
+        EXPECT_EQ(clients.field(QStringLiteral("Скидка")), QString::fromUtf8(c.stored)) << c.typed;
+    }
+    EXPECT_EQ(ClientRegistry::discountForEditing(clients), QStringLiteral("12"));
+}
+
+TEST_F(ClientRegistryTest, CardNumberOfAtMostTwentyCharacters) {
+    goTo(3);
+    const QString twenty(20, QLatin1Char('7'));
+    EXPECT_TRUE(ClientRegistry::setCardNumber(clients, twenty));
+    EXPECT_FALSE(ClientRegistry::setCardNumber(clients, twenty + QLatin1Char('7')));
+    goTo(3);
+    EXPECT_EQ(clients.field(QStringLiteral("№_Карты")), twenty);
+    EXPECT_TRUE(ClientRegistry::setCardNumber(clients, QString()));
+    goTo(3);
+    EXPECT_EQ(clients.field(QStringLiteral("№_Карты")), QString());
+
+    ClientCard card;
+    card.cardNumber = twenty + QLatin1Char('7');
+    EXPECT_THROW(ClientRegistry::addClient(clients, card, tmp.clock), DataError);
+    EXPECT_EQ(clients.recordCount(), 13);
+    // The refused card leaves nothing pending on the shared cursor.
+    EXPECT_EQ(clients.state(), Table::State::Browse);
+}
+
+// ----- expired passes
+
+class ExpiredPassTest : public ClientRegistryTest {
+protected:
+    void addPass(const QString& number, const QString& validUntil) {
+        passes.insert();
+        passes.setField(QStringLiteral("№Абонемента"), number);
+        passes.setField(QStringLiteral("ДействуетДо"), validUntil);
+        passes.post();
+    }
+    Table passes{*tmp.db, QStringLiteral("Абонементы")};
+};
+
+TEST(ExpiredPass, BeforeTodayOnly) {
+    const Date today = Date::fromDmy(16, 12, 2026);
+    struct Case {
+        const char* validUntil;
+        bool expired;
+    };
+    const Case cases[] = {
+        {"15.12.2026", true},  {"16.12.2026", false}, {"17.12.2026", false}, {"31.12.2025", true},
+        {"01.01.2027", false}, {"31.02.2026", false}, {"", false},           {"вчера", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExpiredPassMarks::isExpired(QString::fromUtf8(c.validUntil), today), c.expired)
+            << c.validUntil;
+}
+
+TEST_F(ExpiredPassTest, MarksTheClientsWhosePassRanOut) {
+    addPass(QStringLiteral("120"), QStringLiteral("15.12.2026"));  // client 2: yesterday
+    addPass(QStringLiteral("1234"), QStringLiteral("16.12.2026")); // client 3: today
+    addPass(QStringLiteral("312"), QStringLiteral("31.02.2026"));  // client 8: not a date
+    addPass(QStringLiteral("12"), QStringLiteral("01.01.2020"));   // client 13: long ago
+    addPass(QStringLiteral("12"), QStringLiteral("01.01.2030"));   // a later record of the same number
+    // Client 12's pass 99 is not in the table at all.
+    ExpiredPassMarks marks(*tmp.db, clients, tmp.clock);
+
+    std::vector<int> marked;
+    for (int row = 0; row < clients.recordCount(); ++row)
+        if (marks.markedAt(row))
+            marked.push_back(clients.fieldAt(row + 1, kNo).toInt());
+    EXPECT_EQ(marked, (std::vector<int>{2, 13}));
+    EXPECT_FALSE(marks.markedAt(-1));
+    EXPECT_FALSE(marks.markedAt(clients.recordCount()));
+}
+
+TEST_F(ExpiredPassTest, FollowsTheDayAndChangesOfThePasses) {
+    addPass(QStringLiteral("120"), QStringLiteral("15.12.2026"));
+    addPass(QStringLiteral("1234"), QStringLiteral("16.12.2026"));
+    ExpiredPassMarks marks(*tmp.db, clients, tmp.clock);
+    ASSERT_TRUE(marks.markedAt(1));  // client 2
+    ASSERT_FALSE(marks.markedAt(2)); // client 3
+
+    tmp.clock.set(QDateTime(QDate(2026, 12, 17), QTime(0, 0, 1)));
+    EXPECT_TRUE(marks.markedAt(2));
+
+    ASSERT_TRUE(passes.locate(QStringLiteral("№Абонемента"), QStringLiteral("120")));
+    passes.edit();
+    passes.setField(QStringLiteral("ДействуетДо"), QStringLiteral("16.01.2027")); // prolonged
+    passes.post();
+    EXPECT_FALSE(marks.markedAt(1));
+}
+
+TEST_F(ExpiredPassTest, PaintingAScreenOfRowsLooksUpOnce) {
+    // Many clients with passes, as on a busy salon's list.
+    for (int i = 0; i < 150; ++i) {
+        ClientCard card;
+        card.surname = QStringLiteral("Клиентка%1").arg(i);
+        ClientRegistry::addClient(clients, card, tmp.clock);
+        setCurrentPass(QStringLiteral("P%1").arg(i));
+        addPass(QStringLiteral("P%1").arg(i),
+                i % 2 == 0 ? QStringLiteral("01.12.2026") : QStringLiteral("01.12.2027"));
+    }
+    ClientRegistry::quickSearch(clients, QStringLiteral("Клиентка"));
+    ASSERT_EQ(clients.recordCount(), 150);
+    ExpiredPassMarks marks(*tmp.db, clients, tmp.clock);
+
+    // A grid paints the rows it shows, cell by cell and more than once.
+    for (int paint = 0; paint < 3; ++paint)
+        for (int row = 0; row < 30; ++row)
+            for (int cell = 0; cell < 10; ++cell)
+                EXPECT_EQ(marks.markedAt(row), row % 2 == 0) << row;
+    EXPECT_EQ(marks.lookups(), 1);
+
+    // Scrolling down a screen needs one more look-up, not one per row.
+    for (int row = 100; row < 130; ++row)
+        EXPECT_EQ(marks.markedAt(row), row % 2 == 0) << row;
+    EXPECT_EQ(marks.lookups(), 2);
+
+    marks.forget();
+    EXPECT_TRUE(marks.markedAt(0));
+    EXPECT_EQ(marks.lookups(), 3);
+}
+
+} // namespace
