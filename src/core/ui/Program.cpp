@@ -1,5 +1,10 @@
 #include "core/ui/Program.h"
 
+#include "clients/ui/CardNumberDialog.h"
+#include "clients/ui/ChooseClientDialog.h"
+#include "clients/ui/ClientDialog.h"
+#include "clients/ui/ClientTab.h"
+#include "clients/ui/DiscountDialog.h"
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
@@ -41,7 +46,14 @@ void Program::createScreens(Prompt& prompt) {
     // 19 TForm19 choose client     20 TForm20 goods group      21 TForm21 goods quantity change
     // 22 TForm22 client's passes   23 TForm23 journal update progress
     m_mainWindow = std::make_unique<MainWindow>(*m_ctx, prompt, *m_currency);
+    m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
     m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
+    m_discountDialog = std::make_unique<DiscountDialog>(*m_ctx, prompt);
+    m_cardNumberDialog = std::make_unique<CardNumberDialog>(*m_ctx, prompt);
+    m_chooseClient =
+        std::make_unique<ChooseClientDialog>(*m_ctx, prompt, *m_clientDialog, *m_mainWindow->clientModel());
+    m_clientTab = new ClientTab(*m_ctx, *m_mainWindow, prompt, *m_clientDialog, *m_discountDialog,
+                                *m_cardNumberDialog, *m_chooseClient);
 
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
         m_about->show();

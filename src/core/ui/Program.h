@@ -6,9 +6,14 @@ namespace helvant {
 
 class AboutScreen;
 class AppContext;
+class CardNumberDialog;
+class ChooseClientDialog;
+class ClientDialog;
+class ClientTab;
 class Clock;
 class CurrencyLabels;
 class Database;
+class DiscountDialog;
 class InstallSettings;
 class MainWindow;
 class Prompt;
@@ -25,6 +30,11 @@ public:
     MainWindow& mainWindow() { return *m_mainWindow; }
     AboutScreen& aboutScreen() { return *m_about; }
     CurrencyLabels& currencyLabels() { return *m_currency; }
+    ClientDialog& clientDialog() { return *m_clientDialog; }
+    DiscountDialog& discountDialog() { return *m_discountDialog; }
+    CardNumberDialog& cardNumberDialog() { return *m_cardNumberDialog; }
+    ChooseClientDialog& chooseClientDialog() { return *m_chooseClient; }
+    ClientTab& clientTab() { return *m_clientTab; }
 
 private:
     Program() = default;
@@ -34,8 +44,13 @@ private:
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<CurrencyLabels> m_currency;
     // The screens, created once in this order and kept until the end.
-    std::unique_ptr<MainWindow> m_mainWindow; // TForm1
-    std::unique_ptr<AboutScreen> m_about;     // TForm10
+    std::unique_ptr<MainWindow> m_mainWindow;             // TForm1
+    std::unique_ptr<ClientDialog> m_clientDialog;         // TForm4
+    std::unique_ptr<AboutScreen> m_about;                 // TForm10
+    std::unique_ptr<DiscountDialog> m_discountDialog;     // TForm13
+    std::unique_ptr<CardNumberDialog> m_cardNumberDialog; // TForm17
+    std::unique_ptr<ChooseClientDialog> m_chooseClient;   // TForm19
+    ClientTab* m_clientTab = nullptr; // the client tab's controls; the main window owns it
 };
 
 } // namespace helvant

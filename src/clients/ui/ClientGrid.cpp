@@ -1,0 +1,34 @@
+#include "clients/ui/ClientGrid.h"
+
+#include "clients/ExpiredPassMarks.h"
+
+#include <QBrush>
+
+namespace helvant::ClientGrid {
+
+std::vector<TableCursorModel::Column> columnsOf(const TableCursorModel& model) {
+    std::vector<TableCursorModel::Column> columns;
+    for (int c = 0; c < model.columnCount(); ++c)
+        columns.push_back(model.column(c));
+    return columns;
+}
+
+void markExpiredPasses(TableCursorModel& model, ExpiredPassMarks& marks) {
+    int passColumn = -1;
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.column(c).field == QStringLiteral("№_абон"))
+            passColumn = c;
+    model.setDecorator([&marks, passColumn](int row, int column, int role) -> QVariant {
+        if (role != Qt::BackgroundRole || column != passColumn)
+            return {};
+        try {
+            if (marks.markedAt(row))
+                return QBrush(Qt::yellow);
+        } catch (const std::exception&) {
+            // Painting is no place for a message box: an unreadable pass simply stays unmarked.
+        }
+        return {};
+    });
+}
+
+} // namespace helvant::ClientGrid
