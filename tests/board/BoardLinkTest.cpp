@@ -2,7 +2,7 @@
 #include "board/BoardCommand.h"
 #include "board/BoardFrame.h"
 
-#include "BoardSimProcess.h"
+#include "support/BoardSimProcess.h"
 #include "support/Printers.h"
 #include "support/Pty.h"
 

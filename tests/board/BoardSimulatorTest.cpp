@@ -3,7 +3,7 @@
 #include "board/BoardFrame.h"
 #include "board/BoardLink.h"
 
-#include "BoardSimProcess.h"
+#include "support/BoardSimProcess.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>

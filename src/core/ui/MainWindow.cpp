@@ -291,6 +291,33 @@ void MainWindow::setStatusText(int panel, const QString& text) {
     m_statusPanels[static_cast<std::size_t>(panel)]->setText(text);
 }
 
+void MainWindow::setStatusToolTip(int panel, const QString& text) {
+    m_statusPanels[static_cast<std::size_t>(panel)]->setToolTip(text);
+}
+
+void MainWindow::repaintStatus(int panel) {
+    m_statusPanels[static_cast<std::size_t>(panel)]->repaint();
+}
+
+void MainWindow::loginStep(bool boardFoundAtStart) {
+    runGuarded(m_prompt, [&] {
+        if (m_ctx.params.read(QStringLiteral("pass")).isEmpty()) {
+            setStatusText(2, QString());
+            if (boardFoundAtStart) {
+                QAction* password = findChild<QAction*>(QStringLiteral("Button8"));
+                password->setEnabled(false);
+                password->setVisible(false);
+            }
+            requestInitialisation();
+            return;
+        }
+        if (m_steps.showLogin)
+            m_steps.showLogin();
+        else
+            requestInitialisation(); // no login dialog yet: open as without a password
+    });
+}
+
 QString MainWindow::statusText(int panel) const {
     return m_statusPanels[static_cast<std::size_t>(panel)]->text();
 }

@@ -43,6 +43,7 @@ public:
         std::function<void()> fillBedPrices;      // the price labels of the bed panels
         std::function<void()> settingsRightsList; // the Settings screen's check list
         std::function<void()> journalCheck;       // generation of the coming days
+        std::function<void()> showLogin;          // the login dialog, when a senior password is set
     };
     InitialisationSteps& steps() { return m_steps; }
     // Called with bedCount by every bed-count layout (Sale screen, Settings screen).
@@ -69,7 +70,14 @@ public:
     void setAvailable(QObject* control, bool available = true);
 
     void setStatusText(int panel, const QString& text);
+    void setStatusToolTip(int panel, const QString& text);
+    // Paints the panel at once, for work that blocks the event loop.
+    void repaintStatus(int panel);
     QString statusText(int panel) const;
+
+    // After the board discovery: without a senior password the program opens at once (the
+    // password item is hidden when the board was found at start); with one, the login dialog.
+    void loginStep(bool boardFoundAtStart);
 
     QWidget* bedPanelPlace(int bed) const { return m_bedPlaces[static_cast<std::size_t>(bed - 1)]; }
     QScrollArea* bedColumn() const { return m_bedColumn; }

@@ -1,0 +1,68 @@
+#include "board/ui/BoardStartup.h"
+
+#include "board/BoardDiscovery.h"
+#include "board/ui/BoardNotFoundDialog.h"
+#include "core/AppContext.h"
+#include "core/InstallSettings.h"
+#include "core/ui/MainWindow.h"
+
+#include <QTimer>
+
+namespace helvant {
+
+BoardStartup::BoardStartup(AppContext& ctx, MainWindow& window, BoardDiscovery& discovery,
+                           BoardNotFoundDialog& dialog)
+    : QObject(&window), m_ctx(ctx), m_window(window), m_discovery(discovery), m_dialog(dialog) {
+    connect(window.timer(3), &QTimer::timeout, this, &BoardStartup::discover);
+    connect(&discovery, &BoardDiscovery::attemptStarted, this, [this](int n, int total, const QString& port) {
+        // The search blocks the window; paint the panel now so the wait is explained.
+        m_window.setStatusText(0, QStringLiteral("Поиск платы: %1 из %2").arg(n).arg(total));
+        m_window.setStatusToolTip(0, port);
+        m_window.repaintStatus(0);
+    });
+}
+
+void BoardStartup::discover() {
+    m_window.timer(3)->stop();
+    const QStringList listed = BoardDiscovery::availablePorts();
+    const QString first = BoardDiscovery::firstPort(m_ctx.settings.boardPort(), listed);
+    const BoardDiscovery::Result result = m_discovery.run(first, listed);
+    if (result.found) {
+        boardFound(result.port, true);
+        return;
+    }
+    m_window.setStatusText(0, QStringLiteral("Нет связи"));
+    m_window.setStatusToolTip(0, QString());
+    QStringList ports = listed;
+    if (!first.isEmpty() && !ports.contains(first))
+        ports.prepend(first);
+    m_dialog.setPorts(ports);
+    m_dialog.prepare();
+    switch (m_dialog.exec()) {
+    case BoardNotFoundDialog::Connected:
+        boardFound(m_dialog.connectedPort(), false);
+        break;
+    case BoardNotFoundDialog::WithoutBoard:
+        m_ctx.discoveryDone = true;
+        m_window.loginStep(false);
+        break;
+    case BoardNotFoundDialog::Quit:
+        m_window.close();
+        break;
+    default:
+        break;
+    }
+}
+
+void BoardStartup::boardFound(const QString& port, bool atStart) {
+    m_ctx.boardPresent = true;
+    m_ctx.discoveryDone = true;
+    m_window.setStatusText(0, QStringLiteral("Плата управления"));
+    m_window.setStatusToolTip(0, port);
+    // The next start tries this port first.
+    if (m_ctx.settings.boardPort() != port)
+        m_ctx.settings.setBoardPort(port);
+    m_window.loginStep(atStart);
+}
+
+} // namespace helvant

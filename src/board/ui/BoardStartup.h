@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+namespace helvant {
+
+class AppContext;
+class BoardDiscovery;
+class BoardNotFoundDialog;
+class MainWindow;
+
+// The first step after the window appears: find the control board, or let the administrator
+// choose a port or go on without it; then the login step.
+class BoardStartup : public QObject {
+    Q_OBJECT
+public:
+    BoardStartup(AppContext& ctx, MainWindow& window, BoardDiscovery& discovery, BoardNotFoundDialog& dialog);
+
+    // Timer3's tick: stops the timer and runs the discovery once.
+    void discover();
+
+private:
+    void boardFound(const QString& port, bool atStart);
+
+    AppContext& m_ctx;
+    MainWindow& m_window;
+    BoardDiscovery& m_discovery;
+    BoardNotFoundDialog& m_dialog;
+};
+
+} // namespace helvant

@@ -1,0 +1,21 @@
+#include "sales/BedPriceTable.h"
+
+#include "core/Table.h"
+#include "core/ValueText.h"
+
+namespace helvant {
+
+std::optional<BedPriceRow> loadBedPriceRow(Database& db, int bed) {
+    Table t(db, QStringLiteral("Солярии"));
+    if (!t.locate(QStringLiteral("№"), QString::number(bed)))
+        return std::nullopt;
+    BedPriceRow row;
+    row.pricePerMinute = t.field(QStringLiteral("Цена минуты"));
+    row.windowEnabled = ValueText::isYes(t.field(QStringLiteral("Скидка")));
+    row.windowStart = t.field(QStringLiteral("СкидкаС"));
+    row.windowEnd = t.field(QStringLiteral("СкидкаДо"));
+    row.windowPrice = t.field(QStringLiteral("СкидкаЦена"));
+    return row;
+}
+
+} // namespace helvant
