@@ -40,6 +40,11 @@ protected:
         settings = std::make_unique<InstallSettings>(dir.path());
         program = Program::start(*settings, clock, prompt);
         ASSERT_NE(program, nullptr) << prompt.errors.join(QLatin1Char('\n')).toStdString();
+        for (int t = 1; t <= 4; ++t)
+            runningAtCreation[static_cast<std::size_t>(t - 1)] = window().timer(t)->isActive();
+        // The board search and the poll have tests of their own.
+        window().timer(1)->stop();
+        window().timer(3)->stop();
     }
     MainWindow& window() { return program->mainWindow(); }
     AppContext& ctx() { return program->context(); }
@@ -64,6 +69,7 @@ protected:
     FakePrompt prompt;
     std::unique_ptr<InstallSettings> settings;
     std::unique_ptr<Program> program;
+    std::array<bool, 4> runningAtCreation{};
 };
 
 } // namespace
@@ -109,7 +115,7 @@ TEST_F(MainWindowTest, FrameAsCreated) {
     const std::array<bool, 4> running{true, false, true, true};
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(w.timer(i)->interval(), intervals[i - 1]) << i;
-        EXPECT_EQ(w.timer(i)->isActive(), running[i - 1]) << i;
+        EXPECT_EQ(runningAtCreation[static_cast<std::size_t>(i - 1)], running[i - 1]) << i;
     }
     // The journal shows today's slots, the client list the anonymous client.
     EXPECT_EQ(w.journalModel()->rowCount(), 42);

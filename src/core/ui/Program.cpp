@@ -1,5 +1,13 @@
 #include "core/ui/Program.h"
 
+#include "beds/BedPoll.h"
+#include "beds/ui/BedColumn.h"
+#include "beds/ui/LampWarningDialog.h"
+#include "board/BoardDiscovery.h"
+#include "board/BoardLink.h"
+#include "board/BoardRequester.h"
+#include "board/ui/BoardNotFoundDialog.h"
+#include "board/ui/BoardStartup.h"
 #include "clients/ui/CardNumberDialog.h"
 #include "clients/ui/ChooseClientDialog.h"
 #include "clients/ui/ClientDialog.h"
@@ -28,14 +36,14 @@ std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& 
     return p;
 }
 
-Program::~Program() {
-    // Screens go before the run state and the database they read.
-    m_about.reset();
-    m_mainWindow.reset();
-}
+Program::~Program() = default;
 
 void Program::createScreens(Prompt& prompt) {
     m_currency = std::make_unique<CurrencyLabels>();
+    m_boardLink = std::make_unique<BoardLink>();
+    m_discovery = std::make_unique<BoardDiscovery>(*m_boardLink);
+    m_requester = std::make_unique<BoardLinkRequester>(*m_boardLink);
+    m_poll = std::make_unique<BedPoll>(*m_ctx, *m_requester);
     // The order in which the screens come into being. Later screens slot in at their place:
     //  1 TForm1 main window         2 TForm2 Settings           3 TForm3 Reports
     //  4 TForm4 client              5 TForm5 board not found    6 TForm8 add goods
@@ -47,13 +55,18 @@ void Program::createScreens(Prompt& prompt) {
     // 22 TForm22 client's passes   23 TForm23 journal update progress
     m_mainWindow = std::make_unique<MainWindow>(*m_ctx, prompt, *m_currency);
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
+    m_boardDialog = std::make_unique<BoardNotFoundDialog>(*m_discovery);
     m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
+    m_lampWarning = std::make_unique<LampWarningDialog>();
     m_discountDialog = std::make_unique<DiscountDialog>(*m_ctx, prompt);
     m_cardNumberDialog = std::make_unique<CardNumberDialog>(*m_ctx, prompt);
     m_chooseClient =
         std::make_unique<ChooseClientDialog>(*m_ctx, prompt, *m_clientDialog, *m_mainWindow->clientModel());
     m_clientTab = new ClientTab(*m_ctx, *m_mainWindow, prompt, *m_clientDialog, *m_discountDialog,
                                 *m_cardNumberDialog, *m_chooseClient);
+    m_bedColumn = new BedColumn(*m_ctx, *m_mainWindow, *m_poll, *m_currency, *m_lampWarning, prompt);
+    new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog);
+    m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
 
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
         m_about->show();

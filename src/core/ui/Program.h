@@ -6,6 +6,13 @@ namespace helvant {
 
 class AboutScreen;
 class AppContext;
+class BedColumn;
+class BedPoll;
+class BoardDiscovery;
+class BoardLink;
+class BoardLinkRequester;
+class BoardNotFoundDialog;
+class LampWarningDialog;
 class CardNumberDialog;
 class ChooseClientDialog;
 class ClientDialog;
@@ -35,6 +42,10 @@ public:
     CardNumberDialog& cardNumberDialog() { return *m_cardNumberDialog; }
     ChooseClientDialog& chooseClientDialog() { return *m_chooseClient; }
     ClientTab& clientTab() { return *m_clientTab; }
+    BoardLink& boardLink() { return *m_boardLink; }
+    BoardNotFoundDialog& boardNotFoundDialog() { return *m_boardDialog; }
+    LampWarningDialog& lampWarning() { return *m_lampWarning; }
+    BedColumn& bedColumn() { return *m_bedColumn; }
 
 private:
     Program() = default;
@@ -43,14 +54,23 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<CurrencyLabels> m_currency;
-    // The screens, created once in this order and kept until the end.
+    std::unique_ptr<BoardLink> m_boardLink;
+    std::unique_ptr<BoardDiscovery> m_discovery;
+    std::unique_ptr<BoardLinkRequester> m_requester;
+    std::unique_ptr<BedPoll> m_poll;
+    // The screens, created once in this order and kept until the end; members go in reverse,
+    // so every screen is gone before the services and the database it uses.
     std::unique_ptr<MainWindow> m_mainWindow;             // TForm1
     std::unique_ptr<ClientDialog> m_clientDialog;         // TForm4
+    std::unique_ptr<BoardNotFoundDialog> m_boardDialog;   // TForm5
     std::unique_ptr<AboutScreen> m_about;                 // TForm10
+    std::unique_ptr<LampWarningDialog> m_lampWarning;     // TForm14
     std::unique_ptr<DiscountDialog> m_discountDialog;     // TForm13
     std::unique_ptr<CardNumberDialog> m_cardNumberDialog; // TForm17
     std::unique_ptr<ChooseClientDialog> m_chooseClient;   // TForm19
-    ClientTab* m_clientTab = nullptr; // the client tab's controls; the main window owns it
+    // Controllers of the main window's parts; the main window owns them.
+    ClientTab* m_clientTab = nullptr;
+    BedColumn* m_bedColumn = nullptr;
 };
 
 } // namespace helvant
