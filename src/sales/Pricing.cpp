@@ -1,5 +1,6 @@
 #include "sales/Pricing.h"
 
+#include "core/Params.h"
 #include "core/ValueText.h"
 
 namespace helvant {
@@ -127,8 +128,7 @@ SaleChange saleChange(const Decimal& cashReceived, const Decimal& saleTotal) {
 BedPanelWindowTexts bedPanelWindowTexts(const BedPriceRow& row, const QString& currencyWord) {
     if (!row.windowEnabled)
         return {};
-    const QString unit =
-        currencyWord == QStringLiteral("KZT") ? QStringLiteral("  KZT") : QStringLiteral("  руб.");
+    const QString unit = Params::isKzt(currencyWord) ? QStringLiteral("  KZT") : QStringLiteral("  руб.");
     return {row.windowStart + QStringLiteral(" - ") + row.windowEnd, row.windowPrice + unit};
 }
 
