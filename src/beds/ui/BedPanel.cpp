@@ -34,34 +34,34 @@ BedPanel::BedPanel(int bed, QWidget* parent) : QFrame(parent), m_bed(bed) {
     number->setAlignment(Qt::AlignCenter);
 
     m_client =
-        label(this, QStringLiteral("Не выбран клиент"), QStringLiteral("ClientLabel"), QRect(50, 2, 150, 14));
-    label(this, QStringLiteral("Цена минуты:"), QStringLiteral("PriceCaption"), QRect(50, 16, 70, 14));
-    m_price = label(this, QStringLiteral("0"), QStringLiteral("PriceLabel"), QRect(120, 16, 40, 14));
-    m_currency = label(this, QStringLiteral("руб."), QStringLiteral("CurrencyLabel"), QRect(160, 16, 30, 14));
+        label(this, QStringLiteral("Не выбран клиент"), QStringLiteral("ClientLabel"), QRect(50, 1, 150, 14));
+    label(this, QStringLiteral("Цена минуты:"), QStringLiteral("PriceCaption"), QRect(50, 15, 80, 14));
+    m_price = label(this, QStringLiteral("0"), QStringLiteral("PriceLabel"), QRect(132, 15, 40, 14));
+    m_currency = label(this, QStringLiteral("руб."), QStringLiteral("CurrencyLabel"), QRect(172, 15, 30, 14));
     m_window =
-        label(this, QStringLiteral("9:00 - 12:00"), QStringLiteral("WindowLabel"), QRect(200, 2, 104, 14));
+        label(this, QStringLiteral("9:00 - 12:00"), QStringLiteral("WindowLabel"), QRect(204, 1, 100, 14));
     m_windowPrice =
-        label(this, QStringLiteral("руб."), QStringLiteral("WindowPriceLabel"), QRect(200, 16, 104, 14));
+        label(this, QStringLiteral("руб."), QStringLiteral("WindowPriceLabel"), QRect(204, 15, 100, 14));
     m_window->hide();
     m_windowPrice->hide();
     m_nextBooking = label(this, QStringLiteral("На сегодня записей нет"), QStringLiteral("NextBookingLabel"),
-                          QRect(50, 30, 254, 14));
+                          QRect(50, 29, 254, 14));
     m_nextBooking->installEventFilter(this);
 
     m_start = new QPushButton(QStringLiteral("Старт загара"), this);
     m_start->setObjectName(QStringLiteral("StartButton"));
-    m_start->setGeometry(2, 44, 90, 20);
+    m_start->setGeometry(2, 44, 100, 20);
     m_start->setEnabled(false);
     m_reset = new QPushButton(QStringLiteral("Сброс"), this);
     m_reset->setObjectName(QStringLiteral("ResetButton"));
-    m_reset->setGeometry(94, 44, 44, 20);
+    m_reset->setGeometry(104, 44, 44, 20);
     m_reset->setEnabled(false);
     m_countdown = label(this, QStringLiteral("0:00 из 0 минут"), QStringLiteral("CountdownLabel"),
-                        QRect(140, 44, 162, 10));
+                        QRect(150, 43, 152, 12));
     m_countdown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
-    m_progress->setGeometry(140, 55, 162, 9);
+    m_progress->setGeometry(150, 56, 152, 8);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);

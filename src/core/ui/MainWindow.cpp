@@ -85,6 +85,7 @@ void MainWindow::buildPages() {
     m_clientGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_clientGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_clientGrid->verticalHeader()->hide();
+    m_clientGrid->setWordWrap(false);
     m_clientGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_clientModel = new TableCursorModel(m_ctx.clients,
                                          {{QStringLiteral("№"), {}},
@@ -104,6 +105,7 @@ void MainWindow::buildPages() {
     m_journalGrid->setObjectName(QStringLiteral("DBGrid2"));
     m_journalGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_journalGrid->verticalHeader()->hide();
+    m_journalGrid->setWordWrap(false);
     m_journalGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     std::vector<TableCursorModel::Column> journalColumns{{QStringLiteral("Время"), {}}};
     for (int bed = 1; bed <= kBeds; ++bed)
