@@ -27,5 +27,15 @@ bench: deps
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
+DEMO_HOME ?= $(CURDIR)/data/demo
+
+demo: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHELVANT_BUILD_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target helvant helvant-board-sim
+	mkdir -p $(DEMO_HOME)
+	test -f $(DEMO_HOME)/helvant.ini || printf '[board]\nport=$(DEMO_HOME)/board\n' > $(DEMO_HOME)/helvant.ini
+	./$(RELEASE_DIR)/tools/board-sim/helvant-board-sim --link $(DEMO_HOME)/board --speed 10 & \
+	sim=$$!; sleep 1; HELVANT_HOME=$(DEMO_HOME) ./$(RELEASE_DIR)/src/helvant; kill $$sim
+
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR)
