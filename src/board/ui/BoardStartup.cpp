@@ -4,6 +4,7 @@
 #include "board/ui/BoardNotFoundDialog.h"
 #include "core/AppContext.h"
 #include "core/InstallSettings.h"
+#include "core/ui/Guard.h"
 #include "core/ui/MainWindow.h"
 
 #include <QTimer>
@@ -11,8 +12,9 @@
 namespace helvant {
 
 BoardStartup::BoardStartup(AppContext& ctx, MainWindow& window, BoardDiscovery& discovery,
-                           BoardNotFoundDialog& dialog)
-    : QObject(&window), m_ctx(ctx), m_window(window), m_discovery(discovery), m_dialog(dialog) {
+                           BoardNotFoundDialog& dialog, Prompt& prompt)
+    : QObject(&window), m_ctx(ctx), m_window(window), m_discovery(discovery), m_dialog(dialog),
+      m_prompt(prompt) {
     connect(window.timer(3), &QTimer::timeout, this, &BoardStartup::discover);
     connect(&discovery, &BoardDiscovery::attemptStarted, this, [this](int n, int total, const QString& port) {
         // The search blocks the window; paint the panel now so the wait is explained.
@@ -24,6 +26,10 @@ BoardStartup::BoardStartup(AppContext& ctx, MainWindow& window, BoardDiscovery& 
 
 void BoardStartup::discover() {
     m_window.timer(3)->stop();
+    runGuarded(m_prompt, [this] { runDiscovery(); });
+}
+
+void BoardStartup::runDiscovery() {
     const QStringList listed = BoardDiscovery::availablePorts();
     const QString first = BoardDiscovery::firstPort(m_ctx.settings.boardPort(), listed);
     const BoardDiscovery::Result result = m_discovery.run(first, listed);

@@ -65,7 +65,7 @@ void Program::createScreens(Prompt& prompt) {
     m_clientTab = new ClientTab(*m_ctx, *m_mainWindow, prompt, *m_clientDialog, *m_discountDialog,
                                 *m_cardNumberDialog, *m_chooseClient);
     m_bedColumn = new BedColumn(*m_ctx, *m_mainWindow, *m_poll, *m_currency, *m_lampWarning, prompt);
-    new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog);
+    new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog, prompt);
     m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
 
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
