@@ -201,6 +201,12 @@ void Database::migrate(int fromVersion) {
                      .arg(++k)
                      .arg(Schema::quote(QString::fromUtf8(ix.table)), QString::fromUtf8(ix.fields)));
     }
+    if (fromVersion < 2) {
+        // The client list is sorted by any of its name columns at a click on the title.
+        for (const char* field : {"Фамилия", "Имя", "Отчество"})
+            exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"ix_clients_%1\" ON \"Клиенты\" (\"%1\")")
+                     .arg(QString::fromUtf8(field)));
+    }
     exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::currentVersion()));
 }
 

@@ -96,7 +96,7 @@ std::vector<TableDef> buildTables() {
 } // namespace
 
 int currentVersion() {
-    return 1;
+    return 2;
 }
 
 const std::vector<TableDef>& tables() {

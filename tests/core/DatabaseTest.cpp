@@ -98,6 +98,40 @@ TEST(Database, ReopeningKeepsDataAndDoesNotRewriteContent) {
     EXPECT_EQ(count(*t.db, QStringLiteral("Журнал")), 42); // no second helping of delivered content
 }
 
+TEST(Database, AnOlderFileIsUpgradedInPlace) {
+    TempDatabase t;
+    auto indexes = [&] {
+        QStringList names;
+        QSqlQuery q(t.db->connection());
+        q.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Клиенты'"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    auto version = [&] {
+        QSqlQuery q(t.db->connection());
+        q.exec(QStringLiteral("PRAGMA user_version"));
+        q.next();
+        return q.value(0).toInt();
+    };
+    EXPECT_EQ(version(), Schema::currentVersion());
+    ASSERT_TRUE(indexes().contains(QStringLiteral("ix_clients_Фамилия")));
+
+    // Make it look like a file written by the first version, with a client of its own.
+    for (const char* ix : {"ix_clients_Фамилия", "ix_clients_Имя", "ix_clients_Отчество"})
+        t.db->exec(QStringLiteral("DROP INDEX \"%1\"").arg(QString::fromUtf8(ix)));
+    t.db->exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES ('Иванова')"));
+    t.db->exec(QStringLiteral("PRAGMA user_version = 1"));
+    EXPECT_EQ(version(), 1);
+    EXPECT_FALSE(indexes().contains(QStringLiteral("ix_clients_Фамилия")));
+    t.reopen();
+    EXPECT_EQ(version(), Schema::currentVersion());
+    EXPECT_TRUE(indexes().contains(QStringLiteral("ix_clients_Фамилия")));
+    EXPECT_TRUE(indexes().contains(QStringLiteral("ix_clients_Отчество")));
+    EXPECT_EQ(count(*t.db, QStringLiteral("Клиенты")), 2);
+}
+
 TEST(Database, RefusesBadFilesAndLeavesThemUntouched) {
     QTemporaryDir dir;
     ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
