@@ -83,7 +83,10 @@ QString Table::whereClause(QVariantList& values) const {
 QString Table::orderClause() const {
     if (m_sort.isEmpty())
         return QStringLiteral("rowid");
-    return Schema::quote(m_sort) + QStringLiteral(", rowid");
+    // A filtered list is sorted after filtering: walking the sort field's index instead would
+    // test every row of the table in index order, which is far slower for a narrow filter.
+    const QString prefix = m_filter.isEmpty() ? QString() : QStringLiteral("+");
+    return prefix + Schema::quote(m_sort) + QStringLiteral(", rowid");
 }
 
 void Table::reload(qint64 keepRowId) const {
