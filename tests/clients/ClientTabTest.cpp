@@ -14,6 +14,7 @@
 #include "GuiSteps.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
+#include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,14 @@ namespace {
 
 const QString kNo = QStringLiteral("№");
 
-class ClientTabTest : public ::testing::Test {
+class ClientTabTest : public ProgramFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<InstallSettings>(dir.path());
-        program = Program::start(*settings, clock, prompt);
-        ASSERT_NE(program, nullptr) << prompt.errors.join(QLatin1Char('\n')).toStdString();
+        ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // The start-up stages are not what these tests are about.
-        for (int t = 1; t <= 4; ++t)
-            window().timer(t)->stop();
+        window().timer(4)->stop();
 
         addClient("Иванова", "Мария", "Сергеевна", "05.03.1990", "120"); // 2
         addClient("Петров", "Иван", "Олегович", "", "121");              // 3
@@ -79,8 +78,6 @@ protected:
         passes.post();
     }
 
-    MainWindow& window() { return program->mainWindow(); }
-    AppContext& ctx() { return program->context(); }
     ClientTab& tab() { return program->clientTab(); }
     TableCursorModel& model() { return *window().clientModel(); }
     QTableView& grid() { return *window().clientGrid(); }
@@ -112,12 +109,6 @@ protected:
             return QStringLiteral("<deleted>");
         return t.field(QString::fromUtf8(field));
     }
-
-    QTemporaryDir dir;
-    ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    FakePrompt prompt;
-    std::unique_ptr<InstallSettings> settings;
-    std::unique_ptr<Program> program;
 };
 
 template <typename T> T* in(QDialog& d, const char* name) {

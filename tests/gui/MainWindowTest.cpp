@@ -12,6 +12,7 @@
 
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
+#include "support/ProgramFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,8 @@ using namespace helvant;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ProgramFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<InstallSettings>(dir.path());
-        program = Program::start(*settings, clock, prompt);
-        ASSERT_NE(program, nullptr) << prompt.errors.join(QLatin1Char('\n')).toStdString();
-        for (int t = 1; t <= 4; ++t)
-            runningAtCreation[static_cast<std::size_t>(t - 1)] = window().timer(t)->isActive();
-        // The board search and the poll have tests of their own.
-        window().timer(1)->stop();
-        window().timer(3)->stop();
-    }
-    MainWindow& window() { return program->mainWindow(); }
-    AppContext& ctx() { return program->context(); }
     void setParam(const char* field, const QString& value) {
         ctx().params.write(QString::fromUtf8(field), value);
     }
@@ -63,13 +51,6 @@ protected:
             n += window().journalGrid()->isColumnHidden(c) ? 0 : 1;
         return n;
     }
-
-    QTemporaryDir dir;
-    ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    FakePrompt prompt;
-    std::unique_ptr<InstallSettings> settings;
-    std::unique_ptr<Program> program;
-    std::array<bool, 4> runningAtCreation{};
 };
 
 } // namespace

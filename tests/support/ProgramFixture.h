@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/InstallSettings.h"
+#include "core/ui/MainWindow.h"
+#include "core/ui/Program.h"
+
+#include "support/FakePrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+// The whole program on a new database in a temporary directory, with a clock the test sets and
+// a prompt that answers as told. The board search and the poll are stopped: they have tests of
+// their own and would otherwise run whenever a test lets events through.
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        settings = std::make_unique<helvant::InstallSettings>(dir.path());
+        program = helvant::Program::start(*settings, clock, prompt);
+        ASSERT_NE(program, nullptr) << prompt.errors.join(QLatin1Char('\n')).toStdString();
+        for (int t = 1; t <= 4; ++t)
+            runningAtCreation[static_cast<std::size_t>(t - 1)] = window().timer(t)->isActive();
+        window().timer(1)->stop();
+        window().timer(3)->stop();
+    }
+
+    helvant::MainWindow& window() { return program->mainWindow(); }
+    helvant::AppContext& ctx() { return program->context(); }
+
+    QTemporaryDir dir;
+    helvant::ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
+    FakePrompt prompt;
+    std::unique_ptr<helvant::InstallSettings> settings;
+    std::unique_ptr<helvant::Program> program;
+    std::array<bool, 4> runningAtCreation{};
+};
