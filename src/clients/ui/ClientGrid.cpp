@@ -2,7 +2,11 @@
 
 #include "clients/ExpiredPassMarks.h"
 
+#include "core/Table.h"
+
 #include <QBrush>
+#include <QItemSelectionModel>
+#include <QTableView>
 
 namespace helvant::ClientGrid {
 
@@ -29,6 +33,18 @@ void markExpiredPasses(TableCursorModel& model, ExpiredPassMarks& marks) {
         }
         return {};
     });
+}
+
+void refresh(QTableView& grid, TableCursorModel& model, ExpiredPassMarks& marks, const Table& clients) {
+    marks.forget();
+    model.reload();
+    const int current = clients.recordNumber();
+    if (current > 0) {
+        const QModelIndex index = model.index(current - 1, 0);
+        grid.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+        grid.scrollTo(index);
+    }
 }
 
 } // namespace helvant::ClientGrid

@@ -4,9 +4,12 @@
 
 #include <vector>
 
+class QTableView;
+
 namespace helvant {
 
 class ExpiredPassMarks;
+class Table;
 
 // What every grid of the client list shares.
 namespace ClientGrid {
@@ -17,6 +20,9 @@ std::vector<TableCursorModel::Column> columnsOf(const TableCursorModel& model);
 // Paints the "№ абонемента" cell yellow for a client whose pass has run out. The marks are
 // asked only for cells being painted and remember what they looked up.
 void markExpiredPasses(TableCursorModel& model, ExpiredPassMarks& marks);
+
+// Reads the list again and selects the client the shared cursor stands on.
+void refresh(QTableView& grid, TableCursorModel& model, ExpiredPassMarks& marks, const Table& clients);
 
 } // namespace ClientGrid
 

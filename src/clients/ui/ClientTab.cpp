@@ -114,15 +114,7 @@ void ClientTab::selectRow(int row) {
 }
 
 void ClientTab::refresh() {
-    m_marks.forget();
-    m_model->reload();
-    const int current = m_ctx.clients.recordNumber();
-    if (current > 0) {
-        const QModelIndex index = m_model->index(current - 1, 0);
-        m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
-        m_grid->scrollTo(index);
-    }
+    ClientGrid::refresh(*m_grid, *m_model, m_marks, m_ctx.clients);
 }
 
 void ClientTab::addClient() {
