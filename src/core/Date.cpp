@@ -44,7 +44,8 @@ Date Date::fromDmy(int day, int month, int year) {
 }
 
 std::optional<Date> Date::tryParse(const QString& text) {
-    if (text.size() < 7 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.'))
+    // Positions, not separators, carry the meaning: day 1-2, month 4-5, year from 7 on.
+    if (text.size() < 7)
         return std::nullopt;
     int d = 0, m = 0, y = 0;
     if (!parseDigits(text.mid(0, 2), d) || !parseDigits(text.mid(3, 2), m) || !parseDigits(text.mid(6), y))

@@ -29,8 +29,10 @@ TEST(Calendar, MonthMovesKeepTheEndOfMonth) {
 
 TEST(Calendar, ParsesTheStoredFormAndRefusesOthers) {
     EXPECT_EQ(Date::parse(QStringLiteral("05.03.2026")), Date::fromDmy(5, 3, 2026));
-    const char* bad[] = {"",           "5.3.2026",   "31.02.2026", "00.01.2026",
-                         "01.13.2026", "aa.bb.cccc", "05-03-2026", "05.03."};
+    // The positions carry the meaning, whatever stands between the fields.
+    EXPECT_EQ(Date::parse(QStringLiteral("05/03/2026")), Date::fromDmy(5, 3, 2026));
+    const char* bad[] = {"",           "5.3.2026", "31.02.2026", "00.01.2026", "01.13.2026",
+                         "aa.bb.cccc", "05.03.",   "05.03.26ab", "1990-03-05"};
     for (const char* t : bad)
         EXPECT_FALSE(Date::tryParse(QString::fromUtf8(t)).has_value()) << t;
     try {
