@@ -5,14 +5,11 @@
 #include "board/BoardCommand.h"
 #include "board/BoardLink.h"
 
+#include "support/BoardSimProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -20,43 +17,13 @@
 
 namespace {
 
-// The simulator on its own pseudo-terminal for the length of one benchmark.
-class Simulator {
-public:
-    explicit Simulator(const QStringList& options = {}) {
-        m_process.setProgram(QStringLiteral(HELVANT_BOARD_SIM));
-        m_process.setArguments(
-            QStringList{QStringLiteral("--link"), QDir(m_dir.path()).filePath(QStringLiteral("board"))} +
-            options);
-        m_process.start();
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_process.canReadLine() && timer.elapsed() < 5000)
-            m_process.waitForReadyRead(100);
-        if (m_process.canReadLine())
-            m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-    ~Simulator() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(2000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    QString path() const { return m_path; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QString m_path;
-};
-
 double percentile(std::vector<double> sorted, double p) {
     const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[index];
 }
 
 void statusRoundTrip(benchmark::State& state, const QStringList& options) {
-    Simulator sim(options);
+    BoardSimProcess sim(options, BoardSimProcess::FrameLog::Off);
     helvant::BoardLink link;
     if (sim.path().isEmpty() || !link.openLink(sim.path())) {
         state.SkipWithError("the board simulator did not start");

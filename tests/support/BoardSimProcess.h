@@ -26,14 +26,19 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
 }
 
 // helvant-board-sim started for one test on its own pseudo-terminal, with its frame log in a
-// temporary directory. Terminated (killed if need be) when the test ends.
+// temporary directory (unless told otherwise, as a benchmark does, so the file writes do not
+// count). Terminated (killed if need be) when the test ends.
 class BoardSimProcess {
 public:
-    explicit BoardSimProcess(const QStringList& options = {}) {
+    enum class FrameLog { On, Off };
+
+    explicit BoardSimProcess(const QStringList& options = {}, FrameLog frameLog = FrameLog::On) {
         const QString link = QDir(m_dir.path()).filePath(QStringLiteral("board"));
+        QStringList arguments{QStringLiteral("--link"), link};
+        if (frameLog == FrameLog::On)
+            arguments << QStringLiteral("--log") << logPath();
         m_process.setProgram(QStringLiteral(HELVANT_BOARD_SIM));
-        m_process.setArguments(
-            QStringList{QStringLiteral("--link"), link, QStringLiteral("--log"), logPath()} + options);
+        m_process.setArguments(arguments + options);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(5000))

@@ -142,38 +142,42 @@ void MainWindow::buildBedColumn() {
     m_bedColumn->setWidgetResizable(false);
 }
 
+QList<QPushButton*> MainWindow::makeBar(QWidget*& bar, const QString& name, QWidget* field,
+                                        const QList<QPair<QString, QString>>& buttons) {
+    bar = new QWidget(m_central);
+    bar->setObjectName(name);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field, 1);
+    QList<QPushButton*> made;
+    for (const auto& [text, objectName] : buttons) {
+        made << namedButton(bar, text, objectName);
+        layout->addWidget(made.back());
+    }
+    return made;
+}
+
 void MainWindow::buildBars() {
-    m_clientBar = new QWidget(m_central);
-    m_clientBar->setObjectName(QStringLiteral("Panel2"));
-    auto* cl = new QHBoxLayout(m_clientBar);
-    cl->setContentsMargins(0, 0, 0, 0);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("Edit1"));
     m_search->setPlaceholderText(QStringLiteral("Быстрый поиск"));
     m_search->setClearButtonEnabled(true);
-    auto* add = namedButton(m_clientBar, QStringLiteral("Добавить"), QStringLiteral("Button3"));
-    auto* change = namedButton(m_clientBar, QStringLiteral("Изменить"), QStringLiteral("Button4"));
-    auto* remove = namedButton(m_clientBar, QStringLiteral("Удалить"), QStringLiteral("Button7"));
-    cl->addWidget(m_search, 1);
-    cl->addWidget(add);
-    cl->addWidget(change);
-    cl->addWidget(remove);
+    const auto clientButtons = makeBar(m_clientBar, QStringLiteral("Panel2"), m_search,
+                                       {{QStringLiteral("Добавить"), QStringLiteral("Button3")},
+                                        {QStringLiteral("Изменить"), QStringLiteral("Button4")},
+                                        {QStringLiteral("Удалить"), QStringLiteral("Button7")}});
 
-    m_journalBar = new QWidget(m_central);
-    m_journalBar->setObjectName(QStringLiteral("Panel3"));
-    auto* jl = new QHBoxLayout(m_journalBar);
-    jl->setContentsMargins(0, 0, 0, 0);
     m_journalDate = new QDateEdit;
     m_journalDate->setObjectName(QStringLiteral("DateTimePicker1"));
     m_journalDate->setCalendarPopup(true);
     m_journalDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    auto* prev = namedButton(m_journalBar, QStringLiteral("Пред. день"), QStringLiteral("Button1"));
-    auto* next = namedButton(m_journalBar, QStringLiteral("След. день"), QStringLiteral("Button2"));
-    auto* today = namedButton(m_journalBar, QStringLiteral("Сегодня"), QStringLiteral("Button5"));
-    jl->addWidget(m_journalDate, 1);
-    jl->addWidget(prev);
-    jl->addWidget(next);
-    jl->addWidget(today);
+    const auto journalButtons = makeBar(m_journalBar, QStringLiteral("Panel3"), m_journalDate,
+                                        {{QStringLiteral("Пред. день"), QStringLiteral("Button1")},
+                                         {QStringLiteral("След. день"), QStringLiteral("Button2")},
+                                         {QStringLiteral("Сегодня"), QStringLiteral("Button5")}});
+    QPushButton* prev = journalButtons[0];
+    QPushButton* next = journalButtons[1];
+    QPushButton* today = journalButtons[2];
 
     connect(m_journalDate, &QDateEdit::dateChanged, this,
             [this](const QDate& d) { runGuarded(m_prompt, [&] { showJournalDay(d); }); });
@@ -184,9 +188,8 @@ void MainWindow::buildBars() {
     connect(today, &QPushButton::clicked, this, [this] { m_journalDate->setDate(m_ctx.clock.now().date()); });
 
     // Client operations come with their own screens; until then the buttons stay disabled.
-    for (QWidget* w :
-         {static_cast<QWidget*>(add), static_cast<QWidget*>(change), static_cast<QWidget*>(remove)})
-        w->setEnabled(false);
+    for (QPushButton* b : clientButtons)
+        b->setEnabled(false);
 }
 
 void MainWindow::buildMenus() {
@@ -414,7 +417,6 @@ void MainWindow::bedCountLayout() {
     }
     for (const auto& l : m_bedCountListeners)
         l(n);
-    layoutRefresh();
 }
 
 void MainWindow::layoutRefresh() {

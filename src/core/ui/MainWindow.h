@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QSet>
 
 #include <array>
@@ -62,6 +64,7 @@ public:
     void requestInitialisation();
     // One run of the initialisation. An error shows its text and stops the run at that step.
     void initialise();
+    // Applies bedCount to the screens; a caller that changed it runs layoutRefresh() after.
     void bedCountLayout();
     void layoutRefresh();
     void applyRights();
@@ -109,6 +112,9 @@ private:
     void buildPages();
     void buildBedColumn();
     void buildBars();
+    // A bar at the top: its field, then its buttons (text, object name) in order.
+    QList<QPushButton*> makeBar(QWidget*& bar, const QString& name, QWidget* field,
+                                const QList<QPair<QString, QString>>& buttons);
     void buildMenus();
     void buildStatusBar();
     void buildTimers();
