@@ -4,6 +4,7 @@
 // The whole program is started on the database so the grid, its model and marks are the real ones.
 #include "LargeDatabase.h"
 
+#include "app/Program.h"
 #include "clients/ui/ClientTab.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
@@ -11,7 +12,6 @@
 #include "core/InstallSettings.h"
 #include "core/Table.h"
 #include "core/ui/MainWindow.h"
-#include "core/ui/Program.h"
 #include "core/ui/Prompt.h"
 #include "core/ui/TableCursorModel.h"
 

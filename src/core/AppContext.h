@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/PendingCommand.h"
 #include "core/Params.h"
+#include "core/PendingCommand.h"
 #include "core/Table.h"
 
 #include <QString>

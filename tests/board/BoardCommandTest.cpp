@@ -1,6 +1,7 @@
 #include "board/BoardCommand.h"
 #include "board/BoardAnswer.h"
-#include "board/PendingCommand.h"
+#include "board/BoardFrame.h"
+#include "core/PendingCommand.h"
 
 #include "support/Printers.h"
 
@@ -87,7 +88,7 @@ TEST(BoardAnswer, OnlyTheExactIdentityIsTheBoard) {
 }
 
 TEST(PendingCommand, ANewerRequestReplacesTheUnsentOne) {
-    PendingCommand pending;
+    PendingCommand pending(BoardFrame::isSendable);
     EXPECT_TRUE(pending.isEmpty());
     EXPECT_TRUE(pending.set(*BoardCommand::start(1)));
     EXPECT_TRUE(pending.set(*BoardCommand::stop(2)));
@@ -97,7 +98,7 @@ TEST(PendingCommand, ANewerRequestReplacesTheUnsentOne) {
 }
 
 TEST(PendingCommand, ATextThatIsNoCommandIsRefusedAndKeepsTheQueuedOne) {
-    PendingCommand pending;
+    PendingCommand pending(BoardFrame::isSendable);
     ASSERT_TRUE(pending.set(*BoardCommand::start(5)));
     EXPECT_FALSE(pending.set(QStringLiteral("8050000000000001")));
     EXPECT_FALSE(pending.set(QString()));

@@ -1,4 +1,5 @@
 #include "clients/ui/ClientTab.h"
+#include "app/Program.h"
 #include "clients/ClientRegistry.h"
 #include "clients/ui/CardNumberDialog.h"
 #include "clients/ui/ChooseClientDialog.h"
@@ -8,7 +9,6 @@
 #include "core/InstallSettings.h"
 #include "core/Table.h"
 #include "core/ui/MainWindow.h"
-#include "core/ui/Program.h"
 #include "core/ui/TableCursorModel.h"
 
 #include "GuiSteps.h"

@@ -1,13 +1,14 @@
 #include "core/ui/MainWindow.h"
+#include "app/Program.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
 #include "core/Params.h"
 #include "core/Table.h"
+#include "core/Version.h"
 #include "core/ui/AboutScreen.h"
 #include "core/ui/CurrencyLabels.h"
-#include "core/ui/Program.h"
 #include "core/ui/TableCursorModel.h"
 
 #include "support/FakePrompt.h"
@@ -58,7 +59,7 @@ protected:
 TEST_F(MainWindowTest, FrameAsCreated) {
     MainWindow& w = window();
     EXPECT_EQ(w.objectName(), QStringLiteral("TForm1"));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Helvant 4.1"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Helvant " HELVANT_VERSION));
     EXPECT_EQ(w.minimumSize(), QSize(900, 550));
 
     QTabWidget* pages = w.pages();
@@ -252,7 +253,8 @@ TEST_F(MainWindowTest, AboutScreenShowsCaptionDealerAndOpensTheLink) {
     AboutScreen about(ctx(), &window(), [&](const QUrl& u) { opened << u; });
     about.show();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("О программе"));
-    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Helvant 4.1"));
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("Helvant " HELVANT_VERSION));
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
               QStringLiteral("Контактные данные Вашего дилера"));
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("+7 700 000 00 00"));

@@ -1,4 +1,5 @@
 // The start-up stages as they run by themselves: board search, login step, initialisation, poll.
+#include "app/Program.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/BedPanel.h"
 #include "board/ui/BoardNotFoundDialog.h"
@@ -6,7 +7,6 @@
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "core/ui/MainWindow.h"
-#include "core/ui/Program.h"
 
 #include "support/BoardSimProcess.h"
 #include "support/FakePrompt.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/Program.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "core/ui/MainWindow.h"
-#include "core/ui/Program.h"
 
 #include "support/FakePrompt.h"
 

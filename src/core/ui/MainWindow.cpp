@@ -1,16 +1,14 @@
 #include "core/ui/MainWindow.h"
 
-#include "admin/Administrators.h"
-#include "admin/Rights.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/LayoutRules.h"
 #include "core/Schema.h"
 #include "core/ValueText.h"
+#include "core/Version.h"
 #include "core/ui/CurrencyLabels.h"
 #include "core/ui/Guard.h"
 #include "core/ui/TableCursorModel.h"
-#include "passes/PassCatalogue.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -54,7 +52,7 @@ constexpr int kBarHeight = 26;
 MainWindow::MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_prompt(prompt), m_currency(currency) {
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QStringLiteral("Helvant 4.1"));
+    setWindowTitle(QStringLiteral("Helvant " HELVANT_VERSION));
     setMinimumSize(900, 550);
     resize(982, 625);
 
@@ -356,8 +354,9 @@ void MainWindow::runInitialisationSteps() {
         m_steps.openScanner();
     if (m_steps.fillBedPrices) // 10
         m_steps.fillBedPrices();
-    PassCatalogue::rebuild(m_ctx.db); // 11
-    if (m_steps.settingsRightsList)   // 12
+    if (m_steps.rebuildPassCatalogue) // 11
+        m_steps.rebuildPassCatalogue();
+    if (m_steps.settingsRightsList) // 12
         m_steps.settingsRightsList();
     m_ctx.bedCount = m_ctx.params.bedCount(); // 13
     applyRights();                            // 14
@@ -369,7 +368,7 @@ void MainWindow::runInitialisationSteps() {
 
 void MainWindow::fillLoginList() {
     // Filled afresh on every run, so a second run does not list everyone twice.
-    m_ctx.loginNames = Administrators::loginNames(m_ctx.db);
+    m_ctx.loginNames = m_steps.loginNames ? m_steps.loginNames() : QStringList();
 }
 
 void MainWindow::readDealerContacts() {
@@ -381,13 +380,10 @@ void MainWindow::readDealerContacts() {
 }
 
 void MainWindow::applyRights() {
-    std::array<QString, Rights::kCount> values;
-    for (int i = 0; i < Rights::kCount; ++i)
-        values[static_cast<std::size_t>(i)] = m_ctx.params.read(Rights::keys()[static_cast<std::size_t>(i)]);
-    const auto open =
-        Rights::openFunctions(m_ctx.seniorUnlocked, m_ctx.params.read(QStringLiteral("pass")), values);
-    // The controls each function governs, in the order of the keys.
-    const std::array<QStringList, Rights::kCount> controls{
+    // Without a rights rule every function is open.
+    const std::vector<bool> open = m_steps.openFunctions ? m_steps.openFunctions() : std::vector<bool>();
+    // The controls each function governs, in the order of the reservable functions.
+    const std::array<QStringList, kReservableFunctions> controls{
         QStringList{QStringLiteral("N4")},
         QStringList{QStringLiteral("N12")},
         QStringList{QStringLiteral("Button7"), QStringLiteral("N3")},
@@ -395,12 +391,13 @@ void MainWindow::applyRights() {
         QStringList{QStringLiteral("N15")},
         QStringList{QStringLiteral("N13")},
         QStringList{QStringLiteral("N18")}};
-    for (int i = 0; i < Rights::kCount; ++i) {
-        for (const QString& name : controls[static_cast<std::size_t>(i)]) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const bool functionOpen = i >= open.size() || open[i];
+        for (const QString& name : controls[i]) {
             QObject* control = findChild<QObject*>(name);
             if (control == nullptr)
                 continue;
-            const bool enabled = open[static_cast<std::size_t>(i)] && m_available.contains(control);
+            const bool enabled = functionOpen && m_available.contains(control);
             if (auto* a = qobject_cast<QAction*>(control))
                 a->setEnabled(enabled);
             else if (auto* w = qobject_cast<QWidget*>(control))

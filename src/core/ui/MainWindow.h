@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPair>
 #include <QSet>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -33,19 +34,25 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int kBeds = 16;
+    // The functions the senior administrator may reserve; each governs some of this window's controls.
+    static constexpr int kReservableFunctions = 7;
 
     MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The calls the initialisation makes into subsystems; each subsystem fills its own.
     struct InitialisationSteps {
-        std::function<void()> lampCheck;          // marks worn lamps
-        std::function<void()> showLampWarning;    // shown when the lamp check marked a bed
-        std::function<void()> openScanner;        // with the stored port and speed
-        std::function<void()> fillBedPrices;      // the price labels of the bed panels
-        std::function<void()> settingsRightsList; // the Settings screen's check list
-        std::function<void()> journalCheck;       // generation of the coming days
-        std::function<void()> showLogin;          // the login dialog, when a senior password is set
+        std::function<void()> lampCheck;            // marks worn lamps
+        std::function<void()> showLampWarning;      // shown when the lamp check marked a bed
+        std::function<void()> openScanner;          // with the stored port and speed
+        std::function<void()> fillBedPrices;        // the price labels of the bed panels
+        std::function<void()> settingsRightsList;   // the Settings screen's check list
+        std::function<void()> journalCheck;         // generation of the coming days
+        std::function<void()> showLogin;            // the login dialog, when a senior password is set
+        std::function<QStringList()> loginNames;    // what the login list offers
+        std::function<void()> rebuildPassCatalogue; // the Sale screen's pass types
+        // Whether each reservable function is open now, in the order N4, N12, N3, B4, N15, N13, N18.
+        std::function<std::vector<bool>()> openFunctions;
     };
     InitialisationSteps& steps() { return m_steps; }
     // Called with bedCount by every bed-count layout (Sale screen, Settings screen).

@@ -50,6 +50,8 @@ public:
 private:
     Program() = default;
     void createScreens(Prompt& prompt);
+    // The initialisation's calls into subsystems that the main window doesn't know.
+    void wireInitialisation();
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;

@@ -1,11 +1,9 @@
-#include "board/PendingCommand.h"
-
-#include "board/BoardFrame.h"
+#include "core/PendingCommand.h"
 
 namespace helvant {
 
 bool PendingCommand::set(const QString& command) {
-    if (!BoardFrame::isSendable(command))
+    if (command.isEmpty() || (m_accepts && !m_accepts(command)))
         return false;
     m_command = command;
     return true;

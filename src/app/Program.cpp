@@ -1,9 +1,12 @@
-#include "core/ui/Program.h"
+#include "app/Program.h"
 
+#include "admin/Administrators.h"
+#include "admin/Rights.h"
 #include "beds/BedPoll.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/LampWarningDialog.h"
 #include "board/BoardDiscovery.h"
+#include "board/BoardFrame.h"
 #include "board/BoardLink.h"
 #include "board/BoardRequester.h"
 #include "board/ui/BoardNotFoundDialog.h"
@@ -20,6 +23,7 @@
 #include "core/ui/CurrencyLabels.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Prompt.h"
+#include "passes/PassCatalogue.h"
 
 namespace helvant {
 
@@ -39,6 +43,7 @@ std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& 
 Program::~Program() = default;
 
 void Program::createScreens(Prompt& prompt) {
+    m_ctx->pendingCommand.setAcceptor(&BoardFrame::isSendable);
     m_currency = std::make_unique<CurrencyLabels>();
     m_boardLink = std::make_unique<BoardLink>();
     m_discovery = std::make_unique<BoardDiscovery>(*m_boardLink);
@@ -67,11 +72,30 @@ void Program::createScreens(Prompt& prompt) {
     m_bedColumn = new BedColumn(*m_ctx, *m_mainWindow, *m_poll, *m_currency, *m_lampWarning, prompt);
     new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog, prompt);
     m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
+    wireInitialisation();
 
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
         m_about->show();
         m_about->raise();
     });
+}
+
+void Program::wireInitialisation() {
+    auto& steps = m_mainWindow->steps();
+    steps.loginNames = [this] {
+        return Administrators::loginNames(*m_db);
+    };
+    steps.rebuildPassCatalogue = [this] {
+        PassCatalogue::rebuild(*m_db);
+    };
+    steps.openFunctions = [this] {
+        std::array<QString, Rights::kCount> values;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = m_ctx->params.read(Rights::keys()[i]);
+        const auto open =
+            Rights::openFunctions(m_ctx->seniorUnlocked, m_ctx->params.read(QStringLiteral("pass")), values);
+        return std::vector<bool>(open.begin(), open.end());
+    };
 }
 
 } // namespace helvant
