@@ -21,6 +21,7 @@
 #include "core/InstallSettings.h"
 #include "core/ui/AboutScreen.h"
 #include "core/ui/CurrencyLabels.h"
+#include "core/ui/Guard.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Prompt.h"
 #include "passes/PassCatalogue.h"
@@ -29,15 +30,12 @@ namespace helvant {
 
 std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& clock, Prompt& prompt) {
     std::unique_ptr<Program> p(new Program);
-    try {
+    const bool started = runGuarded(prompt, [&] {
         p->m_db = std::make_unique<Database>(settings.databasePath(), clock);
         p->m_ctx = std::make_unique<AppContext>(*p->m_db, clock, settings);
         p->createScreens(prompt);
-    } catch (const std::exception& e) {
-        prompt.showError(QString::fromStdString(e.what()));
-        return nullptr;
-    }
-    return p;
+    });
+    return started ? std::move(p) : nullptr;
 }
 
 Program::~Program() = default;

@@ -1,21 +1,40 @@
 #pragma once
 
 #include "core/DataError.h"
+#include "core/Date.h"
+#include "core/Decimal.h"
 #include "core/ui/Prompt.h"
+
+#include <QString>
 
 #include <exception>
 #include <utility>
 
 namespace helvant {
 
+// The text shown for a fault in the program itself; the details go to the log, not to the salon.
+inline const QString kInternalErrorText =
+    QStringLiteral("Внутренняя ошибка программы: действие не выполнено. Подробности записаны в журнал.");
+
+// Shows a programming error (a missing control, a broken invariant) as a short sentence and logs
+// what it was.
+void reportInternalError(Prompt& prompt, const char* what);
+
 // Runs one event's work; an error ends the event with its text in a message box and the
-// program goes on. Returns false when the work failed.
+// program goes on. Returns false when the work failed. The data layer's, date and number errors
+// carry texts written for the administrator; anything else is a fault of the program.
 template <typename F> bool runGuarded(Prompt& prompt, F&& work) {
     try {
         std::forward<F>(work)();
         return true;
-    } catch (const std::exception& e) {
+    } catch (const DataError& e) {
+        prompt.showError(e.text());
+    } catch (const DateError& e) {
         prompt.showError(QString::fromStdString(e.what()));
+    } catch (const NumberFormatError& e) {
+        prompt.showError(QString::fromStdString(e.what()));
+    } catch (const std::exception& e) {
+        reportInternalError(prompt, e.what());
     }
     return false;
 }
