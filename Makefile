@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 RELEASE_DIR ?= build-release
 JOBS ?= 2
 
-.PHONY: deps run test build release bench demo clean
+.PHONY: deps run test build release bench demo deb clean
 
 deps:
 	./scripts/install-deps.sh
@@ -26,6 +26,14 @@ bench: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHELVANT_BUILD_BENCH=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The Debian package, helvant_<version>_<arch>.deb, in the top folder.
+deb: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHELVANT_BUILD_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	rm -f $(RELEASE_DIR)/helvant_*.deb
+	cd $(RELEASE_DIR) && cpack -G DEB
+	cp $(RELEASE_DIR)/helvant_*.deb .
 
 DEMO_HOME ?= $(CURDIR)/data/demo
 

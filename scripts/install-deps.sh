@@ -20,6 +20,10 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     clang-format
+    # make deb: icons, package dependencies, package check
+    librsvg2-bin
+    dpkg-dev
+    lintian
 )
 
 missing=()

@@ -24,7 +24,9 @@ QString InstallSettings::defaultDataDirectory() {
         return home;
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QFileInfo info(exeDir);
-    if (!exeDir.isEmpty() && info.isDir() && info.isWritable())
+    // An installed program (in /usr/bin) keeps its data with the user, even when run by root.
+    const bool installed = exeDir.startsWith(QStringLiteral("/usr/"));
+    if (!installed && !exeDir.isEmpty() && info.isDir() && info.isWritable())
         return exeDir;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
