@@ -25,6 +25,10 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/Prompt.h"
 #include "passes/PassCatalogue.h"
+#include "passes/ui/ClientPassesWindow.h"
+#include "passes/ui/IssuePassDialog.h"
+
+#include <QAction>
 
 namespace helvant {
 
@@ -61,14 +65,18 @@ void Program::createScreens(Prompt& prompt) {
     m_boardDialog = std::make_unique<BoardNotFoundDialog>(*m_discovery);
     m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
     m_lampWarning = std::make_unique<LampWarningDialog>();
+    m_issuePass = std::make_unique<IssuePassDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_discountDialog = std::make_unique<DiscountDialog>(*m_ctx, prompt);
     m_cardNumberDialog = std::make_unique<CardNumberDialog>(*m_ctx, prompt);
     m_chooseClient =
         std::make_unique<ChooseClientDialog>(*m_ctx, prompt, *m_clientDialog, *m_mainWindow->clientModel());
+    m_clientPasses = std::make_unique<ClientPassesWindow>(*m_ctx, prompt, m_mainWindow.get());
     m_clientTab = new ClientTab(*m_ctx, *m_mainWindow, prompt, *m_clientDialog, *m_discountDialog,
                                 *m_cardNumberDialog, *m_chooseClient);
     m_bedColumn = new BedColumn(*m_ctx, *m_mainWindow, *m_poll, *m_currency, *m_lampWarning, prompt);
     new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog, prompt);
+    m_clientTab->setShowPasses([this] { m_clientPasses->run(); });
+    m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N26")));
     m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
     wireInitialisation();
 

@@ -16,12 +16,14 @@ class LampWarningDialog;
 class CardNumberDialog;
 class ChooseClientDialog;
 class ClientDialog;
+class ClientPassesWindow;
 class ClientTab;
 class Clock;
 class CurrencyLabels;
 class Database;
 class DiscountDialog;
 class InstallSettings;
+class IssuePassDialog;
 class MainWindow;
 class Prompt;
 
@@ -42,6 +44,8 @@ public:
     CardNumberDialog& cardNumberDialog() { return *m_cardNumberDialog; }
     ChooseClientDialog& chooseClientDialog() { return *m_chooseClient; }
     ClientTab& clientTab() { return *m_clientTab; }
+    IssuePassDialog& issuePassDialog() { return *m_issuePass; }
+    ClientPassesWindow& clientPassesWindow() { return *m_clientPasses; }
     BoardLink& boardLink() { return *m_boardLink; }
     BoardNotFoundDialog& boardNotFoundDialog() { return *m_boardDialog; }
     LampWarningDialog& lampWarning() { return *m_lampWarning; }
@@ -67,9 +71,11 @@ private:
     std::unique_ptr<BoardNotFoundDialog> m_boardDialog;   // TForm5
     std::unique_ptr<AboutScreen> m_about;                 // TForm10
     std::unique_ptr<LampWarningDialog> m_lampWarning;     // TForm14
+    std::unique_ptr<IssuePassDialog> m_issuePass;         // TForm9
     std::unique_ptr<DiscountDialog> m_discountDialog;     // TForm13
     std::unique_ptr<CardNumberDialog> m_cardNumberDialog; // TForm17
     std::unique_ptr<ChooseClientDialog> m_chooseClient;   // TForm19
+    std::unique_ptr<ClientPassesWindow> m_clientPasses;   // TForm22
     // Controllers of the main window's parts; the main window owns them.
     ClientTab* m_clientTab = nullptr;
     BedColumn* m_bedColumn = nullptr;

@@ -8,7 +8,8 @@ class Database;
 // pass types so the Sale screen can list them beside the goods.
 namespace PassCatalogue {
 
-// Replaces the whole catalogue with one record per pass type, in table order. All or nothing.
+// Replaces the whole catalogue with one record per pass type in use, in table order. All or
+// nothing.
 void rebuild(Database& db);
 
 } // namespace PassCatalogue

@@ -119,13 +119,12 @@ template <typename T> T* in(QDialog& d, const char* name) {
 
 } // namespace
 
-TEST_F(ClientTabTest, ClientOperationsAreOnSaleAndPassesWaitForTheirScreens) {
-    for (const char* name : {"N12", "N24", "N27", "N28", "N3"})
+TEST_F(ClientTabTest, ClientOperationsAndPassesAreOnAndSaleWaitsForItsScreen) {
+    for (const char* name : {"N12", "N24", "N27", "N28", "N3", "N26"})
         EXPECT_TRUE(control<QAction>(name)->isEnabled()) << name;
     for (const char* name : {"Button3", "Button4", "Button7"})
         EXPECT_TRUE(control<QPushButton>(name)->isEnabled()) << name;
     EXPECT_FALSE(control<QAction>("N1")->isEnabled());
-    EXPECT_FALSE(control<QAction>("N26")->isEnabled());
 }
 
 TEST_F(ClientTabTest, TypingSearchesAndThePictureButtonClears) {

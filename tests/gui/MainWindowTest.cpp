@@ -174,11 +174,12 @@ TEST_F(MainWindowTest, EachStartOfTimer4GivesExactlyOneRun) {
 TEST_F(MainWindowTest, InitialisationRebuildsCatalogueAndLoginListOnce) {
     Database& db = ctx().db;
     db.exec(QStringLiteral("INSERT INTO \"Копия Список товаров\" (\"Код\") VALUES ('stale')"));
-    for (int n : {3, 5, 7})
+    for (int n : {3, 4, 5, 7})
         db.exec(QStringLiteral("INSERT INTO \"Типы абонементов\" (\"№_Типа\", \"Название абонемента\", "
-                               "\"КоличествоМинут\", \"Цена\", \"Солярий\", \"ВремяДействия\", \"refield1\") "
-                               "VALUES (?, ?, '100', '1500', '1,3', '3', 'Нет')"),
-                {QString::number(n), QStringLiteral("Сто минут")});
+                               "\"КоличествоМинут\", \"Цена\", \"Солярий\", \"ВремяДействия\", \"refield1\", "
+                               "\"Используется\") VALUES (?, ?, '100', '1500', '1,3', '3', 'Нет', ?)"),
+                {QString::number(n), QStringLiteral("Сто минут"),
+                 n == 4 ? QStringLiteral("Нет") : QStringLiteral("Да")});
     db.exec(QStringLiteral("INSERT INTO \"Администраторы\" (\"Логин\") VALUES ('anna'), ('olga')"));
 
     window().initialise();
@@ -190,6 +191,7 @@ TEST_F(MainWindowTest, InitialisationRebuildsCatalogueAndLoginListOnce) {
     QStringList codes;
     for (catalogue.first(); !catalogue.eof(); catalogue.next())
         codes << catalogue.field(QStringLiteral("Код"));
+    // Type 4 is suspended: it is not sold.
     EXPECT_EQ(codes, (QStringList{QStringLiteral("A3"), QStringLiteral("A5"), QStringLiteral("A7")}));
     catalogue.first();
     EXPECT_EQ(catalogue.field(QStringLiteral("Наименование")),

@@ -1,0 +1,44 @@
+#include "passes/PassDeduction.h"
+
+#include "core/Database.h"
+#include "core/Filter.h"
+#include "core/Table.h"
+#include "core/ValueText.h"
+#include "passes/PassTables.h"
+
+namespace helvant::PassDeduction {
+
+void deductPass(Database& db, Table& clients, std::int64_t minutesTaken) {
+    if (minutesTaken == 0)
+        return;
+    const QString number = clients.field(PassTables::clientPass);
+    if (number.isEmpty())
+        throw DataError(QStringLiteral("У клиента нет абонемента, минуты списать нельзя"));
+    if (minutesTaken < 0)
+        throw DataError(QStringLiteral("Нельзя списать с абонемента %1 минут").arg(minutesTaken));
+
+    Table passes(db, PassTables::passes);
+    passes.setFilter(Filter::equal(PassTables::passNumber, number));
+    if (passes.isEmpty())
+        throw DataError(QStringLiteral("Абонемент № %1 не найден").arg(number));
+    passes.first();
+    const std::int64_t left = passes.fieldInt(PassTables::passLeft);
+    if (minutesTaken > left)
+        throw DataError(QStringLiteral("На абонементе № %1 осталось %2 минут, списать %3 нельзя")
+                            .arg(number)
+                            .arg(left)
+                            .arg(minutesTaken));
+
+    Transaction tx(db);
+    passes.edit();
+    passes.setField(PassTables::passLeft, ValueText::wholeText(left - minutesTaken));
+    passes.post();
+    if (left == minutesTaken) {
+        clients.edit();
+        clients.setField(PassTables::clientPass, QString());
+        clients.post();
+    }
+    tx.commit();
+}
+
+} // namespace helvant::PassDeduction
