@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AppContext.h"
+
 #include <QStringList>
 
 namespace helvant {
@@ -8,7 +10,7 @@ class Database;
 
 namespace Administrators {
 
-inline const QString kSeniorName = QStringLiteral("Старший администратор");
+inline const QString& kSeniorName = AppContext::kSeniorAdminName;
 
 // What the login list offers: the senior administrator first, then every login in table order.
 QStringList loginNames(Database& db);

@@ -5,10 +5,7 @@
 namespace helvant::Rights {
 
 const std::array<QString, kCount>& keys() {
-    static const std::array<QString, kCount> k{
-        QStringLiteral("N4"),  QStringLiteral("N12"), QStringLiteral("N3"), QStringLiteral("B4"),
-        QStringLiteral("N15"), QStringLiteral("N13"), QStringLiteral("N18")};
-    return k;
+    return ParamKey::reservable;
 }
 
 std::array<bool, kCount> openFunctions(bool seniorUnlocked, const QString& pass,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Params.h"
+
 #include <QString>
 
 #include <array>
@@ -10,6 +12,7 @@ namespace helvant {
 namespace Rights {
 
 inline constexpr int kCount = 7;
+static_assert(kCount == std::tuple_size_v<decltype(ParamKey::reservable)>);
 // Keys of the settings record: N4, N12, N3, B4, N15, N13, N18.
 const std::array<QString, kCount>& keys();
 

@@ -98,8 +98,8 @@ void Program::wireInitialisation() {
         std::array<QString, Rights::kCount> values;
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = m_ctx->params.read(Rights::keys()[i]);
-        const auto open =
-            Rights::openFunctions(m_ctx->seniorUnlocked, m_ctx->params.read(QStringLiteral("pass")), values);
+        const auto open = Rights::openFunctions(m_ctx->seniorUnlocked,
+                                                m_ctx->params.read(ParamKey::seniorPassword), values);
         return std::vector<bool>(open.begin(), open.end());
     };
 }

@@ -1,4 +1,5 @@
 #include "beds/LampHours.h"
+#include "core/SharedTables.h"
 
 #include "core/Database.h"
 #include "core/Table.h"
@@ -67,7 +68,7 @@ CheckResult check(Database& db, const Date& today, int lastBed) {
     t.setSort(kNo);
     t.setFilter(Filter::lessOrEqual(kNo, QString::number(lastBed)));
     int checked = 0;
-    for (t.first(); !t.eof() && checked < 16; t.next(), ++checked) {
+    for (t.first(); !t.eof() && checked < kMaxBeds; t.next(), ++checked) {
         const QString bedText = t.field(kNo);
         try {
             const std::int64_t w = t.fieldInt(kLampHours);
@@ -83,7 +84,7 @@ CheckResult check(Database& db, const Date& today, int lastBed) {
             } catch (const std::out_of_range&) {
                 // Barely used lamps predict a day beyond the calendar: no prediction to show.
             }
-            if (bed >= 1 && bed <= 16)
+            if (bed >= 1 && bed <= kMaxBeds)
                 result.warning[static_cast<std::size_t>(bed)] = r != 0 && (w * 100) / r >= 80;
             t.edit();
             t.setField(kLeft, QString::number(r - w));
@@ -100,7 +101,7 @@ CheckResult check(Database& db, const Date& today, int lastBed) {
 
 QString warningText(const CheckResult& result) {
     QString text = QStringLiteral("У ламп в солярии");
-    for (int bed = 1; bed <= 16; ++bed)
+    for (int bed = 1; bed <= kMaxBeds; ++bed)
         if (result.warning[static_cast<std::size_t>(bed)])
             text += QStringLiteral(" №%1,").arg(bed);
     text.chop(1);

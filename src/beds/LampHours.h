@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
+#include "core/SharedTables.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,7 @@ inline const QString kReplaceQuestion =
     QStringLiteral("Заменить лампы в солярии? Время работы ламп будет сброшено!");
 
 struct CheckResult {
-    std::array<bool, 17> warning{}; // by bed number 1..16
+    std::array<bool, kMaxBeds + 1> warning{}; // by bed number 1..kMaxBeds
     // One line per record that could not be checked: its bed and what was wrong.
     QStringList problems;
     bool anyWarning() const;
@@ -31,7 +32,7 @@ void countSale(Database& db, int bed, int minutes);
 // Checks the lamps of beds 1..lastBed: marks lamps that used 80 % of their resource, stores the
 // hours left and the predicted replacement day. A record that cannot be read is skipped and
 // named in problems; the others are still checked.
-CheckResult check(Database& db, const Date& today, int lastBed = 16);
+CheckResult check(Database& db, const Date& today, int lastBed = kMaxBeds);
 
 // "У ламп в солярии №1, №3 заканчивается время работы, их необходимо заменить!"
 QString warningText(const CheckResult& result);

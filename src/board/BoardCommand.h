@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedTables.h"
 #include <QString>
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace helvant {
 namespace BoardCommand {
 
 inline constexpr int firstBed = 1;
-inline constexpr int lastBed = 16;
+inline constexpr int lastBed = kMaxBeds;
 
 // "20000000000000000"
 QString identify();

@@ -1,4 +1,5 @@
 #include "clients/ClientRegistry.h"
+#include "core/SharedTables.h"
 
 #include "core/Clock.h"
 #include "core/DataError.h"
@@ -10,18 +11,18 @@ namespace helvant::ClientRegistry {
 
 namespace {
 
-const QString kNumber = QStringLiteral("№");
-const QString kSurname = QStringLiteral("Фамилия");
-const QString kFirstName = QStringLiteral("Имя");
-const QString kPatronymic = QStringLiteral("Отчество");
-const QString kPhone = QStringLiteral("Телефон");
-const QString kEmail = QStringLiteral("email");
-const QString kBirthDate = QStringLiteral("Др");
-const QString kPass = QStringLiteral("№_абон");
-const QString kCard = QStringLiteral("№_Карты");
-const QString kDiscount = QStringLiteral("Скидка");
-const QString kSpent = QStringLiteral("Потрачено");
-const QString kSaved = QStringLiteral("Добавлен");
+const QString& kNumber = ClientTable::number;
+const QString& kSurname = ClientTable::surname;
+const QString& kFirstName = ClientTable::firstName;
+const QString& kPatronymic = ClientTable::patronymic;
+const QString& kPhone = ClientTable::phone;
+const QString& kEmail = ClientTable::email;
+const QString& kBirthDate = ClientTable::birthDate;
+const QString& kPass = ClientTable::pass;
+const QString& kCard = ClientTable::card;
+const QString& kDiscount = ClientTable::discount;
+const QString& kSpent = ClientTable::spent;
+const QString& kSaved = ClientTable::added;
 
 bool startsWithDigit(const QString& text) {
     const QChar c = text.front();
@@ -75,7 +76,7 @@ void quickSearch(Table& clients, const QString& text) {
 Access changeAccess(const Table& clients) {
     if (!hasCurrent(clients))
         return Access::NoClient;
-    if (currentNumber(clients) == anonymousClient)
+    if (currentNumber(clients) == ClientTable::anonymousClient)
         return Access::Untouchable;
     return Access::Allowed;
 }

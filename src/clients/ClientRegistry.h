@@ -28,8 +28,6 @@ struct ClientCard {
 // cursor (table `Клиенты`), so every screen that shows the list sees the result.
 namespace ClientRegistry {
 
-// The anonymous client the salon sells to without a card: never edited or deleted here.
-inline constexpr std::int64_t anonymousClient = 1;
 inline constexpr int cardNumberMaxLength = 20;
 
 inline const QString holdsPassMessage =

@@ -1,4 +1,6 @@
 #include "clients/ExpiredPassMarks.h"
+#include "core/SharedTables.h"
+#include "passes/PassTables.h"
 
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -12,10 +14,10 @@ namespace helvant {
 
 namespace {
 
-const QString kPassTable = QStringLiteral("Абонементы");
-const QString kPassNumber = QStringLiteral("№Абонемента");
-const QString kValidUntil = QStringLiteral("ДействуетДо");
-const QString kClientPass = QStringLiteral("№_абон");
+const QString& kPassTable = PassTables::passes;
+const QString& kPassNumber = PassTables::passNumber;
+const QString& kValidUntil = PassTables::passLastDay;
+const QString& kClientPass = ClientTable::pass;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/Params.h"
 #include "core/PendingCommand.h"
+#include "core/SharedTables.h"
 #include "core/Table.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ class InstallSettings;
 // services that need it; nothing here is global.
 class AppContext {
 public:
-    static constexpr int kMaxBeds = 16;
+    static constexpr int kMaxBeds = helvant::kMaxBeds;
     // Arrays over beds are indexed by bed number 1..16; element 0 is unused.
     template <typename T> using PerBed = std::array<T, kMaxBeds + 1>;
 
@@ -33,7 +34,9 @@ public:
 
     int bedCount = 9;
     QString currencyWord = QStringLiteral("рубли");
-    QString currentAdmin = QStringLiteral("Старший администратор");
+    // Who works when nobody logged in; also the first name the login list offers.
+    static inline const QString kSeniorAdminName = QStringLiteral("Старший администратор");
+    QString currentAdmin = kSeniorAdminName;
     bool boardPresent = false;
     bool discoveryDone = false;
     bool seniorUnlocked = false;

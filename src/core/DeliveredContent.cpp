@@ -1,4 +1,6 @@
 #include "core/DeliveredContent.h"
+#include "core/Params.h"
+#include "core/SharedTables.h"
 
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -29,7 +31,7 @@ QString firstScannerPort() {
     return ports.isEmpty() ? QStringLiteral("COM2") : ports.first().portName();
 }
 
-constexpr int kBeds = 16;
+constexpr int kBeds = kMaxBeds;
 
 } // namespace
 
@@ -38,11 +40,11 @@ void write(Database& db) {
     const QString todayText = today.text();
     const QString now = ValueText::dateTimeText(db.clock().now());
 
-    insert(db, QStringLiteral("params"),
-           {QStringLiteral("colsol"), QStringLiteral("refield1"), QStringLiteral("n_com2"),
-            QStringLiteral("baud2"), QStringLiteral("pass"), QStringLiteral("mcod"), QStringLiteral("N4"),
-            QStringLiteral("N12"), QStringLiteral("N3"), QStringLiteral("B4"), QStringLiteral("N15"),
-            QStringLiteral("N13"), QStringLiteral("N18")},
+    QStringList paramKeys{ParamKey::bedCount,     ParamKey::currency,       ParamKey::scannerPort,
+                          ParamKey::scannerSpeed, ParamKey::seniorPassword, ParamKey::masterCode};
+    for (const QString& key : ParamKey::reservable)
+        paramKeys << key;
+    insert(db, ParamKey::table, paramKeys,
            {QStringLiteral("9"), QStringLiteral("рубли"), firstScannerPort(), QStringLiteral("38400"),
             QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
             QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")});
@@ -76,22 +78,21 @@ void write(Database& db) {
            {QStringLiteral("Абонементы")});
     insert(db, QStringLiteral("СписокКонтрСумм"), {QStringLiteral("сумма")}, {QStringLiteral("0")});
 
-    insert(db, QStringLiteral("Клиенты"),
-           {QStringLiteral("№"), QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
-            QStringLiteral("Телефон"), QStringLiteral("Др"), QStringLiteral("email"),
-            QStringLiteral("№_абон"), QStringLiteral("№_Карты"), QStringLiteral("Скидка"),
-            QStringLiteral("Потрачено"), QStringLiteral("Добавлен")},
-           {1, QStringLiteral("Клиент"), QString(), QString(), QString(), QString(), QString(), QString(),
-            QString(), QString(), QStringLiteral("0"), now});
+    insert(db, ClientTable::name,
+           {ClientTable::number, ClientTable::surname, ClientTable::firstName, ClientTable::patronymic,
+            ClientTable::phone, ClientTable::birthDate, ClientTable::email, ClientTable::pass,
+            ClientTable::card, ClientTable::discount, ClientTable::spent, ClientTable::added},
+           {ClientTable::anonymousClient, QStringLiteral("Клиент"), QString(), QString(), QString(),
+            QString(), QString(), QString(), QString(), QString(), QStringLiteral("0"), now});
 
-    QStringList journalFields{QStringLiteral("Дата"), QStringLiteral("Время")};
+    QStringList journalFields{JournalTable::date, JournalTable::time};
     for (int bed = 1; bed <= kBeds; ++bed)
         journalFields << Schema::journalBedField(bed);
     for (const QString& slot : Schema::journalSlotTimes()) {
         QVariantList values{todayText, slot};
         for (int bed = 1; bed <= kBeds; ++bed)
             values << QString();
-        insert(db, QStringLiteral("Журнал"), journalFields, values);
+        insert(db, JournalTable::name, journalFields, values);
     }
 }
 

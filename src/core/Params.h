@@ -6,9 +6,27 @@
 #include <QPair>
 #include <QString>
 
+#include <array>
+
 namespace helvant {
 
 class Database;
+
+// The fields of the settings record that more than one part of the program reads.
+namespace ParamKey {
+inline const QString table = QStringLiteral("params");
+inline const QString bedCount = QStringLiteral("colsol");
+inline const QString currency = QStringLiteral("refield1");
+inline const QString scannerPort = QStringLiteral("n_com2");
+inline const QString scannerSpeed = QStringLiteral("baud2");
+inline const QString seniorPassword = QStringLiteral("pass");
+inline const QString masterCode = QStringLiteral("mcod");
+// The functions the senior administrator may reserve, each by its key (the name of the main
+// window's control it governs), in the order of the Settings check list.
+inline const std::array<QString, 7> reservable{
+    QStringLiteral("N4"),  QStringLiteral("N12"), QStringLiteral("N3"), QStringLiteral("B4"),
+    QStringLiteral("N15"), QStringLiteral("N13"), QStringLiteral("N18")};
+} // namespace ParamKey
 
 // The salon's settings record: the one record of table params.
 class Params {
@@ -29,9 +47,9 @@ public:
     // colsol as a whole number; throws NumberFormatError with the text otherwise.
     static int bedCountOf(const QString& colsol);
 
-    bool kzt() { return isKzt(read(QStringLiteral("refield1"))); }
+    bool kzt() { return isKzt(read(ParamKey::currency)); }
     bool rightOpen(const QString& key) { return isRightOpen(read(key)); }
-    int bedCount() { return bedCountOf(read(QStringLiteral("colsol"))); }
+    int bedCount() { return bedCountOf(read(ParamKey::bedCount)); }
 
 private:
     Table m_table;

@@ -1,4 +1,5 @@
 #include "passes/PassIssue.h"
+#include "core/SharedTables.h"
 
 #include "clients/ClientRegistry.h"
 #include "core/Clock.h"
@@ -26,7 +27,7 @@ NumberCheck checkPassNumber(Database& db, const QString& number) {
 bool mayOfferPass(const QString& clientLabel, std::int64_t passMinutes, bool basketHoldsPass) {
     const auto client = ValueText::clientNumberOfLabel(clientLabel);
     // Without a registered client the pass would be sold to nobody.
-    return client && *client != ClientRegistry::anonymousClient && passMinutes == 0 && !basketHoldsPass;
+    return client && *client != ClientTable::anonymousClient && passMinutes == 0 && !basketHoldsPass;
 }
 
 void issuePass(Database& db, const PassOffer& offer, const QString& number) {

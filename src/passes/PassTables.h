@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SharedTables.h"
+
 #include <QString>
 
 namespace helvant {
@@ -34,7 +36,7 @@ inline const QString passLastDay = QStringLiteral("ДействуетДо");
 inline const QString stagedCode = QStringLiteral("Код");
 
 // The client's current pass, in `Клиенты`.
-inline const QString clientPass = QStringLiteral("№_абон");
+inline const QString& clientPass = ClientTable::pass;
 
 // Longest validity of a type in months; an unlimited type is stored with it.
 inline constexpr int maxMonths = 60;

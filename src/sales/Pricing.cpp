@@ -1,4 +1,5 @@
 #include "sales/Pricing.h"
+#include "core/SharedTables.h"
 
 #include "core/Params.h"
 #include "core/ValueText.h"
@@ -58,7 +59,8 @@ Decimal effectiveDiscount(const QString& personalDiscountText, const QString& sp
                           std::int64_t clientNumber, std::span<const Decimal> controlSums,
                           std::span<const Decimal> intervalDiscounts) {
     const Decimal personal = Decimal::parseOrZero(personalDiscountText);
-    const Decimal spent = clientNumber == anonymousClientNumber ? Decimal() : Decimal::parseOrZero(spentText);
+    const Decimal spent =
+        clientNumber == ClientTable::anonymousClient ? Decimal() : Decimal::parseOrZero(spentText);
     const Decimal cumulative = cumulativeDiscount(spent, controlSums, intervalDiscounts);
     return personal < cumulative ? cumulative : personal;
 }

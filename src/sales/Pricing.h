@@ -71,9 +71,6 @@ struct BedPanelWindowTexts {
     QString price;  // "10  руб." or "10  KZT"
 };
 
-// The client who buys without a card: his spending earns no cumulative discount.
-inline constexpr std::int64_t anonymousClientNumber = 1;
-
 // The percent earned by a spent total. `controlSums` are the rows of `СписокКонтрСумм` in
 // ascending order, `intervalDiscounts` the `скидка` of the rows of `СписокИнтервалов` in the same
 // order (interval k runs from control sum k to k+1). A total equal to a control sum belongs to the

@@ -1,4 +1,5 @@
 #include "beds/ui/BedColumn.h"
+#include "core/SharedTables.h"
 
 #include "beds/BedPoll.h"
 #include "beds/ui/BedPanel.h"
@@ -18,7 +19,7 @@ BedColumn::BedColumn(AppContext& ctx, MainWindow& window, BedPoll& poll, Currenc
                      LampWarningDialog& lampWarning, Prompt& prompt)
     : QObject(&window), m_ctx(ctx), m_window(window), m_poll(poll), m_prompt(prompt),
       m_lampWarning(lampWarning) {
-    for (int bed = 1; bed <= 16; ++bed) {
+    for (int bed = 1; bed <= kMaxBeds; ++bed) {
         auto* p = new BedPanel(bed, window.bedPanelPlace(bed));
         p->move(2, 2);
         m_panels[static_cast<std::size_t>(bed - 1)] = p;
@@ -57,14 +58,14 @@ void BedColumn::pollTick() {
 }
 
 void BedColumn::fillPrices() {
-    for (int bed = 1; bed <= 16; ++bed)
+    for (int bed = 1; bed <= kMaxBeds; ++bed)
         if (const auto row = loadBedPriceRow(m_ctx.db, bed))
             panel(bed)->showPrices(*row, m_ctx.currencyWord);
 }
 
 void BedColumn::checkLamps() {
     // The first run looks at every bed; later runs at the beds in use.
-    m_lastCheck = LampHours::check(m_ctx.db, m_ctx.clock.today(), m_firstCheck ? 16 : m_ctx.bedCount);
+    m_lastCheck = LampHours::check(m_ctx.db, m_ctx.clock.today(), m_firstCheck ? kMaxBeds : m_ctx.bedCount);
     m_firstCheck = false;
     if (!m_lastCheck.problems.isEmpty())
         m_prompt.showError(QStringLiteral("Не удалось проверить лампы:\n") +

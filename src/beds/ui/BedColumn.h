@@ -1,6 +1,7 @@
 #pragma once
 
 #include "beds/LampHours.h"
+#include "core/SharedTables.h"
 
 #include <QObject>
 
@@ -45,7 +46,7 @@ private:
     BedPoll& m_poll;
     Prompt& m_prompt;
     LampWarningDialog& m_lampWarning;
-    std::array<BedPanel*, 16> m_panels{};
+    std::array<BedPanel*, kMaxBeds> m_panels{};
     LampHours::CheckResult m_lastCheck;
     bool m_firstCheck = true;
 };

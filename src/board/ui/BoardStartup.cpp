@@ -37,7 +37,7 @@ void BoardStartup::runDiscovery() {
         boardFound(result.port, true);
         return;
     }
-    m_window.setStatusText(0, QStringLiteral("Нет связи"));
+    m_window.setStatusText(0, MainWindow::kNoLinkText);
     m_window.setStatusToolTip(0, QString());
     QStringList ports = listed;
     if (!first.isEmpty() && !ports.contains(first))

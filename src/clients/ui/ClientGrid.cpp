@@ -1,4 +1,5 @@
 #include "clients/ui/ClientGrid.h"
+#include "core/SharedTables.h"
 
 #include "clients/ExpiredPassMarks.h"
 
@@ -20,7 +21,7 @@ std::vector<TableCursorModel::Column> columnsOf(const TableCursorModel& model) {
 void markExpiredPasses(TableCursorModel& model, ExpiredPassMarks& marks) {
     int passColumn = -1;
     for (int c = 0; c < model.columnCount(); ++c)
-        if (model.column(c).field == QStringLiteral("№_абон"))
+        if (model.column(c).field == ClientTable::pass)
             passColumn = c;
     model.setDecorator([&marks, passColumn](int row, int column, int role) -> QVariant {
         if (role != Qt::BackgroundRole || column != passColumn)

@@ -1,4 +1,5 @@
 #include "core/ui/MainWindow.h"
+#include "core/SharedTables.h"
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
@@ -86,16 +87,16 @@ void MainWindow::buildPages() {
     m_clientGrid->setWordWrap(false);
     m_clientGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_clientModel = new TableCursorModel(m_ctx.clients,
-                                         {{QStringLiteral("№"), {}},
-                                          {QStringLiteral("Фамилия"), {}},
-                                          {QStringLiteral("Имя"), {}},
-                                          {QStringLiteral("Отчество"), {}},
-                                          {QStringLiteral("Телефон"), {}},
-                                          {QStringLiteral("Др"), QStringLiteral("Дата рожд.")},
-                                          {QStringLiteral("№_абон"), QStringLiteral("№ абонемента")},
-                                          {QStringLiteral("№_Карты"), QStringLiteral("№ Карты")},
-                                          {QStringLiteral("Скидка"), {}},
-                                          {QStringLiteral("Добавлен"), {}}},
+                                         {{ClientTable::number, {}},
+                                          {ClientTable::surname, {}},
+                                          {ClientTable::firstName, {}},
+                                          {ClientTable::patronymic, {}},
+                                          {ClientTable::phone, {}},
+                                          {ClientTable::birthDate, QStringLiteral("Дата рожд.")},
+                                          {ClientTable::pass, QStringLiteral("№ абонемента")},
+                                          {ClientTable::card, QStringLiteral("№ Карты")},
+                                          {ClientTable::discount, {}},
+                                          {ClientTable::added, {}}},
                                          this);
     m_clientGrid->setModel(m_clientModel);
 
@@ -105,7 +106,7 @@ void MainWindow::buildPages() {
     m_journalGrid->verticalHeader()->hide();
     m_journalGrid->setWordWrap(false);
     m_journalGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    std::vector<TableCursorModel::Column> journalColumns{{QStringLiteral("Время"), {}}};
+    std::vector<TableCursorModel::Column> journalColumns{{JournalTable::time, {}}};
     for (int bed = 1; bed <= kBeds; ++bed)
         journalColumns.push_back({Schema::journalBedField(bed), {}});
     m_journalModel = new TableCursorModel(m_ctx.journal, std::move(journalColumns), this);
@@ -249,8 +250,8 @@ void MainWindow::buildMenus() {
 
 void MainWindow::buildStatusBar() {
     const std::array<int, 4> widths{120, 220, 300, 110};
-    const std::array<QString, 4> texts{QStringLiteral("Нет связи"),
-                                       QStringLiteral("Cканер штрих-кода не подключен"),
+    // The scanner text starts with a Latin "C", as the salon's screens always had it.
+    const std::array<QString, 4> texts{kNoLinkText, QStringLiteral("Cканер штрих-кода не подключен"),
                                        QStringLiteral("Администратор:"), QStringLiteral("   ")};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(texts[static_cast<std::size_t>(i)]);
@@ -304,7 +305,7 @@ void MainWindow::repaintStatus(int panel) {
 
 void MainWindow::loginStep(bool boardFoundAtStart) {
     runGuarded(m_prompt, [&] {
-        if (m_ctx.params.read(QStringLiteral("pass")).isEmpty()) {
+        if (m_ctx.params.read(ParamKey::seniorPassword).isEmpty()) {
             setStatusText(2, QString());
             if (boardFoundAtStart) {
                 QAction* password = findChild<QAction*>(QStringLiteral("Button8"));
@@ -336,8 +337,8 @@ void MainWindow::initialise() {
 }
 
 void MainWindow::runInitialisationSteps() {
-    timer(4)->stop();                                                   // 1
-    m_ctx.currencyWord = m_ctx.params.read(QStringLiteral("refield1")); // 2
+    timer(4)->stop();                                           // 1
+    m_ctx.currencyWord = m_ctx.params.read(ParamKey::currency); // 2
     const bool kzt = m_ctx.isKzt();
     m_currency.apply(kzt);
     for (const auto& l : m_currencyListeners)

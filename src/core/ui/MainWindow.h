@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/Params.h"
+#include "core/SharedTables.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
@@ -33,9 +36,11 @@ class TableCursorModel;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kBeds = 16;
+    static constexpr int kBeds = kMaxBeds;
     // The functions the senior administrator may reserve; each governs some of this window's controls.
-    static constexpr int kReservableFunctions = 7;
+    // The first status panel's text while no board answers.
+    static inline const QString kNoLinkText = QStringLiteral("Нет связи");
+    static constexpr int kReservableFunctions = std::tuple_size_v<decltype(ParamKey::reservable)>;
 
     MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent = nullptr);
     ~MainWindow() override;
