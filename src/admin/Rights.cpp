@@ -30,18 +30,6 @@ const std::array<QString, kCount>& texts() {
     return t;
 }
 
-const std::array<QStringList, kCount>& controls() {
-    static const std::array<QStringList, kCount> c{
-        QStringList{QStringLiteral("N4")},
-        QStringList{QStringLiteral("N12")},
-        QStringList{QStringLiteral("Button7"), QStringLiteral("N3")},
-        QStringList{QStringLiteral("Button4"), QStringLiteral("N28")},
-        QStringList{QStringLiteral("N15")},
-        QStringList{QStringLiteral("N13")},
-        QStringList{QStringLiteral("N18")}};
-    return c;
-}
-
 Flags openFunctions(bool seniorUnlocked, const QString& pass, const std::array<QString, kCount>& keyValues) {
     Flags open{};
     for (std::size_t i = 0; i < open.size(); ++i)

@@ -22,8 +22,6 @@ using Flags = std::array<bool, kCount>;
 const std::array<QString, kCount>& keys();
 // The check list's texts.
 const std::array<QString, kCount>& texts();
-// The object names of the main-window controls each function governs.
-const std::array<QStringList, kCount>& controls();
 
 // Which functions are open now. With no senior password, or once unlocked, everything is open;
 // otherwise a function is open exactly when its key holds "0".

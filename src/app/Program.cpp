@@ -2,6 +2,9 @@
 
 #include "admin/Administrators.h"
 #include "admin/Rights.h"
+#include "admin/ui/AccessControl.h"
+#include "admin/ui/LoginDialog.h"
+#include "admin/ui/SeniorPasswordDialog.h"
 #include "beds/BedPoll.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/LampWarningDialog.h"
@@ -64,10 +67,12 @@ void Program::createScreens(Prompt& prompt) {
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
     m_boardDialog = std::make_unique<BoardNotFoundDialog>(*m_discovery);
     m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
+    m_loginDialog = std::make_unique<LoginDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_lampWarning = std::make_unique<LampWarningDialog>();
     m_issuePass = std::make_unique<IssuePassDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_discountDialog = std::make_unique<DiscountDialog>(*m_ctx, prompt);
     m_cardNumberDialog = std::make_unique<CardNumberDialog>(*m_ctx, prompt);
+    m_seniorDialog = std::make_unique<SeniorPasswordDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_chooseClient =
         std::make_unique<ChooseClientDialog>(*m_ctx, prompt, *m_clientDialog, *m_mainWindow->clientModel());
     m_clientPasses = std::make_unique<ClientPassesWindow>(*m_ctx, prompt, m_mainWindow.get());
@@ -79,6 +84,7 @@ void Program::createScreens(Prompt& prompt) {
     m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N26")));
     m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
     wireInitialisation();
+    wireAccess(prompt);
 
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
         m_about->show();
@@ -95,13 +101,24 @@ void Program::wireInitialisation() {
         PassCatalogue::rebuild(*m_db);
     };
     steps.openFunctions = [this] {
-        std::array<QString, Rights::kCount> values;
-        for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = m_ctx->params.read(Rights::keys()[i]);
-        const auto open = Rights::openFunctions(m_ctx->seniorUnlocked,
-                                                m_ctx->params.read(ParamKey::seniorPassword), values);
+        const Rights::Flags open = Rights::openFunctions(m_ctx->seniorUnlocked, m_ctx->params);
         return std::vector<bool>(open.begin(), open.end());
     };
+}
+
+void Program::wireAccess(Prompt& prompt) {
+    MainWindow* w = m_mainWindow.get();
+    m_access = new AccessControl(*m_ctx, prompt, *w, *m_loginDialog, *m_seniorDialog,
+                                 {[w](const QString& text) { w->setStatusText(2, text); },
+                                  [w] { w->requestInitialisation(); },
+                                  [w] {
+                                      w->applyRights();
+                                  }});
+    QObject::connect(w, &MainWindow::initialised, m_access, [this] { m_access->fillLoginList(); });
+    w->steps().showLogin = [this] {
+        m_access->showLogin();
+    };
+    w->addProgramEndStep([this] { m_access->programEnd(); });
 }
 
 } // namespace helvant

@@ -5,6 +5,7 @@
 namespace helvant {
 
 class AboutScreen;
+class AccessControl;
 class AppContext;
 class BedColumn;
 class BedPoll;
@@ -13,6 +14,7 @@ class BoardLink;
 class BoardLinkRequester;
 class BoardNotFoundDialog;
 class LampWarningDialog;
+class LoginDialog;
 class CardNumberDialog;
 class ChooseClientDialog;
 class ClientDialog;
@@ -26,6 +28,7 @@ class InstallSettings;
 class IssuePassDialog;
 class MainWindow;
 class Prompt;
+class SeniorPasswordDialog;
 
 // Everything one run of the program owns: the database, the run state and the screens.
 class Program {
@@ -50,12 +53,16 @@ public:
     BoardNotFoundDialog& boardNotFoundDialog() { return *m_boardDialog; }
     LampWarningDialog& lampWarning() { return *m_lampWarning; }
     BedColumn& bedColumn() { return *m_bedColumn; }
+    LoginDialog& loginDialog() { return *m_loginDialog; }
+    SeniorPasswordDialog& seniorPasswordDialog() { return *m_seniorDialog; }
 
 private:
     Program() = default;
     void createScreens(Prompt& prompt);
     // The initialisation's calls into subsystems that the main window doesn't know.
     void wireInitialisation();
+    // Login, rights, the senior password item and the work log.
+    void wireAccess(Prompt& prompt);
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
@@ -70,15 +77,18 @@ private:
     std::unique_ptr<ClientDialog> m_clientDialog;         // TForm4
     std::unique_ptr<BoardNotFoundDialog> m_boardDialog;   // TForm5
     std::unique_ptr<AboutScreen> m_about;                 // TForm10
+    std::unique_ptr<LoginDialog> m_loginDialog;           // TForm11
     std::unique_ptr<LampWarningDialog> m_lampWarning;     // TForm14
     std::unique_ptr<IssuePassDialog> m_issuePass;         // TForm9
     std::unique_ptr<DiscountDialog> m_discountDialog;     // TForm13
     std::unique_ptr<CardNumberDialog> m_cardNumberDialog; // TForm17
+    std::unique_ptr<SeniorPasswordDialog> m_seniorDialog; // TForm18
     std::unique_ptr<ChooseClientDialog> m_chooseClient;   // TForm19
     std::unique_ptr<ClientPassesWindow> m_clientPasses;   // TForm22
     // Controllers of the main window's parts; the main window owns them.
     ClientTab* m_clientTab = nullptr;
     BedColumn* m_bedColumn = nullptr;
+    AccessControl* m_access = nullptr;
 };
 
 } // namespace helvant

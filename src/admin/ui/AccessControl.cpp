@@ -1,0 +1,63 @@
+#include "admin/ui/AccessControl.h"
+
+#include "admin/Login.h"
+#include "admin/WorkLog.h"
+#include "admin/ui/LoginDialog.h"
+#include "admin/ui/SeniorPasswordDialog.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/ui/Guard.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace helvant {
+
+AccessControl::AccessControl(AppContext& ctx, Prompt& prompt, QWidget& window, LoginDialog& login,
+                             SeniorPasswordDialog& senior, WindowHooks hooks)
+    : QObject(&window), m_ctx(ctx), m_prompt(prompt), m_window(window), m_login(login), m_senior(senior),
+      m_hooks(std::move(hooks)), m_seniorItem(window.findChild<QAction*>(QStringLiteral("Button8"))) {
+    connect(&m_login, &LoginDialog::loggedIn, this, [this] { runGuarded(m_prompt, [this] { loggedIn(); }); });
+    connect(&m_senior, &SeniorPasswordDialog::unlocked, this,
+            [this] { runGuarded(m_prompt, [this] { m_hooks.applyRights(); }); });
+    if (m_seniorItem != nullptr) {
+        m_seniorItem->setEnabled(true);
+        connect(m_seniorItem, &QAction::triggered, this,
+                [this] { runGuarded(m_prompt, [this] { seniorItemChosen(); }); });
+    }
+}
+
+void AccessControl::fillLoginList() {
+    m_login.setLogins(m_ctx.loginNames);
+}
+
+void AccessControl::showLogin() {
+    if (!m_login.run())
+        m_window.close();
+}
+
+void AccessControl::loggedIn() {
+    m_hooks.requestInitialisation();
+    m_hooks.setAdminStatus(Login::statusText(m_ctx.currentAdmin, m_ctx.clock.now()));
+    if (m_seniorItem != nullptr) {
+        const bool ordinary = Login::isOrdinary(m_ctx.currentAdmin);
+        m_seniorItem->setEnabled(ordinary);
+        m_seniorItem->setVisible(ordinary);
+    }
+    WorkLog::openRecord(m_ctx.db, m_ctx.clock, m_ctx.currentAdmin);
+}
+
+void AccessControl::seniorItemChosen() {
+    if (m_ctx.seniorUnlocked) {
+        m_ctx.seniorUnlocked = false;
+        m_hooks.applyRights();
+        return;
+    }
+    m_senior.run();
+}
+
+void AccessControl::programEnd() {
+    WorkLog::closeAtEnd(m_ctx.db, m_ctx.clock, m_ctx.currentAdmin);
+}
+
+} // namespace helvant

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace helvant {
+
+class AppContext;
+class LoginDialog;
+class Prompt;
+class SeniorPasswordDialog;
+
+// Who works and what they may do: the login at start, the rights over the main window's
+// reservable controls, the senior password item and the work log.
+class AccessControl : public QObject {
+    Q_OBJECT
+public:
+    // What is needed of the main window besides finding its senior password item by name.
+    struct WindowHooks {
+        std::function<void(const QString&)> setAdminStatus;
+        std::function<void()> requestInitialisation;
+        // Enables the reservable controls of the functions open now and disables the others.
+        std::function<void()> applyRights;
+    };
+
+    AccessControl(AppContext& ctx, Prompt& prompt, QWidget& window, LoginDialog& login,
+                  SeniorPasswordDialog& senior, WindowHooks hooks);
+
+    // The login list from the names the initialisation read.
+    void fillLoginList();
+    // Modal login; "Выход" closes the main window.
+    void showLogin();
+    // The item "Ввести пароль ст. администратора": locks again while unlocked, else asks for
+    // the senior password.
+    void seniorItemChosen();
+    // At program end: closes this run's work-log record.
+    void programEnd();
+
+private:
+    void loggedIn();
+
+    AppContext& m_ctx;
+    Prompt& m_prompt;
+    QWidget& m_window;
+    LoginDialog& m_login;
+    SeniorPasswordDialog& m_senior;
+    WindowHooks m_hooks;
+    QAction* m_seniorItem;
+};
+
+} // namespace helvant
