@@ -14,8 +14,8 @@ class LoginDialog;
 class Prompt;
 class SeniorPasswordDialog;
 
-// Who works and what they may do: the login at start, the rights over the main window's
-// reservable controls, the senior password item and the work log.
+// Who works: the login at start, the senior password item that unlocks the reserved functions
+// or locks them again, and the work log of the run.
 class AccessControl : public QObject {
     Q_OBJECT
 public:
