@@ -3,7 +3,6 @@
 #include "core/Params.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <array>
 
