@@ -53,9 +53,12 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 } // namespace
 
-Database::Database(const QString& path, const Clock& clock) : m_path(path), m_clock(clock) {
+Database::Database(const QString& path, const Clock& clock, Access access)
+    : m_path(path), m_clock(clock), m_access(access) {
     m_connectionName = QStringLiteral("helvant-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     const bool exists = QFileInfo::exists(path);
+    if (!exists && readOnly())
+        throw DataError(QStringLiteral("Файл базы данных %1 не найден").arg(path));
     if (exists) {
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly))
@@ -64,6 +67,8 @@ Database::Database(const QString& path, const Clock& clock) : m_path(path), m_cl
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
+    if (readOnly())
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!m_db.open())
         throw DataError(driverText(m_db.lastError()));
     try {
@@ -114,6 +119,10 @@ void Database::configure() {
         if (!q.exec(QStringLiteral("PRAGMA schema_version")))
             throw DataError(driverText(q.lastError()));
     }
+    if (readOnly()) {
+        exec(QStringLiteral("PRAGMA query_only=ON"));
+        return;
+    }
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
@@ -148,7 +157,8 @@ void Database::verifyExisting() {
     if (version > Schema::currentVersion())
         throw DataError(QStringLiteral("База данных создана более новой версией программы (версия схемы %1)")
                             .arg(version));
-    if (version > 0 && version < Schema::currentVersion()) {
+    // A read-only connection reads an older file as it is; the program upgrades it at its start.
+    if (version > 0 && version < Schema::currentVersion() && !readOnly()) {
         Transaction tx(*this);
         migrate(version);
         tx.commit();

@@ -15,9 +15,13 @@ class Clock;
 // it is (upgraded by the ordered migrations when older), never overwritten or repaired.
 class Database {
 public:
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens or creates the database at path. Throws DataError with the driver's or our text
     // when the file is not a database, cannot be read, is newer than this program or lacks a table.
-    Database(const QString& path, const Clock& clock);
+    // A read-only connection (for work beside the program's own, such as reports) needs an
+    // existing file, never creates, upgrades or writes anything, and refuses every write.
+    Database(const QString& path, const Clock& clock, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -27,6 +31,7 @@ public:
     QString path() const { return m_path; }
     // True when this run created the file.
     bool created() const { return m_created; }
+    bool readOnly() const { return m_access == Access::ReadOnly; }
 
     // Runs one statement with bound values; throws DataError with the driver's text.
     void exec(const QString& sql, const QVariantList& values = {});
@@ -53,6 +58,7 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     const Clock& m_clock;
+    Access m_access = Access::ReadWrite;
     bool m_created = false;
     QHash<QString, quint64> m_generations;
     quint64 m_globalGeneration = 0;

@@ -99,8 +99,8 @@ void InstallSettings::setReportsOpenAfterSave(bool open) {
     m_settings->sync();
 }
 
-QString InstallSettings::reportsDirectory() const {
-    return QDir(m_dataDirectory).filePath(QStringLiteral("Отчеты"));
+QString InstallSettings::reportsDirectoryOf(const QString& dataDirectory) {
+    return QDir(dataDirectory).filePath(QStringLiteral("Отчеты"));
 }
 
 } // namespace helvant

@@ -37,7 +37,8 @@ public:
     bool reportsOpenAfterSave() const;
     void setReportsOpenAfterSave(bool open);
     // Where reports are written: the folder "Отчеты" in the data directory.
-    QString reportsDirectory() const;
+    QString reportsDirectory() const { return reportsDirectoryOf(m_dataDirectory); }
+    static QString reportsDirectoryOf(const QString& dataDirectory);
 
 private:
     QString m_dataDirectory;

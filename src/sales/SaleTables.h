@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace helvant {
+
+// The names of the sale headers and sale lines, which posting writes and reports and returns read.
+namespace SaleTables {
+
+inline const QString sales = QStringLiteral("Продажи");
+inline const QString lines = QStringLiteral("СоставПродаж");
+
+// Fields of both tables: a line carries its sale's number, date and time.
+inline const QString number = QStringLiteral("№Продажи");
+inline const QString date = QStringLiteral("Дата");
+inline const QString time = QStringLiteral("Время");
+
+// Fields of a sale header.
+inline const QString clientNumber = QStringLiteral("№Клиента");
+inline const QString client = QStringLiteral("Клиент");
+inline const QString total = QStringLiteral("Итог");
+inline const QString discount = QStringLiteral("Скидка");
+inline const QString fromPass = QStringLiteral("СписаноСАб");
+inline const QString payment = QStringLiteral("СпособОплаты");
+inline const QString admin = QStringLiteral("Администратор");
+
+// Fields of a sale line.
+inline const QString code = QStringLiteral("Код");
+inline const QString itemName = QStringLiteral("Наименование");
+inline const QString quantity = QStringLiteral("Количество");
+inline const QString price = QStringLiteral("Цена");
+inline const QString discounted = QStringLiteral("СоСкидкой");
+inline const QString sum = QStringLiteral("Сумма");
+inline const QString note = QStringLiteral("Примечание");
+
+// The code of the tanning-minutes line.
+inline const QString sessionCode = QStringLiteral("0");
+
+} // namespace SaleTables
+
+} // namespace helvant
