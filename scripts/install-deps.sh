@@ -20,6 +20,8 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     clang-format
+    # the tests read written workbooks back with unzip
+    unzip
     # make deb: icons, package dependencies, package check
     librsvg2-bin
     dpkg-dev

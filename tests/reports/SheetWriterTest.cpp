@@ -1,0 +1,188 @@
+#include "reports/SheetWriter.h"
+#include "reports/ReportError.h"
+
+#include "support/XlsxReader.h"
+
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace helvant;
+using Align = SheetWriter::Align;
+using Edge = SheetWriter::Edge;
+
+namespace {
+
+CellRange range(int top, int left, int bottom, int right) {
+    return CellRange({top, left}, {bottom, right});
+}
+
+XlsxReader saveAndRead(const SheetWriter& sheet, const QTemporaryDir& dir) {
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("t.xlsx"));
+    sheet.saveAs(path);
+    XlsxReader r;
+    EXPECT_TRUE(r.load(path)) << r.error().toStdString();
+    return r;
+}
+
+} // namespace
+
+TEST(SheetWriter, WritesValuesLookMergesAndSizesThatReadBack) {
+    QTemporaryDir dir;
+    SheetWriter sheet;
+    sheet.nameSheet(QStringLiteral("Прибыль и работа соляриев"));
+    sheet.setValue(1, 1, QStringLiteral("№продажи,дата"));
+    sheet.setColumnWidth(1, 12);
+    sheet.setColumnWidth(4, 5.5);
+    sheet.setRowHeight(CellRef{1, 1}, 20);
+    sheet.setRowHeight(range(2, 1, 3, 1), 10.4);
+    sheet.setFontSize(range(1, 1, 1, 3), 10);
+    sheet.setBold(CellRef{1, 1});
+    sheet.setValue(2, 2, QStringLiteral("12. Иванова А. П., Наличные"));
+    sheet.merge(range(2, 2, 2, 4));
+    sheet.setHorizontalAlignment(CellRef{2, 2}, Align::Left);
+    sheet.setVerticalAlignment(range(1, 1, 3, 4), Align::Centre);
+    sheet.setValue(3, 1, QStringLiteral("05.03.2026  9:07:00"));
+    sheet.setValue(3, 4, QStringLiteral("1234,5"));
+    sheet.setHorizontalAlignment(CellRef{3, 4}, Align::Right);
+    sheet.setFillColour(CellRef{3, 3}, SheetWriter::kHighlight);
+    // The edge of a range is the edge of the range as a whole.
+    sheet.setBorder(range(2, 1, 3, 2), Edge::Top, SheetWriter::kMedium);
+    sheet.setBorder(range(2, 1, 3, 2), Edge::Right, SheetWriter::kThin);
+
+    const XlsxReader r = saveAndRead(sheet, dir);
+    EXPECT_EQ(r.sheetName(), QStringLiteral("Прибыль и работа соляриев"));
+    EXPECT_EQ(r.text(QStringLiteral("A1")), QStringLiteral("№продажи,дата"));
+    EXPECT_FALSE(r.cell(QStringLiteral("A1")).number);
+    EXPECT_TRUE(r.cell(QStringLiteral("A1")).bold);
+    EXPECT_EQ(r.cell(QStringLiteral("A1")).fontSize, 10);
+    EXPECT_EQ(r.cell(QStringLiteral("C1")).fontSize, 10);
+    EXPECT_FALSE(r.cell(QStringLiteral("C1")).bold);
+    EXPECT_EQ(r.text(QStringLiteral("B2")), QStringLiteral("12. Иванова А. П., Наличные"));
+    EXPECT_EQ(r.cell(QStringLiteral("B2")).horizontal, QStringLiteral("left"));
+    EXPECT_EQ(r.cell(QStringLiteral("B2")).vertical, QStringLiteral("center"));
+    EXPECT_EQ(r.merges(), QStringList{QStringLiteral("B2:D2")});
+    EXPECT_EQ(r.text(QStringLiteral("A3")), QStringLiteral("05.03.2026  9:07:00"));
+    EXPECT_TRUE(r.cell(QStringLiteral("D3")).number);
+    EXPECT_EQ(r.text(QStringLiteral("D3")), QStringLiteral("1234.5"));
+    EXPECT_EQ(r.cell(QStringLiteral("D3")).horizontal, QStringLiteral("right"));
+    EXPECT_EQ(r.cell(QStringLiteral("C3")).fill, QStringLiteral("CCFFCC"));
+    EXPECT_TRUE(r.cell(QStringLiteral("D3")).fill.isEmpty());
+
+    EXPECT_EQ(r.cell(QStringLiteral("A2")).top, QStringLiteral("medium"));
+    EXPECT_EQ(r.cell(QStringLiteral("B2")).top, QStringLiteral("medium"));
+    EXPECT_EQ(r.cell(QStringLiteral("A3")).top, QString());
+    EXPECT_EQ(r.cell(QStringLiteral("B2")).right, QStringLiteral("thin"));
+    EXPECT_EQ(r.cell(QStringLiteral("B3")).right, QStringLiteral("thin"));
+    EXPECT_EQ(r.cell(QStringLiteral("A2")).right, QString());
+
+    // Widths as the spreadsheet stores them: characters plus the cell padding.
+    EXPECT_NEAR(r.columnWidth(1), 12.71, 0.01);
+    EXPECT_NEAR(r.columnWidth(4), 6.29, 0.01);
+    EXPECT_DOUBLE_EQ(r.rowHeight(1), 20);
+    EXPECT_DOUBLE_EQ(r.rowHeight(3), 10.4);
+}
+
+TEST(SheetWriter, KeepsRowsUnderATallMergeWhileWritingRowByRow) {
+    // A merged cell over several rows with values beside it in each row: the rows are written in
+    // order and the merge registered at its last row must not blank the cells beside it.
+    QTemporaryDir dir;
+    SheetWriter sheet;
+    for (int r = 2; r <= 5; ++r)
+        sheet.setValue(r, 2, QStringLiteral("строка %1").arg(r));
+    sheet.setValue(2, 1, QStringLiteral("дата"));
+    sheet.setBold(range(2, 1, 5, 2));
+    sheet.merge(range(2, 1, 5, 1));
+    sheet.merge(range(6, 1, 6, 3));
+    sheet.setValue(6, 1, QStringLiteral("итог"));
+    sheet.merge(CellRef{7, 1}); // one cell: nothing to merge
+
+    const XlsxReader r = saveAndRead(sheet, dir);
+    EXPECT_EQ(r.merges(), (QStringList{QStringLiteral("A2:A5"), QStringLiteral("A6:C6")}));
+    EXPECT_EQ(r.text(QStringLiteral("A2")), QStringLiteral("дата"));
+    EXPECT_EQ(r.text(QStringLiteral("A6")), QStringLiteral("итог"));
+    for (int row = 2; row <= 5; ++row) {
+        const QString ref = QStringLiteral("B%1").arg(row);
+        EXPECT_EQ(r.text(ref), QStringLiteral("строка %1").arg(row)) << ref.toStdString();
+        EXPECT_TRUE(r.cell(ref).bold) << ref.toStdString();
+    }
+}
+
+TEST(SheetWriter, WritesNumbersOnlyForTextsThatShowTheSameDigits) {
+    const struct {
+        const char* text;
+        bool number;
+        const char* why;
+    } cases[] = {
+        {"150", true, "a whole amount"},
+        {"1234,5", true, "a comma decimal"},
+        {"-12,25", true, "a negative amount"},
+        {"0", true, "zero: the tanning line's code"},
+        {"05", false, "a leading zero would be lost"},
+        {"1,50", false, "a trailing zero would be lost"},
+        {"1.5", false, "a point is not this program's decimal separator"},
+        {"-", false, "the dash of a line without discount"},
+        {"05.03.2026", false, "a date stays the text written"},
+        {" 9:07:00", false, "a time of day"},
+        {"123456789012", false, "more digits than the general format shows"},
+        {"5,", false, "not a number's general form"},
+        {"12. Иванова", false, "a client label"},
+    };
+    QTemporaryDir dir;
+    SheetWriter sheet;
+    int row = 1;
+    for (const auto& c : cases)
+        sheet.setValue(row++, 1, QString::fromUtf8(c.text));
+    const XlsxReader r = saveAndRead(sheet, dir);
+    row = 1;
+    for (const auto& c : cases) {
+        const auto cell = r.cell(QStringLiteral("A%1").arg(row++));
+        EXPECT_EQ(cell.number, c.number) << c.text << ": " << c.why;
+        // A number is stored with a point, as the file format has it.
+        const QString stored = c.number
+                                   ? QString::fromUtf8(c.text).replace(QLatin1Char(','), QLatin1Char('.'))
+                                   : QString::fromUtf8(c.text);
+        EXPECT_EQ(cell.text, stored) << c.why;
+    }
+}
+
+TEST(SheetWriter, SavingReplacesAWholeFileOrLeavesNothing) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Продажи. 2026.03.05 9.7.xlsx"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    SheetWriter sheet;
+    sheet.setValue(1, 1, QStringLiteral("новый"));
+    sheet.saveAs(path);
+    XlsxReader r;
+    ASSERT_TRUE(r.load(path)) << r.error().toStdString();
+    EXPECT_EQ(r.text(QStringLiteral("A1")), QStringLiteral("новый"));
+
+    // A folder that is not there: an error naming it, and no file anywhere.
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("нет/отчёт.xlsx"));
+    EXPECT_THROW(sheet.saveAs(missing), SheetError);
+    // Cancelled while writing: nothing is left, the earlier report stays as it was.
+    for (int row = 1; row <= 5000; ++row)
+        sheet.setValue(row, 1, QStringLiteral("строка"));
+    EXPECT_THROW(sheet.saveAs(path, [] { return true; }), ReportCancelled);
+    ASSERT_TRUE(r.load(path));
+    EXPECT_EQ(r.text(QStringLiteral("A1")), QStringLiteral("новый"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Продажи. 2026.03.05 9.7.xlsx")});
+}
+
+TEST(SheetWriter, RefusesAnUnknownFillAndABackwardRange) {
+    SheetWriter sheet;
+    EXPECT_THROW(sheet.setFillColour(CellRef{1, 1}, 36), SheetError);
+    EXPECT_THROW(sheet.setBold(range(3, 1, 2, 1)), SheetError);
+    EXPECT_THROW(sheet.setValue(0, 1, QStringLiteral("x")), SheetError);
+    sheet.merge(range(1, 1, 2, 2));
+    EXPECT_THROW(sheet.merge(range(2, 2, 3, 3)), SheetError);
+}
