@@ -30,6 +30,7 @@
 #include "passes/PassCatalogue.h"
 #include "passes/ui/ClientPassesWindow.h"
 #include "passes/ui/IssuePassDialog.h"
+#include "reports/ui/ReportsScreen.h"
 
 #include <QAction>
 
@@ -64,6 +65,7 @@ void Program::createScreens(Prompt& prompt) {
     // 19 TForm19 choose client     20 TForm20 goods group      21 TForm21 goods quantity change
     // 22 TForm22 client's passes   23 TForm23 journal update progress
     m_mainWindow = std::make_unique<MainWindow>(*m_ctx, prompt, *m_currency);
+    m_reports = std::make_unique<ReportsScreen>(*m_ctx, prompt, m_mainWindow.get());
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
     m_boardDialog = std::make_unique<BoardNotFoundDialog>(*m_discovery);
     m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
@@ -86,6 +88,15 @@ void Program::createScreens(Prompt& prompt) {
     wireInitialisation();
     wireAccess(prompt);
 
+    // "Отчёт" opens the Reports screen; applyRights governs it with the reports right.
+    if (auto* report = m_mainWindow->findChild<QAction*>(QStringLiteral("N18"))) {
+        m_mainWindow->setAvailable(report);
+        QObject::connect(report, &QAction::triggered, m_reports.get(), [this] {
+            m_reports->show();
+            m_reports->raise();
+            m_reports->activateWindow();
+        });
+    }
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
         m_about->show();
         m_about->raise();

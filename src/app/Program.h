@@ -28,6 +28,7 @@ class InstallSettings;
 class IssuePassDialog;
 class MainWindow;
 class Prompt;
+class ReportsScreen;
 class SeniorPasswordDialog;
 
 // Everything one run of the program owns: the database, the run state and the screens.
@@ -55,6 +56,7 @@ public:
     BedColumn& bedColumn() { return *m_bedColumn; }
     LoginDialog& loginDialog() { return *m_loginDialog; }
     SeniorPasswordDialog& seniorPasswordDialog() { return *m_seniorDialog; }
+    ReportsScreen& reportsScreen() { return *m_reports; }
 
 private:
     Program() = default;
@@ -74,6 +76,7 @@ private:
     // The screens, created once in this order and kept until the end; members go in reverse,
     // so every screen is gone before the services and the database it uses.
     std::unique_ptr<MainWindow> m_mainWindow;             // TForm1
+    std::unique_ptr<ReportsScreen> m_reports;             // TForm3
     std::unique_ptr<ClientDialog> m_clientDialog;         // TForm4
     std::unique_ptr<BoardNotFoundDialog> m_boardDialog;   // TForm5
     std::unique_ptr<AboutScreen> m_about;                 // TForm10

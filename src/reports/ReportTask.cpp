@@ -1,0 +1,73 @@
+#include "reports/ReportTask.h"
+
+#include "core/Database.h"
+#include "reports/ReportError.h"
+
+#include <QThread>
+
+namespace helvant {
+
+ReportTask::ReportTask(QString databasePath, const Clock& clock, QObject* parent)
+    : QObject(parent), m_databasePath(std::move(databasePath)), m_clock(clock) {
+    // Connected first, so whoever hears the end finds the task free for the next build.
+    auto done = [this] {
+        m_busy = false;
+    };
+    connect(this, &ReportTask::finished, this, done);
+    connect(this, &ReportTask::failed, this, done);
+    connect(this, &ReportTask::cancelled, this, done);
+}
+
+ReportTask::~ReportTask() {
+    cancel();
+    wait();
+}
+
+bool ReportTask::isRunning() const {
+    return m_busy;
+}
+
+bool ReportTask::start(const ReportRequest& request) {
+    if (isRunning())
+        return false;
+    wait();
+    m_cancel = false;
+    m_busy = true;
+    m_thread = QThread::create([this, request] {
+        // Signals emitted here reach the task's own thread queued.
+        try {
+            Database db(m_databasePath, m_clock, Database::Access::ReadOnly);
+            ReportProgress progress;
+            progress.percent = [this](int p) {
+                emit this->progress(p);
+            };
+            progress.cancelled = [this] {
+                return m_cancel.load();
+            };
+            buildReport(db, request, progress);
+            emit finished(request.path);
+        } catch (const ReportCancelled&) {
+            emit cancelled();
+        } catch (const std::exception& e) {
+            emit failed(QString::fromStdString(e.what()));
+        }
+    });
+    m_thread->start();
+    return true;
+}
+
+void ReportTask::cancel() {
+    m_cancel = true;
+}
+
+void ReportTask::wait() {
+    if (m_thread == nullptr)
+        return;
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    // The end signal may still be queued; the build is over all the same.
+    m_busy = false;
+}
+
+} // namespace helvant
