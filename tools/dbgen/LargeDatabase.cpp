@@ -2,8 +2,10 @@
 
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/Decimal.h"
 #include "core/Schema.h"
 #include "core/ValueText.h"
+#include "sales/SaleTables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,18 +72,18 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
     }
     {
         QSqlQuery sales =
-            prepare(db, QStringLiteral("Продажи"),
-                    {QStringLiteral("№Продажи"), QStringLiteral("Дата"), QStringLiteral("Время"),
-                     QStringLiteral("№Клиента"), QStringLiteral("Клиент"), QStringLiteral("Итог"),
-                     QStringLiteral("Скидка"), QStringLiteral("СписаноСАб"), QStringLiteral("СпособОплаты"),
-                     QStringLiteral("Администратор")});
-        QSqlQuery lines =
-            prepare(db, QStringLiteral("СоставПродаж"),
-                    {QStringLiteral("№Продажи"), QStringLiteral("Дата"), QStringLiteral("Время"),
-                     QStringLiteral("Код"), QStringLiteral("Наименование"), QStringLiteral("Количество"),
-                     QStringLiteral("Цена"), QStringLiteral("СоСкидкой"), QStringLiteral("Сумма")});
+            prepare(db, SaleTables::sales,
+                    {SaleTables::number, SaleTables::date, SaleTables::time, SaleTables::clientNumber,
+                     SaleTables::client, SaleTables::total, SaleTables::discount, SaleTables::fromPass,
+                     SaleTables::payment, SaleTables::admin});
+        QSqlQuery lines = prepare(db, SaleTables::lines,
+                                  {SaleTables::number, SaleTables::date, SaleTables::time, SaleTables::code,
+                                   SaleTables::itemName, SaleTables::quantity, SaleTables::price,
+                                   SaleTables::discounted, SaleTables::sum, SaleTables::note});
         const int days = std::max(1, size.journalDays);
         const int perDay = std::max(1, size.sales / days);
+        const Decimal minutePrice = Decimal::parse(QStringLiteral("15"));
+        const Decimal goodsPrice = Decimal::parse(QStringLiteral("350,5"));
         int linesLeft = size.saleLines;
         for (int s = 0; s < size.sales; ++s) {
             const int dayIndex = s / perDay;
@@ -91,16 +93,35 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
                                      .arg(8 + (s % perDay) * 12 / perDay)
                                      .arg(s % 60, 2, 10, QLatin1Char('0'));
             const int client = 1 + static_cast<int>(rng() % static_cast<unsigned>(std::max(1, size.clients)));
-            run(sales, {number, date, time, QString::number(client), QStringLiteral("%1. Клиент").arg(client),
-                        QStringLiteral("150"), QStringLiteral("0"), QStringLiteral("0"),
-                        QStringLiteral("Наличные"), QStringLiteral("Старший администратор")});
+            // Every tenth sale has a discount on its minutes, every fourth is paid by card,
+            // every fiftieth has a line with a note (a return or a cancellation).
+            const bool discounted = s % 10 == 0;
+            const int minutes = 5 + s % 16;
+            const Decimal sessionPrice =
+                discounted ? minutePrice * Decimal::parse(QStringLiteral("0,95")) : minutePrice;
             const int salesLeft = size.sales - s;
             const int n = std::max(1, linesLeft / salesLeft);
-            for (int k = 0; k < n && linesLeft > 0; ++k, --linesLeft)
-                run(lines,
-                    {number, date, time, k == 0 ? QStringLiteral("0") : QString::number(k),
-                     k == 0 ? QStringLiteral("Загар в солярии №1") : QStringLiteral("Крем"),
-                     QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("-"), QStringLiteral("150")});
+            QList<QVariantList> saleLines;
+            Decimal total;
+            for (int k = 0; k < n && linesLeft > 0; ++k, --linesLeft) {
+                const bool session = k == 0;
+                const Decimal sum = session ? (sessionPrice * minutes).truncateToKopecks() : goodsPrice;
+                total += sum;
+                saleLines.append({number, date, time, session ? SaleTables::sessionCode : QString::number(k),
+                                  session ? QStringLiteral("Загар в солярии №1") : QStringLiteral("Крем"),
+                                  session ? QString::number(minutes) : QStringLiteral("1"),
+                                  (session ? minutePrice : goodsPrice).toText(),
+                                  session && discounted ? sessionPrice.toText() : QStringLiteral("-"),
+                                  sum.toText(),
+                                  s % 50 == 0 && k == n - 1 ? QStringLiteral("Возврат товара") : QString()});
+            }
+            run(sales,
+                {number, date, time, QString::number(client), QStringLiteral("%1. Клиент").arg(client),
+                 total.toText(), discounted ? QStringLiteral("5") : QStringLiteral("0"), QStringLiteral("0"),
+                 s % 4 == 0 ? QStringLiteral("Безнал") : QStringLiteral("Наличные"),
+                 QStringLiteral("Старший администратор")});
+            for (const QVariantList& line : saleLines)
+                run(lines, line);
         }
     }
     {
