@@ -18,8 +18,6 @@ namespace helvant {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
 // Excel's General format shows at most this many digits of a number without switching to an
 // exponent; longer digit strings (card numbers and the like) stay texts.
 constexpr int kMaxNumberDigits = 11;
@@ -107,6 +105,8 @@ void SheetWriter::open() {
     m_styleIds.insert(Style{}.key(), 0);
     m_columnWidths.clear();
     m_merges.clear();
+    m_memo.clear();
+    m_widest = 1;
 }
 
 void SheetWriter::nameSheet(const QString& name) {
@@ -127,8 +127,13 @@ SheetWriter::Cell& SheetWriter::cellAt(int row, int column) {
     if (static_cast<int>(m_rows.size()) < row)
         m_rows.resize(static_cast<std::size_t>(row));
     auto& cells = m_rows[static_cast<std::size_t>(row - 1)].cells;
-    if (static_cast<int>(cells.size()) < column)
+    if (static_cast<int>(cells.size()) < column) {
+        // Rows of one sheet are about as wide as each other: one allocation per row.
+        m_widest = std::max(m_widest, column);
+        if (cells.capacity() < static_cast<std::size_t>(column))
+            cells.reserve(static_cast<std::size_t>(m_widest));
         cells.resize(static_cast<std::size_t>(column));
+    }
     return cells[static_cast<std::size_t>(column - 1)];
 }
 
@@ -205,20 +210,22 @@ std::uint16_t SheetWriter::styleId(const Style& style) {
 
 template <typename Change> void SheetWriter::restyle(const CellRange& range, Change change) {
     check(range);
-    // One range shares few styles: remember what each became.
-    std::vector<int> became(m_styles.size(), -1);
+    // One range shares few styles: remember what each became during this call (stamped, so the
+    // memo is never cleared).
+    ++m_restyleStamp;
     for (int r = range.top; r <= range.bottom; ++r) {
         for (int c = range.left; c <= range.right; ++c) {
             Cell& cell = cellAt(r, c);
-            if (cell.style < became.size() && became[cell.style] >= 0) {
-                cell.style = static_cast<std::uint16_t>(became[cell.style]);
+            if (cell.style < m_memo.size() && m_memo[cell.style].stamp == m_restyleStamp) {
+                cell.style = m_memo[cell.style].became;
                 continue;
             }
             Style s = m_styles[cell.style];
-            change(s, r, c);
+            change(s);
             const std::uint16_t id = styleId(s);
-            if (cell.style < became.size())
-                became[cell.style] = id;
+            if (m_memo.size() < m_styles.size())
+                m_memo.resize(m_styles.size());
+            m_memo[cell.style] = {m_restyleStamp, id};
             cell.style = id;
         }
     }
@@ -226,11 +233,11 @@ template <typename Change> void SheetWriter::restyle(const CellRange& range, Cha
 
 void SheetWriter::setFontSize(const CellRange& range, int size) {
     const auto v = static_cast<std::uint8_t>(std::clamp(size, 1, 409));
-    restyle(range, [v](Style& s, int, int) { s.fontSize = v; });
+    restyle(range, [v](Style& s) { s.fontSize = v; });
 }
 
 void SheetWriter::setBold(const CellRange& range) {
-    restyle(range, [](Style& s, int, int) { s.bold = true; });
+    restyle(range, [](Style& s) { s.bold = true; });
 }
 
 void SheetWriter::setBorder(const CellRange& range, Edge edge, int weight) {
@@ -238,43 +245,49 @@ void SheetWriter::setBorder(const CellRange& range, Edge edge, int weight) {
     switch (edge) {
     case Edge::Left:
         restyle(CellRange({range.top, range.left}, {range.bottom, range.left}),
-                [w](Style& s, int, int) { s.border[0] = w; });
+                [w](Style& s) { s.border[0] = w; });
         break;
     case Edge::Top:
         restyle(CellRange({range.top, range.left}, {range.top, range.right}),
-                [w](Style& s, int, int) { s.border[1] = w; });
+                [w](Style& s) { s.border[1] = w; });
         break;
     case Edge::Bottom:
         restyle(CellRange({range.bottom, range.left}, {range.bottom, range.right}),
-                [w](Style& s, int, int) { s.border[2] = w; });
+                [w](Style& s) { s.border[2] = w; });
         break;
     case Edge::Right:
         restyle(CellRange({range.top, range.right}, {range.bottom, range.right}),
-                [w](Style& s, int, int) { s.border[3] = w; });
+                [w](Style& s) { s.border[3] = w; });
         break;
     }
 }
 
 void SheetWriter::setHorizontalAlignment(const CellRange& range, Align alignment) {
     const auto v = static_cast<std::int8_t>(horizontalCode(alignment));
-    restyle(range, [v](Style& s, int, int) { s.horizontal = v; });
+    restyle(range, [v](Style& s) { s.horizontal = v; });
 }
 
 void SheetWriter::setVerticalAlignment(const CellRange& range, Align alignment) {
     const auto v = static_cast<std::int8_t>(horizontalCode(alignment));
-    restyle(range, [v](Style& s, int, int) { s.vertical = v; });
+    restyle(range, [v](Style& s) { s.vertical = v; });
 }
 
 void SheetWriter::merge(const CellRange& range) {
     check(range);
     if (range.top == range.bottom && range.left == range.right)
         return;
-    for (const CellRange& m : m_merges)
-        if (m.top <= range.bottom && range.top <= m.bottom && m.left <= range.right && range.left <= m.right)
-            throw SheetError(QStringLiteral("Объединяемые диапазоны пересекаются"));
     for (int r = range.top; r <= range.bottom; ++r)
-        for (int c = range.left; c <= range.right; ++c)
-            cellAt(r, c).covered = r != range.top || c != range.left;
+        for (int c = range.left; c <= range.right; ++c) {
+            const Cell& cell = cellAt(r, c);
+            if (cell.covered || cell.anchor)
+                throw SheetError(QStringLiteral("Объединяемые диапазоны пересекаются"));
+        }
+    for (int r = range.top; r <= range.bottom; ++r)
+        for (int c = range.left; c <= range.right; ++c) {
+            Cell& cell = cellAt(r, c);
+            cell.anchor = r == range.top && c == range.left;
+            cell.covered = !cell.anchor;
+        }
     m_merges.push_back(range);
 }
 
@@ -282,7 +295,7 @@ void SheetWriter::setFillColour(const CellRange& range, int colourIndex) {
     if (colourIndex != kHighlight)
         throw SheetError(QStringLiteral("Неизвестный цвет заливки: %1").arg(colourIndex));
     const auto v = static_cast<std::uint8_t>(colourIndex);
-    restyle(range, [v](Style& s, int, int) { s.fill = v; });
+    restyle(range, [v](Style& s) { s.fill = v; });
 }
 
 namespace {
@@ -365,9 +378,10 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
             formats[id] = makeFormat(wb.book, m_styles[id]);
         return formats[id];
     };
-    // Numbers are recognised once per distinct text.
+    // Numbers are recognised, and texts converted, once per distinct value.
     std::vector<signed char> numeric(m_values.size(), -1);
     std::vector<double> numbers(m_values.size(), 0.0);
+    std::vector<QByteArray> utf8(m_values.size());
 
     std::vector<const CellRange*> mergesByBottom;
     mergesByBottom.reserve(m_merges.size());
@@ -390,14 +404,15 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
                     e = worksheet_write_blank(ws, lr, lc, f);
             } else {
                 const std::uint32_t v = cell.value - 1;
-                if (numeric[v] < 0)
+                if (numeric[v] < 0) {
                     numeric[v] = readsAsNumber(m_values[v], numbers[v]) ? 1 : 0;
-                if (numeric[v] == 1) {
-                    e = worksheet_write_number(ws, lr, lc, numbers[v], f);
-                } else {
-                    const QByteArray text = m_values[v].toUtf8();
-                    e = worksheet_write_string(ws, lr, lc, text.constData(), f);
+                    if (numeric[v] == 0)
+                        utf8[v] = m_values[v].toUtf8();
                 }
+                if (numeric[v] == 1)
+                    e = worksheet_write_number(ws, lr, lc, numbers[v], f);
+                else
+                    e = worksheet_write_string(ws, lr, lc, utf8[v].constData(), f);
             }
             if (e != LXW_NO_ERROR && err == LXW_NO_ERROR)
                 err = e;

@@ -43,6 +43,9 @@ public:
     static constexpr int kThin = 2;
     static constexpr int kMedium = 3;
     static constexpr int kHighlight = 35; // light green fill
+    // What one sheet of a workbook can hold.
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
 
     SheetWriter();
 
@@ -99,6 +102,7 @@ private:
         std::uint32_t value = 0; // 0: empty, else 1 + index into m_values
         std::uint16_t style = 0;
         bool covered = false; // inside a merged range, not its top-left cell
+        bool anchor = false;  // the top-left cell of a merged range
     };
     struct Row {
         std::vector<Cell> cells;
@@ -119,6 +123,13 @@ private:
     QHash<std::uint64_t, std::uint16_t> m_styleIds;
     std::map<int, double> m_columnWidths;
     std::vector<CellRange> m_merges;
+    struct Memo {
+        std::uint64_t stamp = 0;
+        std::uint16_t became = 0;
+    };
+    std::vector<Memo> m_memo; // by style id: what it became in the current restyle
+    std::uint64_t m_restyleStamp = 0;
+    int m_widest = 1; // the widest row so far, in cells
 };
 
 } // namespace helvant
