@@ -58,9 +58,14 @@ struct Totals {
     Decimal moneyTotal;
 };
 
-void writeSale(SheetWriter& sheet, const SalesDayReader::Sale& sale, Totals& t) {
+void writeSale(SheetWriter& sheet, const SalesDayReader::Sale& sale, Totals& t, int maxRows) {
     const int r = t.row;
     const int n = static_cast<int>(sale.lines.size());
+    // The block, and the summary's three rows after it, must fit on the sheet.
+    if (static_cast<std::int64_t>(r) + n + 1 + 3 > maxRows)
+        throw ReportError(QStringLiteral("Продажи периода не помещаются на один лист (больше %1 строк). "
+                                         "Выберите период короче.")
+                              .arg(maxRows));
     sheet.setBorder(range(r, A, r, G), Edge::Top, kMedium);
     sheet.setBorder(range(r, B, r, G), Edge::Bottom, kThin);
     sheet.setBorder(CellRef{r, A}, Edge::Right, kThin);
@@ -168,7 +173,7 @@ void SalesReport::build(SheetWriter& sheet, const ReportPeriod& period, const Re
         const int count = static_cast<int>(sales.size());
         int shown = -1;
         for (int k = 1; k <= count; ++k) {
-            writeSale(sheet, sales[static_cast<std::size_t>(k - 1)], t);
+            writeSale(sheet, sales[static_cast<std::size_t>(k - 1)], t, m_maxRows);
             const int percent = k * 100 / count;
             if (percent != shown) {
                 progress.set(percent);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "reports/SheetWriter.h"
+
 namespace helvant {
 
 class Database;
 class ReportPeriod;
-class SheetWriter;
 struct ReportProgress;
 
 // The sales report: one block per sale of the period with its lines, then the money taken,
@@ -13,14 +14,17 @@ class SalesReport {
 public:
     static constexpr const char* sheetName = "Прибыль и работа соляриев";
 
-    explicit SalesReport(Database& db) : m_db(db) {}
+    // maxRows: the rows a sheet holds (smaller in tests).
+    explicit SalesReport(Database& db, int maxRows = SheetWriter::kMaxRows) : m_db(db), m_maxRows(maxRows) {}
     // Fills sheet (opened afresh) from the period's sales, up to the closing formatting;
     // saving is the caller's. Throws ReportError for a total or minute count that is not a
-    // number, ReportCancelled when progress says so.
+    // number or for a period whose sales do not fit on one sheet (checked before that row is
+    // reached, so nothing is saved), ReportCancelled when progress says so.
     void build(SheetWriter& sheet, const ReportPeriod& period, const ReportProgress& progress);
 
 private:
     Database& m_db;
+    int m_maxRows;
 };
 
 } // namespace helvant

@@ -252,6 +252,26 @@ TEST_F(SalesReportTest, AValueThatIsNotANumberEndsTheBuildWithNoFile) {
     }
 }
 
+TEST_F(SalesReportTest, RefusesAPeriodThatDoesNotFitOnOneSheet) {
+    // Three sales of one line take rows 2 to 10; the summary needs three more.
+    for (int n = 1; n <= 3; ++n) {
+        TestSale s;
+        s.number = QString::number(n);
+        s.lines = {sessionLine(QStringLiteral("10"), QStringLiteral("150"))};
+        addSale(*tmp.db, s);
+    }
+    const ReportPeriod day = ReportPeriod::make(d("05.03.2026"), d("05.03.2026"), false);
+    SheetWriter sheet;
+    EXPECT_NO_THROW(SalesReport(*tmp.db, 13).build(sheet, day, progress));
+    EXPECT_EQ(sheet.value(13, D), QStringLiteral("Минут оплачено:"));
+    try {
+        SalesReport(*tmp.db, 12).build(sheet, day, progress);
+        ADD_FAILURE() << "built past the sheet's last row";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("больше 12 строк"))) << e.what();
+    }
+}
+
 TEST_F(SalesReportTest, ReportsProgressAndStopsWhenCancelled) {
     for (int day = 1; day <= 3; ++day)
         for (int n = 1; n <= 4; ++n) {
