@@ -81,17 +81,20 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
                                    SaleTables::itemName, SaleTables::quantity, SaleTables::price,
                                    SaleTables::discounted, SaleTables::sum, SaleTables::note});
         const int days = std::max(1, size.journalDays);
-        const int perDay = std::max(1, size.sales / days);
         const Decimal minutePrice = Decimal::parse(QStringLiteral("15"));
         const Decimal goodsPrice = Decimal::parse(QStringLiteral("350,5"));
         int linesLeft = size.saleLines;
+        // The sales spread evenly over the days, numbered from 1 each day as posting numbers them.
+        int dayIndex = -1;
+        int numberInDay = 0;
         for (int s = 0; s < size.sales; ++s) {
-            const int dayIndex = s / perDay;
-            const QString date = today.addDays(-(days - 1) + std::min(dayIndex, days - 1)).text();
-            const QString number = QString::number(s % perDay + 1);
-            const QString time = QStringLiteral(" %1:%2:00")
-                                     .arg(8 + (s % perDay) * 12 / perDay)
-                                     .arg(s % 60, 2, 10, QLatin1Char('0'));
+            const int day = static_cast<int>(static_cast<qint64>(s) * days / size.sales);
+            numberInDay = day == dayIndex ? numberInDay + 1 : 1;
+            dayIndex = day;
+            const QString date = today.addDays(-(days - 1) + dayIndex).text();
+            const QString number = QString::number(numberInDay);
+            const QString time =
+                QStringLiteral(" %1:%2:00").arg(8 + numberInDay % 12).arg(s % 60, 2, 10, QLatin1Char('0'));
             const int client = 1 + static_cast<int>(rng() % static_cast<unsigned>(std::max(1, size.clients)));
             // Every tenth sale has a discount on its minutes, every fourth is paid by card,
             // every fiftieth has a line with a note (a return or a cancellation).
