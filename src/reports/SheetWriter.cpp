@@ -232,7 +232,7 @@ template <typename Change> void SheetWriter::restyle(const CellRange& range, Cha
 }
 
 void SheetWriter::setFontSize(const CellRange& range, int size) {
-    const auto v = static_cast<std::uint8_t>(std::clamp(size, 1, 409));
+    const auto v = static_cast<std::uint8_t>(std::clamp(size, 1, 255));
     restyle(range, [v](Style& s) { s.fontSize = v; });
 }
 
