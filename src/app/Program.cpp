@@ -31,6 +31,8 @@
 #include "passes/ui/ClientPassesWindow.h"
 #include "passes/ui/IssuePassDialog.h"
 #include "reports/ui/ReportsScreen.h"
+#include "scanner/ScannerDispatch.h"
+#include "scanner/ScannerLink.h"
 
 #include <QAction>
 
@@ -55,6 +57,8 @@ void Program::createScreens(Prompt& prompt) {
     m_discovery = std::make_unique<BoardDiscovery>(*m_boardLink);
     m_requester = std::make_unique<BoardLinkRequester>(*m_boardLink);
     m_poll = std::make_unique<BedPoll>(*m_ctx, *m_requester);
+    m_scanner = std::make_unique<ScannerLink>();
+    m_scannerDispatch = std::make_unique<ScannerDispatch>(*m_ctx);
     // The order in which the screens come into being. Later screens slot in at their place:
     //  1 TForm1 main window         2 TForm2 Settings           3 TForm3 Reports
     //  4 TForm4 client              5 TForm5 board not found    6 TForm8 add goods
@@ -87,6 +91,7 @@ void Program::createScreens(Prompt& prompt) {
     m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
     wireInitialisation();
     wireAccess(prompt);
+    wireScanner(prompt);
 
     // "Отчёт" opens the Reports screen; applyRights governs it with the reports right.
     if (auto* report = m_mainWindow->findChild<QAction*>(QStringLiteral("N18"))) {
@@ -105,6 +110,10 @@ void Program::createScreens(Prompt& prompt) {
 
 void Program::wireInitialisation() {
     auto& steps = m_mainWindow->steps();
+    steps.openScanner = [this] {
+        m_scanner->openScanner(m_ctx->params.read(ParamKey::scannerPort),
+                               m_ctx->params.read(ParamKey::scannerSpeed));
+    };
     steps.loginNames = [this] {
         return Administrators::loginNames(*m_db);
     };
@@ -130,6 +139,34 @@ void Program::wireAccess(Prompt& prompt) {
         m_access->showLogin();
     };
     w->addProgramEndStep([this] { m_access->programEnd(); });
+}
+
+void Program::wireScanner(Prompt& prompt) {
+    // The board link's port is never opened for the scanner as well.
+    m_scanner->setHeldByBoard([this](const QString& portName) {
+        return m_boardLink->isOpen() && ScannerLink::samePort(portName, m_boardLink->portName());
+    });
+    QObject::connect(m_scanner.get(), &ScannerLink::openChanged, m_mainWindow.get(), [this](bool open) {
+        m_mainWindow->setStatusText(1, open ? MainWindow::kScannerOnText : MainWindow::kScannerOffText);
+    });
+    QObject::connect(m_scanner.get(), &ScannerLink::codeScanned, m_mainWindow.get(),
+                     [this](const QString& code) { m_scannerDispatch->dispatch(code); });
+
+    // Where each screen's scanned codes go; a screen that takes codes adds its line here.
+    ScannerDispatch& d = *m_scannerDispatch;
+    d.setTarget(ScannerDispatch::mainWindowScreen, [this, &prompt](const QString& code) {
+        runGuarded(prompt, [&] {
+            const auto client = ScannerDispatch::clientOfCode(*m_db, code);
+            if (client && m_clientTab->showClient(*client))
+                m_clientTab->openSale();
+        });
+    });
+    d.setTarget(ClientDialog::screenCode,
+                [this](const QString& code) { m_clientDialog->putScannedCode(code); });
+    d.setTarget(IssuePassDialog::screenCode,
+                [this](const QString& code) { m_issuePass->putScannedCode(code); });
+    d.setTarget(CardNumberDialog::screenCode,
+                [this](const QString& code) { m_cardNumberDialog->putScannedCode(code); });
 }
 
 } // namespace helvant

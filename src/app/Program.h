@@ -29,6 +29,8 @@ class IssuePassDialog;
 class MainWindow;
 class Prompt;
 class ReportsScreen;
+class ScannerDispatch;
+class ScannerLink;
 class SeniorPasswordDialog;
 
 // Everything one run of the program owns: the database, the run state and the screens.
@@ -57,6 +59,8 @@ public:
     LoginDialog& loginDialog() { return *m_loginDialog; }
     SeniorPasswordDialog& seniorPasswordDialog() { return *m_seniorDialog; }
     ReportsScreen& reportsScreen() { return *m_reports; }
+    ScannerLink& scannerLink() { return *m_scanner; }
+    ScannerDispatch& scannerDispatch() { return *m_scannerDispatch; }
 
 private:
     Program() = default;
@@ -65,6 +69,8 @@ private:
     void wireInitialisation();
     // Login, rights, the senior password item and the work log.
     void wireAccess(Prompt& prompt);
+    // The scanner link's state on the screens and where each screen's scanned codes go.
+    void wireScanner(Prompt& prompt);
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
@@ -73,6 +79,8 @@ private:
     std::unique_ptr<BoardDiscovery> m_discovery;
     std::unique_ptr<BoardLinkRequester> m_requester;
     std::unique_ptr<BedPoll> m_poll;
+    std::unique_ptr<ScannerLink> m_scanner;
+    std::unique_ptr<ScannerDispatch> m_scannerDispatch;
     // The screens, created once in this order and kept until the end; members go in reverse,
     // so every screen is gone before the services and the database it uses.
     std::unique_ptr<MainWindow> m_mainWindow;             // TForm1

@@ -113,6 +113,18 @@ void ClientTab::selectRow(int row) {
         m_ctx.clients.moveTo(row + 1);
 }
 
+bool ClientTab::showClient(qint64 number) {
+    const QString key = QString::number(number);
+    if (!m_ctx.clients.locate(ClientTable::number, key)) {
+        m_window.searchField()->clear();
+        search(QString());
+        if (!m_ctx.clients.locate(ClientTable::number, key))
+            return false;
+    }
+    refresh();
+    return true;
+}
+
 void ClientTab::refresh() {
     ClientGrid::refresh(*m_grid, *m_model, m_marks, m_ctx.clients);
 }

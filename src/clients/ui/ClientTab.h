@@ -38,6 +38,9 @@ public:
     void sortByColumn(int column);
     // Makes the listed client at the 0-based row the current one of the list.
     void selectRow(int row);
+    // Makes the client with this number the current one of the list, clearing a quick search
+    // that hides them. False when there is no such client.
+    bool showClient(qint64 number);
 
     void addClient();
     void editClient();

@@ -250,9 +250,8 @@ void MainWindow::buildMenus() {
 
 void MainWindow::buildStatusBar() {
     const std::array<int, 4> widths{120, 220, 300, 110};
-    // The scanner text starts with a Latin "C", as the salon's screens always had it.
-    const std::array<QString, 4> texts{kNoLinkText, QStringLiteral("Cканер штрих-кода не подключен"),
-                                       QStringLiteral("Администратор:"), QStringLiteral("   ")};
+    const std::array<QString, 4> texts{kNoLinkText, kScannerOffText, QStringLiteral("Администратор:"),
+                                       QStringLiteral("   ")};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(texts[static_cast<std::size_t>(i)]);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));

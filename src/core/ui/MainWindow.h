@@ -40,6 +40,10 @@ public:
     // The functions the senior administrator may reserve; each governs some of this window's controls.
     // The first status panel's text while no board answers.
     static inline const QString kNoLinkText = QStringLiteral("Нет связи");
+    // The second panel's texts for the scanner link. Both start with a Latin "C", as the
+    // salon's screens always had it.
+    static inline const QString kScannerOffText = QStringLiteral("Cканер штрих-кода не подключен");
+    static inline const QString kScannerOnText = QStringLiteral("Cканер штрих-кода подключен!");
     static constexpr int kReservableFunctions = std::tuple_size_v<decltype(ParamKey::reservable)>;
 
     MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent = nullptr);
