@@ -25,6 +25,8 @@ public:
     QString pause();
     // Whether bytes wait for an end or a pause.
     bool hasPending() const { return !m_pending.isEmpty() || m_overflow; }
+    // The bytes held for the code in progress; never more than maxCodeLength + 1.
+    qsizetype pendingBytes() const { return m_pending.size(); }
     void clear();
 
 private:

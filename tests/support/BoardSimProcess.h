@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,19 +13,6 @@
 #include <QThread>
 
 #include <functional>
-
-// Processes events and sleeps briefly until done() holds or timeoutMs has passed.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // helvant-board-sim started for one test on its own pseudo-terminal, with its frame log in a
 // temporary directory (unless told otherwise, as a benchmark does, so the file writes do not
