@@ -18,6 +18,10 @@ struct FeedCase {
     QStringList codes;
 };
 
+void PrintTo(const FeedCase& c, std::ostream* os) {
+    *os << c.why;
+}
+
 class Framing : public ::testing::TestWithParam<FeedCase> {};
 
 } // namespace

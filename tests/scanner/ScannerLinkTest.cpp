@@ -41,6 +41,10 @@ struct TerminatorCase {
     QStringList options;
 };
 
+void PrintTo(const TerminatorCase& c, std::ostream* os) {
+    *os << c.option;
+}
+
 class ScannerOverSim : public ::testing::TestWithParam<TerminatorCase> {};
 
 } // namespace
