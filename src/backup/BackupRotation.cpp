@@ -54,25 +54,26 @@ QStringList surplus(const QString& prefix, const QStringList& fileNames, const Q
     QSet<QDate> daysSeen;
     QSet<int> monthsSeen;
     QStringList removed;
-    for (std::size_t i = 0; i < backups.size(); ++i) {
-        const QDate day = backups[i].first.date();
-        bool keep = i < static_cast<std::size_t>(std::max(policy.keepLast, 1));
+    std::size_t position = 0;
+    for (const auto& [time, name] : backups) {
+        // A backup dated after now comes from a clock set back: it is not ours to judge, and it
+        // takes no place among the kept ones.
+        if (time > now)
+            continue;
+        const QDate day = time.date();
+        bool keep = position++ < static_cast<std::size_t>(std::max(policy.keepLast, 1));
         // The newest backup of a day or a month is the first of it met in this order.
-        const qint64 dayAge = day.daysTo(today);
         if (!daysSeen.contains(day)) {
             daysSeen.insert(day);
-            keep = keep || (dayAge >= 0 && dayAge < policy.keepDays);
+            keep = keep || day.daysTo(today) < policy.keepDays;
         }
         const int month = monthIndex(day);
-        const int monthAge = monthIndex(today) - month;
         if (!monthsSeen.contains(month)) {
             monthsSeen.insert(month);
-            keep = keep || (monthAge >= 0 && monthAge < policy.keepMonths);
+            keep = keep || monthIndex(today) - month < policy.keepMonths;
         }
-        // A backup dated after now comes from a clock set back: it is not ours to judge.
-        keep = keep || backups[i].first > now;
         if (!keep)
-            removed << backups[i].second;
+            removed << name;
     }
     return removed;
 }

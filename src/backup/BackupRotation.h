@@ -28,7 +28,8 @@ std::optional<QDateTime> timeOf(const QString& prefix, const QString& fileName);
 QString beforeRestoreName(const QString& prefix, const QDateTime& time);
 
 // The backups among fileNames that the policy no longer keeps. The newest backup is always
-// kept, whatever the policy says, so rotation never removes the last good copy.
+// kept, whatever the policy says, so rotation never removes the last good copy; backups dated
+// after now (a clock set back) are left alone.
 QStringList surplus(const QString& prefix, const QStringList& fileNames, const QDateTime& now,
                     const RetentionPolicy& policy);
 

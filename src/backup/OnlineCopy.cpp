@@ -12,21 +12,18 @@ namespace helvant::OnlineCopy {
 
 namespace {
 
-// Pages per step: small enough that the program's writer waits for no step (it never waits in
-// WAL mode anyway), large enough that a big database needs few steps.
-constexpr int kPagesPerStep = 4096;
 constexpr int kBusyRetries = 250;
 
 // Copies every page of from into to, retrying while another connection holds a lock.
-QString runBackup(SqliteConnection& from, SqliteConnection& to,
-                  const std::function<void(int, int)>& progress) {
+QString runBackup(SqliteConnection& from, SqliteConnection& to, const std::function<void(int, int)>& progress,
+                  int pagesPerStep) {
     sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (b == nullptr)
         return to.error();
     int rc = SQLITE_OK;
     int retries = 0;
     do {
-        rc = sqlite3_backup_step(b, kPagesPerStep);
+        rc = sqlite3_backup_step(b, pagesPerStep);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             if (++retries > kBusyRetries)
                 break;
@@ -45,7 +42,8 @@ QString runBackup(SqliteConnection& from, SqliteConnection& to,
 
 } // namespace
 
-QString copy(const QString& source, const QString& target, const std::function<void(int, int)>& progress) {
+QString copy(const QString& source, const QString& target, const std::function<void(int, int)>& progress,
+             int pagesPerStep) {
     SqliteConnection from(source, SQLITE_OPEN_READWRITE);
     if (!from.ok())
         return QStringLiteral("не открывается база данных %1: %2").arg(source, from.error());
@@ -57,7 +55,7 @@ QString copy(const QString& source, const QString& target, const std::function<v
     // neither wait for the copy nor make it start over.
     if (!from.exec("BEGIN") || !from.exec("SELECT count(*) FROM sqlite_master"))
         return from.error();
-    QString error = runBackup(from, to, progress);
+    QString error = runBackup(from, to, progress, pagesPerStep);
     from.exec("COMMIT");
     // The copy carries the source's WAL mark; a backup stands alone in the rollback mode.
     if (error.isEmpty() && !to.exec("PRAGMA journal_mode=DELETE"))
@@ -92,7 +90,7 @@ QString restore(const QString& backup, const QString& database) {
     SqliteConnection to(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!to.ok())
         return QStringLiteral("не открывается база данных %1: %2").arg(database, to.error());
-    return runBackup(from, to, {});
+    return runBackup(from, to, {}, -1);
 }
 
 } // namespace helvant::OnlineCopy

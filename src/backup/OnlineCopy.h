@@ -14,9 +14,11 @@ namespace OnlineCopy {
 
 // Copies source into a new file target (replaced when it exists) as one snapshot of source:
 // later writes by others are not in it. The copy is a stand-alone file (no -wal beside it).
-// progress, when given, is called after each step with the pages copied and the total.
+// progress, when given, is called after each step of pagesPerStep pages with the pages copied
+// and the total.
+inline constexpr int kPagesPerStep = 4096;
 QString copy(const QString& source, const QString& target,
-             const std::function<void(int done, int total)>& progress = {});
+             const std::function<void(int done, int total)>& progress = {}, int pagesPerStep = kPagesPerStep);
 
 // PRAGMA integrity_check on the file, opened read-only.
 QString verify(const QString& path);
