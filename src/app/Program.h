@@ -7,6 +7,8 @@ namespace helvant {
 class AboutScreen;
 class AccessControl;
 class AppContext;
+class BackupService;
+class BackupStatusLabel;
 class BedColumn;
 class BedPoll;
 class BoardDiscovery;
@@ -30,6 +32,7 @@ class MainWindow;
 class Prompt;
 class ReportsScreen;
 class SeniorPasswordDialog;
+class RestoreDialog;
 
 // Everything one run of the program owns: the database, the run state and the screens.
 class Program {
@@ -57,6 +60,9 @@ public:
     LoginDialog& loginDialog() { return *m_loginDialog; }
     SeniorPasswordDialog& seniorPasswordDialog() { return *m_seniorDialog; }
     ReportsScreen& reportsScreen() { return *m_reports; }
+    BackupService& backupService() { return *m_backup; }
+    RestoreDialog& restoreDialog() { return *m_restore; }
+    BackupStatusLabel& backupStatus() { return *m_backupStatus; }
 
 private:
     Program() = default;
@@ -65,6 +71,8 @@ private:
     void wireInitialisation();
     // Login, rights, the senior password item and the work log.
     void wireAccess(Prompt& prompt);
+    // Automatic backups, their status panel and the restore menu item.
+    void wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt);
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
@@ -73,6 +81,8 @@ private:
     std::unique_ptr<BoardDiscovery> m_discovery;
     std::unique_ptr<BoardLinkRequester> m_requester;
     std::unique_ptr<BedPoll> m_poll;
+    // Waits for a running backup when it goes, after the screens.
+    std::unique_ptr<BackupService> m_backup;
     // The screens, created once in this order and kept until the end; members go in reverse,
     // so every screen is gone before the services and the database it uses.
     std::unique_ptr<MainWindow> m_mainWindow;             // TForm1
@@ -88,10 +98,12 @@ private:
     std::unique_ptr<SeniorPasswordDialog> m_seniorDialog; // TForm18
     std::unique_ptr<ChooseClientDialog> m_chooseClient;   // TForm19
     std::unique_ptr<ClientPassesWindow> m_clientPasses;   // TForm22
+    std::unique_ptr<RestoreDialog> m_restore;
     // Controllers of the main window's parts; the main window owns them.
     ClientTab* m_clientTab = nullptr;
     BedColumn* m_bedColumn = nullptr;
     AccessControl* m_access = nullptr;
+    BackupStatusLabel* m_backupStatus = nullptr;
 };
 
 } // namespace helvant

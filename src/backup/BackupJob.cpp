@@ -28,6 +28,7 @@ QString prefixOf(const QString& databasePath) {
 
 BackupOutcome run(const BackupRequest& request) {
     BackupOutcome out;
+    out.time = request.now;
     const auto fail = [&](const QString& why) {
         out.message = QStringLiteral("Резервная копия не создана: %1").arg(why);
         return out;

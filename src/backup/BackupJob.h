@@ -26,6 +26,7 @@ struct BackupRequest {
 
 struct BackupOutcome {
     bool ok = false;
+    QDateTime time;      // when the backup was taken
     QString path;        // the verified backup
     QString message;     // what failed, for the status bar and the log
     QStringList removed; // backups rotation removed
