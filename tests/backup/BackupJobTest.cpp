@@ -1,5 +1,6 @@
 #include "backup/BackupJob.h"
 #include "backup/BackupCatalogue.h"
+#include "backup/BackupCommands.h"
 #include "backup/BackupService.h"
 #include "backup/OnlineCopy.h"
 #include "core/InstallSettings.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTextStream>
 
 using namespace helvant;
 
@@ -252,4 +254,27 @@ TEST(BackupSettings, DefaultsAndAnotherFolder) {
     EXPECT_EQ(s.backupIntervalHours(), 1);
     EXPECT_EQ(s.backupKeepLast(), 10);
     EXPECT_EQ(s.backupKeepDays(), 3);
+}
+
+TEST_F(BackupFixture, TerminalCommandsReportWhatTheyDid) {
+    QTemporaryDir dataDir;
+    InstallSettings settings(dataDir.path());
+    settings.setDatabasePath(temp.path());
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    ASSERT_EQ(BackupCommands::backupNow(settings, temp.clock, out, err), 0) << errText.toStdString();
+    const QString backup =
+        QDir(settings.backupDirectory()).filePath(QStringLiteral("base1 2026-12-16 10-00-00.db"));
+    EXPECT_EQ(outText, QStringLiteral("Резервная копия создана: %1\n").arg(backup));
+
+    temp.db->exec(QStringLiteral("DELETE FROM \"Продажи\""));
+    temp.clock.advanceSeconds(5);
+    EXPECT_EQ(
+        BackupCommands::restore(settings, temp.clock, QStringLiteral("/nonexistent/base1.db"), out, err), 1);
+    EXPECT_EQ(errText, QStringLiteral("База данных не восстановлена: нет файла /nonexistent/base1.db\n"));
+    EXPECT_EQ(BackupCommands::restore(settings, temp.clock, backup, out, err), 0);
+    EXPECT_TRUE(outText.contains(QStringLiteral("base1 before restore 2026-12-16 10-00-05.db")));
+    EXPECT_EQ(count(temp.path(), QStringLiteral("SELECT count(*) FROM \"Продажи\"")), 300 * 5);
 }
