@@ -56,11 +56,16 @@ BackupOutcome run(const BackupRequest& request) {
         discard();
         return fail(QStringLiteral("копия не прошла проверку: %1").arg(e));
     }
+    if (!OnlineCopy::flushToDisk(partPath)) {
+        discard();
+        return fail(QStringLiteral("копия не записывается на диск %1").arg(partPath));
+    }
     // rename() replaces a backup of the same second in one step; QFile::rename would refuse.
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData()) != 0) {
         discard();
         return fail(QStringLiteral("не переименовывается %1").arg(partPath));
     }
+    OnlineCopy::flushToDisk(request.folder); // the new name, too, survives a power cut
     out.ok = true;
     out.path = finalPath;
 

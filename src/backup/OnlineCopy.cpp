@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace helvant::OnlineCopy {
 
 namespace {
@@ -51,6 +54,10 @@ QString copy(const QString& source, const QString& target, const std::function<v
     SqliteConnection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!to.ok())
         return QStringLiteral("не создается файл %1: %2").arg(target, to.error());
+    // The copy is a new file that counts only once it is checked and renamed: it needs no
+    // journal and no flush per step. The caller flushes it once it is whole.
+    if (!to.exec("PRAGMA journal_mode=OFF") || !to.exec("PRAGMA synchronous=OFF"))
+        return to.error();
     // One read transaction over the whole copy: every step reads the same snapshot, so writers
     // neither wait for the copy nor make it start over.
     if (!from.exec("BEGIN") || !from.exec("SELECT count(*) FROM sqlite_master"))
@@ -61,6 +68,15 @@ QString copy(const QString& source, const QString& target, const std::function<v
     if (error.isEmpty() && !to.exec("PRAGMA journal_mode=DELETE"))
         error = to.error();
     return error;
+}
+
+bool flushToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 QString verify(const QString& path) {

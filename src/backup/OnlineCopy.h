@@ -20,6 +20,9 @@ inline constexpr int kPagesPerStep = 4096;
 QString copy(const QString& source, const QString& target,
              const std::function<void(int done, int total)>& progress = {}, int pagesPerStep = kPagesPerStep);
 
+// Flushes a file (or a folder's entries) to the disk; false when it can't.
+bool flushToDisk(const QString& path);
+
 // PRAGMA integrity_check on the file, opened read-only.
 QString verify(const QString& path);
 
