@@ -7,6 +7,7 @@
 #include "core/SharedTables.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -77,6 +78,11 @@ RestoreOutcome restore(const QString& backup, const QString& database, const QSt
             return fail(QStringLiteral("не сохраняется текущая база: %1").arg(e));
         }
         out.keptAs = kept;
+    } else {
+        // A lost database may have left its -wal and -shm behind: SQLite would replay that old
+        // log into the new file.
+        QFile::remove(database + QStringLiteral("-wal"));
+        QFile::remove(database + QStringLiteral("-shm"));
     }
     if (const QString e = OnlineCopy::restore(backup, database); !e.isEmpty())
         return fail(e);

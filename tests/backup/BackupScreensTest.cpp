@@ -119,3 +119,28 @@ TEST_F(BackupScreens, RestoreFromTheMenuBringsBackADeletedClient) {
     EXPECT_TRUE(prompt.infos[0].contains(QStringLiteral("запустите её снова")));
     EXPECT_FALSE(window().isVisible()) << "the program ends after a restore";
 }
+
+TEST_F(BackupScreens, ALostDatabaseComesBackFromTheLastBackup) {
+    ctx().db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"№\", \"Фамилия\") VALUES (2, 'Сидорова')"));
+    clock.advanceSeconds(600);
+    program->backupService().backupAndWait();
+    const QString base = settings->databasePath();
+    ASSERT_TRUE(QFile::remove(base));
+
+    RestoreDialog& dialog = program->restoreDialog();
+    dialog.reload();
+    ASSERT_EQ(dialog.list()->currentRow(), 0);
+    dialog.restoreSelected();
+    ASSERT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('\n').toStdString();
+    ASSERT_EQ(prompt.infos.size(), 1);
+    EXPECT_FALSE(prompt.infos[0].contains(QStringLiteral("Прежняя база")));
+    program.reset();
+
+    // The next start finds the salon as it was at the backup.
+    ManualClock later(clock.now().addSecs(60));
+    Database db(base, later);
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"Фамилия\" FROM \"Клиенты\" WHERE \"№\" = 2")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Сидорова"));
+    EXPECT_EQ(OnlineCopy::verify(base), QString());
+}

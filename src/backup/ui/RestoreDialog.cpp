@@ -125,10 +125,11 @@ void RestoreDialog::restoreSelected() {
         m_prompt.showError(outcome.message);
         return;
     }
-    m_prompt.showInfo(QStringLiteral("База данных восстановлена из копии от %1.\n"
-                                     "Прежняя база сохранена как «%2».\n"
-                                     "Программа будет закрыта: запустите её снова.")
-                          .arg(when, QFileInfo(outcome.keptAs).fileName()));
+    QString text = QStringLiteral("База данных восстановлена из копии от %1.\n").arg(when);
+    if (!outcome.keptAs.isEmpty())
+        text +=
+            QStringLiteral("Прежняя база сохранена как «%1».\n").arg(QFileInfo(outcome.keptAs).fileName());
+    m_prompt.showInfo(text + QStringLiteral("Программа будет закрыта: запустите её снова."));
     accept();
     if (m_afterRestore)
         m_afterRestore();
