@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
+#include "sales/SaleTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,7 +107,8 @@ double threadCpuMs() {
 }
 
 void postLine(Database& db) {
-    db.exec(QStringLiteral("INSERT INTO \"СоставПродаж\" (\"№Продажи\", \"Дата\") VALUES (?, ?)"),
+    db.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\", \"%3\") VALUES (?, ?)")
+                .arg(SaleTables::lines, SaleTables::number, SaleTables::date),
             {QStringLiteral("bench"), QStringLiteral("16.12.2026")});
 }
 
@@ -159,7 +161,8 @@ void BM_BackupInBackground(benchmark::State& state) {
             QThread::msleep(1);
         }
     }
-    db.exec(QStringLiteral("DELETE FROM \"СоставПродаж\" WHERE \"№Продажи\" = 'bench'"));
+    db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = 'bench'")
+                .arg(SaleTables::lines, SaleTables::number));
     if (!ok)
         state.SkipWithError("a background backup failed");
     const auto n = static_cast<double>(state.iterations());

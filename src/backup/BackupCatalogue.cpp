@@ -5,6 +5,7 @@
 #include "backup/OnlineCopy.h"
 #include "backup/SqliteConnection.h"
 #include "core/SharedTables.h"
+#include "sales/SaleTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,6 @@
 namespace helvant::BackupCatalogue {
 
 namespace {
-
-// The sales table belongs to the sales subsystem; the backup only counts its rows.
-const QString kSalesTable = QStringLiteral("Продажи");
 
 QString countSql(const QString& table) {
     return QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table);
@@ -31,7 +29,7 @@ BackupEntry describe(const QString& path) {
     e.size = QFileInfo(path).size();
     SqliteConnection db(path, SQLITE_OPEN_READONLY);
     if (db.ok()) {
-        e.sales = db.integer(countSql(kSalesTable));
+        e.sales = db.integer(countSql(SaleTables::sales));
         e.clients = db.integer(countSql(ClientTable::name));
     }
     return e;
