@@ -5,6 +5,9 @@
 #include "admin/ui/AccessControl.h"
 #include "admin/ui/LoginDialog.h"
 #include "admin/ui/SeniorPasswordDialog.h"
+#include "backup/BackupService.h"
+#include "backup/ui/BackupStatusLabel.h"
+#include "backup/ui/RestoreDialog.h"
 #include "beds/BedPoll.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/LampWarningDialog.h"
@@ -35,6 +38,8 @@
 #include "scanner/ScannerLink.h"
 
 #include <QAction>
+#include <QMenuBar>
+#include <QStatusBar>
 
 namespace helvant {
 
@@ -44,6 +49,7 @@ std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& 
         p->m_db = std::make_unique<Database>(settings.databasePath(), clock);
         p->m_ctx = std::make_unique<AppContext>(*p->m_db, clock, settings);
         p->createScreens(prompt);
+        p->wireBackups(settings, clock, prompt);
     });
     return started ? std::move(p) : nullptr;
 }
@@ -167,6 +173,31 @@ void Program::wireScanner(Prompt& prompt) {
                 [this](const QString& code) { m_issuePass->putScannedCode(code); });
     d.setTarget(CardNumberDialog::screenCode,
                 [this](const QString& code) { m_cardNumberDialog->putScannedCode(code); });
+}
+
+void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt) {
+    m_backup = std::make_unique<BackupService>(settings, clock);
+    m_backupStatus = new BackupStatusLabel;
+    m_mainWindow->statusBar()->addPermanentWidget(m_backupStatus);
+    QObject::connect(m_backup.get(), &BackupService::finished, m_backupStatus,
+                     &BackupStatusLabel::showOutcome);
+    // The last backup of the day is taken as the program ends; the window waits for it.
+    m_mainWindow->addProgramEndStep([this] { m_backup->backupAndWait(); });
+
+    m_restore = std::make_unique<RestoreDialog>(settings, clock, prompt, m_mainWindow.get());
+    m_restore->setBeforeRestore([this] { m_backup->waitForIdle(); });
+    m_restore->setAfterRestore([this] { m_mainWindow->close(); });
+    auto* menu = new QMenu(QStringLiteral("Резервные копии"), m_mainWindow.get());
+    menu->setObjectName(QStringLiteral("BackupMenu"));
+    QAction* restore = menu->addAction(RestoreDialog::kMenuText);
+    restore->setObjectName(QStringLiteral("RestoreBackup"));
+    // Before "О программе", the last item of the bar.
+    QAction* about = m_mainWindow->findChild<QAction*>(QStringLiteral("N19"));
+    m_mainWindow->menuBar()->insertMenu(about, menu);
+    m_mainWindow->setAvailable(restore);
+    QObject::connect(restore, &QAction::triggered, m_restore.get(), [this] { m_restore->run(); });
+
+    m_backup->start();
 }
 
 } // namespace helvant

@@ -7,6 +7,8 @@ namespace helvant {
 class AboutScreen;
 class AccessControl;
 class AppContext;
+class BackupService;
+class BackupStatusLabel;
 class BedColumn;
 class BedPoll;
 class BoardDiscovery;
@@ -32,6 +34,7 @@ class ReportsScreen;
 class ScannerDispatch;
 class ScannerLink;
 class SeniorPasswordDialog;
+class RestoreDialog;
 
 // Everything one run of the program owns: the database, the run state and the screens.
 class Program {
@@ -61,6 +64,9 @@ public:
     ReportsScreen& reportsScreen() { return *m_reports; }
     ScannerLink& scannerLink() { return *m_scanner; }
     ScannerDispatch& scannerDispatch() { return *m_scannerDispatch; }
+    BackupService& backupService() { return *m_backup; }
+    RestoreDialog& restoreDialog() { return *m_restore; }
+    BackupStatusLabel& backupStatus() { return *m_backupStatus; }
 
 private:
     Program() = default;
@@ -71,6 +77,8 @@ private:
     void wireAccess(Prompt& prompt);
     // The scanner link's state on the screens and where each screen's scanned codes go.
     void wireScanner(Prompt& prompt);
+    // Automatic backups, their status panel and the restore menu item.
+    void wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt);
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
@@ -81,6 +89,8 @@ private:
     std::unique_ptr<BedPoll> m_poll;
     std::unique_ptr<ScannerLink> m_scanner;
     std::unique_ptr<ScannerDispatch> m_scannerDispatch;
+    // Waits for a running backup when it goes, after the screens.
+    std::unique_ptr<BackupService> m_backup;
     // The screens, created once in this order and kept until the end; members go in reverse,
     // so every screen is gone before the services and the database it uses.
     std::unique_ptr<MainWindow> m_mainWindow;             // TForm1
@@ -96,10 +106,12 @@ private:
     std::unique_ptr<SeniorPasswordDialog> m_seniorDialog; // TForm18
     std::unique_ptr<ChooseClientDialog> m_chooseClient;   // TForm19
     std::unique_ptr<ClientPassesWindow> m_clientPasses;   // TForm22
+    std::unique_ptr<RestoreDialog> m_restore;
     // Controllers of the main window's parts; the main window owns them.
     ClientTab* m_clientTab = nullptr;
     BedColumn* m_bedColumn = nullptr;
     AccessControl* m_access = nullptr;
+    BackupStatusLabel* m_backupStatus = nullptr;
 };
 
 } // namespace helvant

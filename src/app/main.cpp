@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "backup/BackupCommands.h"
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "core/Version.h"
@@ -6,16 +7,43 @@
 #include "core/ui/Prompt.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// --backup-now and --restore FILE work on the data directory without a window or a display.
+int runBackupCommand(int argc, char* argv[], bool backupNow, const QString& restoreFile) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Helvant"));
+    helvant::InstallSettings settings(helvant::InstallSettings::defaultDataDirectory());
+    helvant::SystemClock clock;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (backupNow)
+        return helvant::BackupCommands::backupNow(settings, clock, out, err);
+    return helvant::BackupCommands::restore(settings, clock, restoreFile, out, err);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    // Answered before anything graphical starts, so it works without a display.
+    // Answered before anything graphical starts, so they work without a display.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("helvant %s\n", HELVANT_VERSION);
             return 0;
+        }
+        if (std::strcmp(argv[i], "--backup-now") == 0)
+            return runBackupCommand(argc, argv, true, {});
+        if (std::strcmp(argv[i], "--restore") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "usage: helvant --restore FILE\n");
+                return 2;
+            }
+            return runBackupCommand(argc, argv, false, QString::fromLocal8Bit(argv[i + 1]));
         }
     }
 

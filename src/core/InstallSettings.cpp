@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace helvant {
 
 namespace {
@@ -15,6 +17,15 @@ const QString kDatabasePassword = QStringLiteral("database/password");
 const QString kDealerUrl = QStringLiteral("dealer/url");
 const QString kBoardPort = QStringLiteral("board/port");
 const QString kReportsOpen = QStringLiteral("reports/open_after_save");
+const QString kBackupFolder = QStringLiteral("backup/folder");
+const QString kBackupInterval = QStringLiteral("backup/interval_hours");
+const QString kBackupKeepLast = QStringLiteral("backup/keep_last");
+const QString kBackupKeepDays = QStringLiteral("backup/keep_days");
+const QString kBackupKeepMonths = QStringLiteral("backup/keep_months");
+constexpr int kDefaultInterval = 4;
+constexpr int kDefaultKeepLast = 10;
+constexpr int kDefaultKeepDays = 14;
+constexpr int kDefaultKeepMonths = 12;
 
 } // namespace
 
@@ -42,6 +53,11 @@ InstallSettings::InstallSettings(const QString& dataDirectory) : m_dataDirectory
         m_settings->setValue(kDealerUrl, QString());
         m_settings->setValue(kBoardPort, QString());
         m_settings->setValue(kReportsOpen, true);
+        m_settings->setValue(kBackupFolder, QString());
+        m_settings->setValue(kBackupInterval, kDefaultInterval);
+        m_settings->setValue(kBackupKeepLast, kDefaultKeepLast);
+        m_settings->setValue(kBackupKeepDays, kDefaultKeepDays);
+        m_settings->setValue(kBackupKeepMonths, kDefaultKeepMonths);
         m_settings->sync();
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -101,6 +117,44 @@ void InstallSettings::setReportsOpenAfterSave(bool open) {
 
 QString InstallSettings::reportsDirectoryOf(const QString& dataDirectory) {
     return QDir(dataDirectory).filePath(QStringLiteral("Отчеты"));
+}
+
+QString InstallSettings::backupDirectory() const {
+    const QString p = m_settings->value(kBackupFolder).toString();
+    return QDir(m_dataDirectory).absoluteFilePath(p.isEmpty() ? QStringLiteral("Резервные копии") : p);
+}
+
+void InstallSettings::setBackupDirectory(const QString& path) {
+    m_settings->setValue(kBackupFolder, path);
+    m_settings->sync();
+}
+
+namespace {
+
+// A missing, unreadable or negative count falls back to the default rather than to zero, so a
+// typo in the file never turns rotation into "keep nothing".
+int countSetting(const QSettings& s, const QString& key, int fallback) {
+    bool ok = false;
+    const int v = s.value(key, fallback).toInt(&ok);
+    return ok && v >= 0 ? v : fallback;
+}
+
+} // namespace
+
+int InstallSettings::backupIntervalHours() const {
+    return std::max(1, countSetting(*m_settings, kBackupInterval, kDefaultInterval));
+}
+
+int InstallSettings::backupKeepLast() const {
+    return countSetting(*m_settings, kBackupKeepLast, kDefaultKeepLast);
+}
+
+int InstallSettings::backupKeepDays() const {
+    return countSetting(*m_settings, kBackupKeepDays, kDefaultKeepDays);
+}
+
+int InstallSettings::backupKeepMonths() const {
+    return countSetting(*m_settings, kBackupKeepMonths, kDefaultKeepMonths);
 }
 
 } // namespace helvant

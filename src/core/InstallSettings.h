@@ -40,6 +40,17 @@ public:
     QString reportsDirectory() const { return reportsDirectoryOf(m_dataDirectory); }
     static QString reportsDirectoryOf(const QString& dataDirectory);
 
+    // Where the automatic backups go: the folder "Резервные копии" in the data directory, or
+    // backup/folder (a relative path is taken inside the data directory).
+    QString backupDirectory() const;
+    void setBackupDirectory(const QString& path);
+    // Hours between backups while the program runs; at least 1.
+    int backupIntervalHours() const;
+    // How many backups rotation keeps: the last N, the last of each of N days, of each of N months.
+    int backupKeepLast() const;
+    int backupKeepDays() const;
+    int backupKeepMonths() const;
+
 private:
     QString m_dataDirectory;
     std::unique_ptr<QSettings> m_settings;

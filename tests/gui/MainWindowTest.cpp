@@ -81,8 +81,10 @@ TEST_F(MainWindowTest, FrameAsCreated) {
     QStringList menu;
     for (QAction* a : w.menuBar()->actions())
         menu << a->text();
-    EXPECT_EQ(menu, (QStringList{QStringLiteral("Настройки"), QStringLiteral("Магазин"),
-                                 QStringLiteral("Отчёт"), QStringLiteral("О программе")}));
+    // The salon's four items, and the backups' menu that the program adds before the last.
+    EXPECT_EQ(menu,
+              (QStringList{QStringLiteral("Настройки"), QStringLiteral("Магазин"), QStringLiteral("Отчёт"),
+                           QStringLiteral("Резервные копии"), QStringLiteral("О программе")}));
     QStringList clientItems;
     for (QAction* a : w.clientMenu()->actions())
         clientItems << (a->isSeparator() ? QStringLiteral("-") : a->text());

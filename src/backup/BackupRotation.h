@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace helvant {
+
+// How many verified backups to keep; a backup is kept when any of the three rules keeps it.
+struct RetentionPolicy {
+    int keepLast = 10;   // the newest N
+    int keepDays = 14;   // the newest of each of the last N days, today included
+    int keepMonths = 12; // the newest of each of the last N months, this month included
+};
+
+// The names of backup files and which of them rotation removes. A backup's time is in its name,
+// so the rules work on names alone and never on file dates a copy tool may have changed.
+namespace BackupRotation {
+
+// "base1 2026-12-16 10-00-00.db" for the database base1.db.
+QString fileName(const QString& prefix, const QDateTime& time);
+// The time in a backup's name, or nothing for any other file (the copy kept before a restore,
+// a half-written copy, another database's backups).
+std::optional<QDateTime> timeOf(const QString& prefix, const QString& fileName);
+// The copy of the current database kept before a restore replaces it.
+QString beforeRestoreName(const QString& prefix, const QDateTime& time);
+
+// The backups among fileNames that the policy no longer keeps. The newest backup is always
+// kept, whatever the policy says, so rotation never removes the last good copy; backups dated
+// after now (a clock set back) are left alone.
+QStringList surplus(const QString& prefix, const QStringList& fileNames, const QDateTime& now,
+                    const RetentionPolicy& policy);
+
+} // namespace BackupRotation
+
+} // namespace helvant

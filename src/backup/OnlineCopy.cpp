@@ -1,0 +1,112 @@
+#include "backup/OnlineCopy.h"
+
+#include "backup/SqliteConnection.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace helvant::OnlineCopy {
+
+namespace {
+
+constexpr int kBusyRetries = 250;
+
+// Copies every page of from into to, retrying while another connection holds a lock.
+QString runBackup(SqliteConnection& from, SqliteConnection& to, const std::function<void(int, int)>& progress,
+                  int pagesPerStep) {
+    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (b == nullptr)
+        return to.error();
+    int rc = SQLITE_OK;
+    int retries = 0;
+    do {
+        rc = sqlite3_backup_step(b, pagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (++retries > kBusyRetries)
+                break;
+            QThread::msleep(20);
+            continue;
+        }
+        retries = 0;
+        if (progress)
+            progress(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b), sqlite3_backup_pagecount(b));
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        return QString::fromUtf8(sqlite3_errstr(rc));
+    return {};
+}
+
+} // namespace
+
+QString copy(const QString& source, const QString& target, const std::function<void(int, int)>& progress,
+             int pagesPerStep) {
+    SqliteConnection from(source, SQLITE_OPEN_READWRITE);
+    if (!from.ok())
+        return QStringLiteral("не открывается база данных %1: %2").arg(source, from.error());
+    QFile::remove(target);
+    SqliteConnection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!to.ok())
+        return QStringLiteral("не создается файл %1: %2").arg(target, to.error());
+    // The copy is a new file that counts only once it is checked and renamed: it needs no
+    // journal and no flush per step. The caller flushes it once it is whole.
+    if (!to.exec("PRAGMA journal_mode=OFF") || !to.exec("PRAGMA synchronous=OFF"))
+        return to.error();
+    // One read transaction over the whole copy: every step reads the same snapshot, so writers
+    // neither wait for the copy nor make it start over.
+    if (!from.exec("BEGIN") || !from.exec("SELECT count(*) FROM sqlite_master"))
+        return from.error();
+    QString error = runBackup(from, to, progress, pagesPerStep);
+    from.exec("COMMIT");
+    // The copy carries the source's WAL mark; a backup stands alone in the rollback mode.
+    if (error.isEmpty() && !to.exec("PRAGMA journal_mode=DELETE"))
+        error = to.error();
+    return error;
+}
+
+bool flushToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString verify(const QString& path) {
+    SqliteConnection db(path, SQLITE_OPEN_READONLY);
+    if (!db.ok())
+        return db.error();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+        return db.error();
+    QStringList problems;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    if (rc != SQLITE_DONE)
+        problems << db.error();
+    sqlite3_finalize(st);
+    return problems.join(QLatin1Char('\n'));
+}
+
+QString restore(const QString& backup, const QString& database) {
+    SqliteConnection from(backup, SQLITE_OPEN_READONLY);
+    if (!from.ok())
+        return QStringLiteral("не открывается копия %1: %2").arg(backup, from.error());
+    SqliteConnection to(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!to.ok())
+        return QStringLiteral("не открывается база данных %1: %2").arg(database, to.error());
+    return runBackup(from, to, {}, -1);
+}
+
+} // namespace helvant::OnlineCopy

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace helvant {
+
+// Consistent copies of an SQLite database that is open and being written elsewhere, through
+// SQLite's online backup. Each call opens its own connections, so it runs on any thread; the
+// program's connection and its screens go on working meanwhile (the database is in WAL mode).
+// Every function returns an empty string on success, else a sentence with the driver's text.
+namespace OnlineCopy {
+
+// Copies source into a new file target (replaced when it exists) as one snapshot of source:
+// later writes by others are not in it. The copy is a stand-alone file (no -wal beside it).
+// progress, when given, is called after each step of pagesPerStep pages with the pages copied
+// and the total.
+inline constexpr int kPagesPerStep = 4096;
+QString copy(const QString& source, const QString& target,
+             const std::function<void(int done, int total)>& progress = {}, int pagesPerStep = kPagesPerStep);
+
+// Flushes a file (or a folder's entries) to the disk; false when it can't.
+bool flushToDisk(const QString& path);
+
+// PRAGMA integrity_check on the file, opened read-only.
+QString verify(const QString& path);
+
+// Replaces the content of database (which others may have open) with the content of backup,
+// in one transaction of the database: a reader sees either the old or the new content.
+QString restore(const QString& backup, const QString& database);
+
+} // namespace OnlineCopy
+
+} // namespace helvant

@@ -1,0 +1,146 @@
+#include "backup/BackupService.h"
+#include "backup/OnlineCopy.h"
+#include "backup/ui/BackupStatusLabel.h"
+#include "backup/ui/RestoreDialog.h"
+#include "core/Database.h"
+
+#include "support/Printers.h"
+#include "support/ProgramFixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+using namespace helvant;
+
+namespace {
+
+class BackupScreens : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        program->backupService().waitForIdle();
+    }
+    QString folder() const { return settings->backupDirectory(); }
+    QStringList backups() const {
+        return QDir(folder()).entryList({QStringLiteral("base1 *.db")}, QDir::Files, QDir::Name);
+    }
+    qint64 clients() {
+        QSqlQuery q(ctx().db.connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM \"Клиенты\"")) && q.next());
+        return q.value(0).toLongLong();
+    }
+    QString statusTip() { return program->backupStatus().toolTip(); }
+};
+
+} // namespace
+
+TEST_F(BackupScreens, StartTakesAVerifiedBackupAndTheStatusBarSaysSo) {
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("base1 2026-12-16 10-00-00.db")});
+    EXPECT_EQ(OnlineCopy::verify(QDir(folder()).filePath(backups().value(0))), QString());
+    EXPECT_EQ(program->backupStatus().text(), QStringLiteral("Резервная копия: 16.12.2026 10:00:00"));
+    EXPECT_EQ(program->backupService().timer()->interval(), 4 * 3600 * 1000);
+    EXPECT_TRUE(program->backupService().timer()->isActive());
+
+    // A tick of the timer later, a second one.
+    clock.advanceSeconds(4 * 3600);
+    program->backupService().tick();
+    program->backupService().waitForIdle();
+    EXPECT_EQ(backups().size(), 2);
+
+    // And one more as the program ends.
+    clock.advanceSeconds(60);
+    window().close();
+    EXPECT_TRUE(backups().contains(QStringLiteral("base1 2026-12-16 14-01-00.db")))
+        << backups().join(", ").toStdString();
+}
+
+TEST_F(BackupScreens, AFailureShowsInTheStatusBarAndTheProgramGoesOn) {
+    const QString blocker = QDir(dir.path()).filePath(QStringLiteral("not-a-folder"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    settings->setBackupDirectory(blocker);
+    clock.advanceSeconds(3600);
+    program->backupService().tick();
+    program->backupService().waitForIdle();
+    const QString message =
+        QStringLiteral("Резервная копия не создана: папка «%1» недоступна для записи").arg(blocker);
+    EXPECT_EQ(statusTip(), message);
+    EXPECT_TRUE(prompt.errors.isEmpty()) << "no message box for a backup";
+    // The text fits its panel.
+    const auto& label = program->backupStatus();
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.width());
+}
+
+TEST_F(BackupScreens, RestoreFromTheMenuBringsBackADeletedClient) {
+    QAction* item = window().findChild<QAction*>(QStringLiteral("RestoreBackup"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Восстановить из резервной копии…"));
+    EXPECT_TRUE(item->isEnabled());
+
+    ctx().db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"№\", \"Фамилия\") VALUES (2, 'Сидорова')"));
+    clock.advanceSeconds(600);
+    program->backupService().backupAndWait();
+    ctx().db.exec(QStringLiteral("DELETE FROM \"Клиенты\" WHERE \"№\" = 2"));
+    ASSERT_EQ(clients(), 1);
+
+    RestoreDialog& dialog = program->restoreDialog();
+    dialog.reload();
+    QTableWidget* list = dialog.list();
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("16.12.2026 10:10:00"));
+    EXPECT_TRUE(list->item(0, 1)->text().endsWith(QStringLiteral("КБ")));
+    EXPECT_EQ(list->item(0, 2)->text(), QStringLiteral("0"));
+    EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("2"));
+    EXPECT_EQ(list->item(1, 3)->text(), QStringLiteral("1"));
+    EXPECT_EQ(list->currentRow(), 0);
+
+    // Saying No changes nothing.
+    prompt.answer = false;
+    dialog.restoreSelected();
+    EXPECT_EQ(clients(), 1);
+    EXPECT_EQ(prompt.questions.size(), 1);
+
+    prompt.answer = true;
+    clock.advanceSeconds(60);
+    window().show();
+    dialog.restoreSelected();
+    ASSERT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('\n').toStdString();
+    EXPECT_EQ(clients(), 2);
+    EXPECT_TRUE(QFile::exists(
+        QDir(folder()).filePath(QStringLiteral("base1 before restore 2026-12-16 10-11-00.db"))));
+    ASSERT_EQ(prompt.infos.size(), 1);
+    EXPECT_TRUE(prompt.infos[0].contains(QStringLiteral("запустите её снова")));
+    EXPECT_FALSE(window().isVisible()) << "the program ends after a restore";
+}
+
+TEST_F(BackupScreens, ALostDatabaseComesBackFromTheLastBackup) {
+    ctx().db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"№\", \"Фамилия\") VALUES (2, 'Сидорова')"));
+    clock.advanceSeconds(600);
+    program->backupService().backupAndWait();
+    const QString base = settings->databasePath();
+    ASSERT_TRUE(QFile::remove(base));
+
+    RestoreDialog& dialog = program->restoreDialog();
+    dialog.reload();
+    ASSERT_EQ(dialog.list()->currentRow(), 0);
+    dialog.restoreSelected();
+    ASSERT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('\n').toStdString();
+    ASSERT_EQ(prompt.infos.size(), 1);
+    EXPECT_FALSE(prompt.infos[0].contains(QStringLiteral("Прежняя база")));
+    program.reset();
+
+    // The next start finds the salon as it was at the backup.
+    ManualClock later(clock.now().addSecs(60));
+    Database db(base, later);
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"Фамилия\" FROM \"Клиенты\" WHERE \"№\" = 2")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Сидорова"));
+    EXPECT_EQ(OnlineCopy::verify(base), QString());
+}
