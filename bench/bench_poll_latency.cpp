@@ -1,0 +1,136 @@
+// How long the user-interface thread takes to get to an event while the bed poll runs: a helper
+// thread posts an event to it every 10 ms, and the delay from posting to running is recorded.
+// The whole program runs (main window, bed column, link log) against the board simulator, with
+// a board that answers, one that answers 60 ms late, and one that has gone silent.
+
+#include "board/BoardLink.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/InstallSettings.h"
+#include "core/ui/MainWindow.h"
+#include "core/ui/Program.h"
+
+#include "support/BoardSimProcess.h"
+#include "support/FakePrompt.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr auto kPostEvery = std::chrono::milliseconds(10);
+constexpr int kRunMs = 5000;
+
+double percentile(const std::vector<double>& sorted, double p) {
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[index];
+}
+
+// Runs the event loop for runMs while a helper thread posts an event every 10 ms; returns the
+// delay of each event in milliseconds.
+std::vector<double> postingDelays(int runMs) {
+    std::vector<double> delays;
+    QObject receiver;
+    std::atomic<bool> stop{false};
+    std::thread poster([&] {
+        auto next = SteadyClock::now();
+        while (!stop) {
+            const auto posted = SteadyClock::now();
+            QMetaObject::invokeMethod(
+                &receiver,
+                [&delays, posted] {
+                    delays.push_back(
+                        std::chrono::duration<double, std::milli>(SteadyClock::now() - posted).count());
+                },
+                Qt::QueuedConnection);
+            next += kPostEvery;
+            std::this_thread::sleep_until(next);
+        }
+    });
+    QEventLoop loop;
+    QTimer::singleShot(runMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    stop = true;
+    poster.join();
+    // The events still queued run now, while their receiver exists.
+    QCoreApplication::processEvents();
+    return delays;
+}
+
+void pollLatency(benchmark::State& state, const QStringList& simOptions) {
+    BoardSimProcess sim(simOptions, BoardSimProcess::FrameLog::Off);
+    QTemporaryDir dir;
+    helvant::InstallSettings settings(dir.path());
+    helvant::ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
+    FakePrompt prompt;
+    auto program = helvant::Program::start(settings, clock, prompt);
+    if (sim.path().isEmpty() || !program) {
+        state.SkipWithError("the board simulator or the program did not start");
+        return;
+    }
+    // The board is taken as found on the simulator's port; only the poll runs.
+    helvant::MainWindow& window = program->mainWindow();
+    window.timer(3)->stop();
+    window.timer(4)->stop();
+    if (!program->boardLink().openLink(sim.path())) {
+        state.SkipWithError("the simulator's port did not open");
+        return;
+    }
+    program->context().boardPresent = true;
+    program->context().discoveryDone = true;
+    window.timer(1)->start();
+
+    std::vector<double> delays;
+    for (auto _ : state) {
+        const auto run = postingDelays(kRunMs);
+        delays.insert(delays.end(), run.begin(), run.end());
+    }
+    window.timer(1)->stop();
+    std::sort(delays.begin(), delays.end());
+    state.counters["events"] = static_cast<double>(delays.size());
+    state.counters["p50_ms"] = percentile(delays, 0.5);
+    state.counters["p99_ms"] = percentile(delays, 0.99);
+    state.counters["max_ms"] = delays.back();
+}
+
+void BM_PollLatencyBoardAnswers(benchmark::State& state) {
+    pollLatency(state, {});
+}
+BENCHMARK(BM_PollLatencyBoardAnswers)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PollLatencyBoardAnswers60msLate(benchmark::State& state) {
+    pollLatency(state, {QStringLiteral("--delay-ms"), QStringLiteral("60")});
+}
+BENCHMARK(BM_PollLatencyBoardAnswers60msLate)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PollLatencyBoardSilent(benchmark::State& state) {
+    pollLatency(state, {QStringLiteral("--silent")});
+}
+BENCHMARK(BM_PollLatencyBoardSilent)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
