@@ -55,6 +55,19 @@ std::string SimBoard::statusAnswer(int bed) const {
     return text;
 }
 
+bool SimBoard::setBed(int bed, int state, long long tanning, int cooling) {
+    if (bed < 1 || bed > bedCount || state < Idle || state > Tanning || tanning < 0 ||
+        tanning > 99999999999LL || cooling < 0 || cooling > 999)
+        return false;
+    Bed& b = m_beds[static_cast<std::size_t>(bed - 1)];
+    b.state = static_cast<State>(state);
+    b.tanningLoaded = tanning;
+    b.coolingLoaded = cooling;
+    b.tanningLeft = state == Waiting || state == Tanning ? static_cast<double>(tanning) : 0;
+    b.coolingLeft = state == Idle ? 0 : cooling;
+    return true;
+}
+
 std::optional<std::string> SimBoard::handle(const std::string& command) {
     if (command.size() != 17)
         return std::nullopt;

@@ -21,6 +21,10 @@ public:
     // For the tests of the simulator itself: the status answer of bed 1..16.
     std::string statusAnswer(int bed) const;
 
+    // Puts bed 1..16 into state 0..3 with tanning seconds left (loaded, when waiting) and
+    // cooling seconds (left when cooling, else loaded). False for a value out of range.
+    bool setBed(int bed, int state, long long tanning, int cooling);
+
 private:
     enum State { Idle = 0, Cooling = 1, Waiting = 2, Tanning = 3 };
     struct Bed {

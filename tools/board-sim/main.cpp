@@ -21,6 +21,7 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,14 @@ struct Options {
     int delayMs = 0;
     bool split = false;
     int garbageEvery = 0;
+    // Answers only this many seconds after the start; negative: always.
+    double silentAfter = -1;
+    struct BedStart {
+        int bed, state;
+        long long tanning;
+        int cooling;
+    };
+    std::vector<BedStart> states;
 };
 
 volatile sig_atomic_t stopRequested = 0;
@@ -43,17 +52,22 @@ void onSignal(int) {
 }
 
 void usage(const char* program) {
-    std::fprintf(stderr,
-                 "usage: %s [--link PATH] [--log FILE] [--speed N] [--silent] [--delay-ms N] [--split]\n"
-                 "          [--garbage-every N]\n"
-                 "  --link PATH        make PATH a symbolic link to the pseudo-terminal\n"
-                 "  --log FILE         append every received frame to FILE\n"
-                 "  --speed N          run the beds' clocks N times faster\n"
-                 "  --silent           receive and log, never answer\n"
-                 "  --delay-ms N       answer N milliseconds late\n"
-                 "  --split            send each reply in two writes\n"
-                 "  --garbage-every N  send garbage instead of every N-th reply\n",
-                 program);
+    std::fprintf(
+        stderr,
+        "usage: %s [--link PATH] [--log FILE] [--speed N] [--silent] [--delay-ms N] [--split]\n"
+        "          [--garbage-every N] [--silent-after SECONDS] [--state BED=STATE,SECONDS,COOLING]...\n"
+        "  --link PATH        make PATH a symbolic link to the pseudo-terminal\n"
+        "  --log FILE         append every received frame to FILE\n"
+        "  --speed N          run the beds' clocks N times faster\n"
+        "  --silent           receive and log, never answer\n"
+        "  --delay-ms N       answer N milliseconds late\n"
+        "  --split            send each reply in two writes\n"
+        "  --garbage-every N  send garbage instead of every N-th reply\n"
+        "  --silent-after S   answer for S seconds, then fall silent with the port still open\n"
+        "  --state BED=STATE,SECONDS,COOLING\n"
+        "                     start BED (1-16) in STATE (0 idle, 1 cooling, 2 waiting, 3 tanning)\n"
+        "                     with SECONDS of tanning and COOLING seconds of cooling\n",
+        program);
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -64,6 +78,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
                                          {"delay-ms", required_argument, nullptr, 'd'},
                                          {"split", no_argument, nullptr, 'p'},
                                          {"garbage-every", required_argument, nullptr, 'x'},
+                                         {"silent-after", required_argument, nullptr, 'a'},
+                                         {"state", required_argument, nullptr, 't'},
                                          {"help", no_argument, nullptr, 'h'},
                                          {nullptr, 0, nullptr, 0}};
     int c;
@@ -97,6 +113,23 @@ bool parseOptions(int argc, char** argv, Options& o) {
             if (*end != '\0' || o.garbageEvery < 0)
                 return false;
             break;
+        case 'a':
+            o.silentAfter = std::strtod(optarg, &end);
+            if (*end != '\0' || !(o.silentAfter >= 0))
+                return false;
+            break;
+        case 't': {
+            Options::BedStart b{};
+            int used = 0;
+            if (std::sscanf(optarg, "%d=%d,%lld,%d%n", &b.bed, &b.state, &b.tanning, &b.cooling, &used) !=
+                    4 ||
+                optarg[used] != '\0')
+                return false;
+            if (SimBoard probe; !probe.setBed(b.bed, b.state, b.tanning, b.cooling))
+                return false;
+            o.states.push_back(b);
+            break;
+        }
         default:
             return false;
         }
@@ -143,6 +176,12 @@ struct Outgoing {
 class Simulator {
 public:
     Simulator(const Options& options, int master) : m_options(options), m_master(master) {}
+
+    // The states were checked with the options.
+    void setBeds() {
+        for (const Options::BedStart& b : m_options.states)
+            m_board.setBed(b.bed, b.state, b.tanning, b.cooling);
+    }
 
     int run() {
         m_start = Clock::now();
@@ -211,8 +250,10 @@ private:
         logFrame(command, got, checksumRight ? std::string() : expected);
         if (!checksumRight || m_options.silent)
             return;
-
         const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
+        if (m_options.silentAfter >= 0 && elapsed >= m_options.silentAfter)
+            return;
+
         m_board.advanceTo(elapsed * m_options.speed);
         const auto answer = m_board.handle(command);
         if (!answer)
@@ -331,6 +372,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     Simulator simulator(options, master);
+    simulator.setBeds();
     const int result = simulator.run();
 
     // Leave the link alone if another simulator has taken it over meanwhile.
