@@ -75,15 +75,22 @@ TEST_F(LampHoursTest, WarningTextListsEveryWornBed) {
 
 TEST_F(LampHoursTest, BadRecordIsSkippedAndNamedTheOthersAreChecked) {
     setBed(2, QStringLiteral("много"), QStringLiteral("1000"), today().text());
-    setBed(3, QStringLiteral("100"), QStringLiteral("1000"), QStringLiteral("31.02.2026"));
+    // Worn lamps whose replacement date can't be read: warned of all the same, without a prediction.
+    setBed(3, QStringLiteral("850"), QStringLiteral("1000"), QStringLiteral("31.02.2026"));
     setBed(4, QStringLiteral("900"), QStringLiteral("1000"), today().text());
     const auto result = LampHours::check(*tmp.db, today());
     ASSERT_EQ(result.problems.size(), 2);
     EXPECT_TRUE(result.problems[0].startsWith(QStringLiteral("Солярий №2: ")));
     EXPECT_TRUE(result.problems[0].contains(QStringLiteral("много")));
     EXPECT_EQ(result.problems[1], QStringLiteral("Солярий №3: \"31.02.2026\" не является правильной датой"));
+    EXPECT_FALSE(result.warning[2]);
+    EXPECT_TRUE(result.warning[3]);
+    EXPECT_EQ(field(3, "Осталось"), QStringLiteral("150"));
+    EXPECT_EQ(field(3, "Предполагаемая дата замены"), QString());
     EXPECT_TRUE(result.warning[4]); // checked after the bad ones
     EXPECT_EQ(field(4, "Осталось"), QStringLiteral("100"));
+    EXPECT_EQ(LampHours::warningText(result),
+              QStringLiteral("У ламп в солярии №3, №4 заканчивается время работы, их необходимо заменить!"));
 }
 
 TEST_F(LampHoursTest, OnlyBedsInUseAfterTheFirstRun) {
