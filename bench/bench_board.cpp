@@ -1,6 +1,7 @@
 // Round trip of one status poll through the board link to the board simulator on a
-// pseudo-terminal: frame out, reply assembled, answer handed to the waiting thread. The poll
-// tick makes one of these every 100 ms, so the median and the 99th percentile are what matter.
+// pseudo-terminal: frame out, reply assembled, answer handed back to the requesting thread. The
+// poll tick makes one of these every 100 ms, so the median and the 99th percentile are what
+// matter.
 
 #include "board/BoardCommand.h"
 #include "board/BoardLink.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <chrono>
@@ -34,11 +36,14 @@ void statusRoundTrip(benchmark::State& state, const QStringList& options) {
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     long failed = 0;
     for (auto _ : state) {
+        QEventLoop loop;
+        bool answered = false;
         const auto start = std::chrono::steady_clock::now();
-        link.setCurrentCommand(poll);
-        link.setAwaitingAnswer(true);
-        link.sendFrame();
-        const bool answered = link.waitAnswer();
+        link.request(poll, [&](const std::optional<QString>& answer) {
+            answered = answer.has_value();
+            loop.quit();
+        });
+        loop.exec();
         const auto end = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         if (!answered)

@@ -1,5 +1,6 @@
 // How long the user-interface thread takes to get to an event while the bed poll runs: a helper
-// thread posts an event to it every 10 ms, and the delay from posting to running is recorded.
+// thread posts a zero-time event to it every 10 ms, and the delay from posting to running is
+// recorded.
 // The whole program runs (main window, bed column, link log) against the board simulator, with
 // a board that answers, one that answers 60 ms late, and one that has gone silent.
 
@@ -11,63 +12,26 @@
 #include "core/ui/Program.h"
 
 #include "support/BoardSimProcess.h"
+#include "support/EventLatency.h"
 #include "support/FakePrompt.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-constexpr auto kPostEvery = std::chrono::milliseconds(10);
 constexpr int kRunMs = 5000;
 
 double percentile(const std::vector<double>& sorted, double p) {
     const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[index];
-}
-
-// Runs the event loop for runMs while a helper thread posts an event every 10 ms; returns the
-// delay of each event in milliseconds.
-std::vector<double> postingDelays(int runMs) {
-    std::vector<double> delays;
-    QObject receiver;
-    std::atomic<bool> stop{false};
-    std::thread poster([&] {
-        auto next = SteadyClock::now();
-        while (!stop) {
-            const auto posted = SteadyClock::now();
-            QMetaObject::invokeMethod(
-                &receiver,
-                [&delays, posted] {
-                    delays.push_back(
-                        std::chrono::duration<double, std::milli>(SteadyClock::now() - posted).count());
-                },
-                Qt::QueuedConnection);
-            next += kPostEvery;
-            std::this_thread::sleep_until(next);
-        }
-    });
-    QEventLoop loop;
-    QTimer::singleShot(runMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    stop = true;
-    poster.join();
-    // The events still queued run now, while their receiver exists.
-    QCoreApplication::processEvents();
-    return delays;
 }
 
 void pollLatency(benchmark::State& state, const QStringList& simOptions) {
@@ -95,7 +59,7 @@ void pollLatency(benchmark::State& state, const QStringList& simOptions) {
 
     std::vector<double> delays;
     for (auto _ : state) {
-        const auto run = postingDelays(kRunMs);
+        const auto run = postedEventDelays(kRunMs);
         delays.insert(delays.end(), run.begin(), run.end());
     }
     window.timer(1)->stop();

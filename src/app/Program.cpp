@@ -77,7 +77,8 @@ void Program::createScreens(Prompt& prompt) {
     m_mainWindow = std::make_unique<MainWindow>(*m_ctx, prompt, *m_currency);
     m_reports = std::make_unique<ReportsScreen>(*m_ctx, prompt, m_mainWindow.get());
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
-    m_boardDialog = std::make_unique<BoardNotFoundDialog>(*m_discovery);
+    // Centred on the main window.
+    m_boardDialog = std::make_unique<BoardNotFoundDialog>(*m_discovery, m_mainWindow.get());
     m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
     m_loginDialog = std::make_unique<LoginDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_lampWarning = std::make_unique<LampWarningDialog>();

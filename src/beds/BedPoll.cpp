@@ -37,29 +37,40 @@ BedDisplay bedDisplay(const BedStatus& status, int minutesSold, bool cancelAllow
     return d;
 }
 
-std::optional<BedPoll::Polled> BedPoll::tick() {
-    if (!m_ctx.boardPresent)
-        return std::nullopt;
+void BedPoll::tick() {
+    if (!m_ctx.boardPresent || m_inFlight)
+        return;
+    // Both requests are handed over now and go out back to back, the command first; its
+    // answer is not used, and it is dropped whether or not one came.
     if (!m_ctx.pendingCommand.isEmpty())
-        m_board.request(m_ctx.pendingCommand.take()); // dropped whether or not it was answered
+        m_board.request(m_ctx.pendingCommand.take(), [](const std::optional<QString>&) {});
     ++m_cursor;
-    if (m_cursor > m_ctx.bedCount)
+    if (m_cursor > m_ctx.bedsInUse())
         m_cursor = 1;
     const int bed = m_cursor;
     const auto poll = BoardCommand::statusPoll(bed);
     if (!poll)
-        return std::nullopt;
-    const auto answer = m_board.request(*poll);
+        return;
+    m_inFlight = true;
+    const bool sent = m_board.request(
+        *poll, [this, bed](const std::optional<QString>& answer) { statusCame(bed, answer); });
+    if (!sent)
+        m_inFlight = false;
+}
+
+void BedPoll::statusCame(int bed, const std::optional<QString>& answer) {
+    m_inFlight = false;
     if (!answer)
-        return std::nullopt;
+        return;
     const auto status = BoardAnswer::decodeStatus(*answer);
     if (!status)
-        return std::nullopt;
+        return;
     if (status->state == BedState::Idle)
         m_ctx.bedBusy[static_cast<std::size_t>(bed)] = false;
     m_ctx.bedState[static_cast<std::size_t>(bed)] = static_cast<int>(status->state);
     m_ctx.bedRemaining[static_cast<std::size_t>(bed)] = status->tanningLeft;
-    return Polled{bed, *status};
+    if (m_onPolled)
+        m_onPolled(Polled{bed, *status});
 }
 
 void BedPoll::requestStartStop(int bed) {

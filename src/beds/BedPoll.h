@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace helvant {
@@ -23,28 +24,42 @@ struct BedDisplay {
 BedDisplay bedDisplay(const BedStatus& status, int minutesSold, bool cancelAllowed);
 
 // The poll of the beds: each tick first sends the queued command, then asks one bed for its
-// state, in turn over the beds in use.
+// state, in turn over the beds in use. The answers come back later; a tick while the last
+// tick's requests are still out sends nothing and leaves its turn to the next tick, so a slow
+// board slows the poll, never the caller.
 class BedPoll {
 public:
-    BedPoll(AppContext& ctx, BoardRequester& board) : m_ctx(ctx), m_board(board) {}
-
     struct Polled {
         int bed = 0;
         BedStatus status;
     };
-    // One tick. The polled bed's run state is updated; nothing when the board is absent, the
-    // bed did not answer or the answer made no sense (the panel then keeps what it showed).
-    std::optional<Polled> tick();
+    // Called with every bed whose answer came, once its run state is updated.
+    using PolledHandler = std::function<void(const Polled&)>;
+
+    BedPoll(AppContext& ctx, BoardRequester& board) : m_ctx(ctx), m_board(board) {}
+
+    void setPolledHandler(PolledHandler handler) { m_onPolled = std::move(handler); }
+
+    // One tick. When the answer comes, the polled bed's run state is updated and the handler
+    // called; nothing changes when the board is absent, the bed did not answer or the answer
+    // made no sense (the panel then keeps what it showed).
+    void tick();
     // The bed polled by the last tick.
     int pollCursor() const { return m_cursor; }
+    // The last tick's requests are not all answered yet.
+    bool inFlight() const { return m_inFlight; }
 
     // The start button: queues a start for a waiting bed, a stop for a tanning one.
     void requestStartStop(int bed);
 
 private:
+    void statusCame(int bed, const std::optional<QString>& answer);
+
     AppContext& m_ctx;
     BoardRequester& m_board;
+    PolledHandler m_onPolled;
     int m_cursor = 1;
+    bool m_inFlight = false;
 };
 
 } // namespace helvant

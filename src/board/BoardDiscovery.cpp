@@ -41,28 +41,52 @@ QStringList BoardDiscovery::attemptOrder(const QString& firstPort, const QString
     return order;
 }
 
-bool BoardDiscovery::identifyOn(const QString& portName) {
+void BoardDiscovery::identifyOn(const QString& portName, std::function<void(bool found)> done) {
     m_link.closeLink();
-    if (!m_link.openLink(portName))
-        return false;
-    m_link.setCurrentCommand(BoardCommand::identify());
-    m_link.sendFrame();
-    return m_link.waitAnswer() && BoardAnswer::isBoardIdentity(m_link.boardAnswer());
+    const bool sent = m_link.openLink(portName) &&
+                      m_link.request(BoardCommand::identify(), [done](const std::optional<QString>& answer) {
+                          done(answer && BoardAnswer::isBoardIdentity(*answer));
+                      });
+    if (!sent)
+        QMetaObject::invokeMethod(
+            this, [done] { done(false); }, Qt::QueuedConnection);
 }
 
-BoardDiscovery::Result BoardDiscovery::run(const QString& firstPort, const QStringList& listedPorts) {
-    const QStringList order = attemptOrder(firstPort, listedPorts);
-    Result result;
-    for (const QString& port : order) {
-        ++result.attempts;
-        emit attemptStarted(result.attempts, static_cast<int>(order.size()), port);
-        if (identifyOn(port)) {
-            result.found = true;
-            result.port = port;
-            break;
-        }
+void BoardDiscovery::run(const QString& firstPort, const QStringList& listedPorts,
+                         std::function<void(const Result&)> done) {
+    if (m_running)
+        return;
+    m_running = true;
+    m_order = attemptOrder(firstPort, listedPorts);
+    m_result = Result();
+    m_done = std::move(done);
+    nextAttempt();
+}
+
+void BoardDiscovery::nextAttempt() {
+    if (m_result.attempts == m_order.size()) {
+        finishRun();
+        return;
     }
-    return result;
+    const QString port = m_order.at(m_result.attempts);
+    ++m_result.attempts;
+    emit attemptStarted(m_result.attempts, static_cast<int>(m_order.size()), port);
+    identifyOn(port, [this, port](bool found) {
+        if (!found) {
+            nextAttempt();
+            return;
+        }
+        m_result.found = true;
+        m_result.port = port;
+        finishRun();
+    });
+}
+
+void BoardDiscovery::finishRun() {
+    m_running = false;
+    const auto done = std::move(m_done);
+    m_done = nullptr;
+    done(m_result);
 }
 
 } // namespace helvant

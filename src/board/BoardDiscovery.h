@@ -4,14 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace helvant {
 
 class BoardLink;
 
 // Finds the control board at start-up: the first port, then the listed ports in order, until
-// one of them answers the identification. Runs on the user-interface thread and blocks it for
-// the opening and the bounded wait of each port; attemptStarted() lets the screen show which
-// port is being tried.
+// one of them answers the identification. Each attempt goes on when the identification's
+// result comes back, so the window stays live meanwhile; attemptStarted() lets the screen show
+// which port is being tried.
 class BoardDiscovery : public QObject {
     Q_OBJECT
 public:
@@ -36,13 +38,16 @@ public:
     // without the first port again.
     static QStringList attemptOrder(const QString& firstPort, const QStringList& listedPorts);
 
-    // Closes the link, opens portName and sends the identification. True when the board
-    // answered as the board. On a wrong or missing answer the port stays open until the next
-    // opening closes it.
-    bool identifyOn(const QString& portName);
+    // Closes the link, opens portName and sends the identification; done gets true when the
+    // board answered as the board. On a wrong or missing answer the port stays open until the
+    // next opening closes it. done always runs later, never inside this call.
+    void identifyOn(const QString& portName, std::function<void(bool found)> done);
 
-    // Tries the ports in attemptOrder() and stops at the first where the board answers.
-    Result run(const QString& firstPort, const QStringList& listedPorts);
+    // Tries the ports in attemptOrder() and stops at the first where the board answers; done
+    // gets the result. Nothing happens while a search is running already.
+    void run(const QString& firstPort, const QStringList& listedPorts,
+             std::function<void(const Result&)> done);
+    bool isRunning() const { return m_running; }
 
     BoardLink& link() { return m_link; }
 
@@ -51,7 +56,14 @@ signals:
     void attemptStarted(int n, int total, const QString& port);
 
 private:
+    void nextAttempt();
+    void finishRun();
+
     BoardLink& m_link;
+    bool m_running = false;
+    QStringList m_order;
+    Result m_result;
+    std::function<void(const Result&)> m_done;
 };
 
 } // namespace helvant

@@ -3,13 +3,17 @@
 #include "board/BoardFrame.h"
 #include "board/BoardPort.h"
 
-#include <chrono>
-
 namespace helvant {
 
 BoardLink::BoardLink(QObject* parent)
-    : QObject(parent), m_port(new BoardPort([this](const QByteArray& reply) { handOver(reply); },
-                                            [this](const QString& line) { appendLog(line); })) {
+    : QObject(parent),
+      m_port(new BoardPort(
+          [this](quint64 id, const std::optional<QByteArray>& reply) {
+              // On the link thread; the result goes to the requester's thread.
+              QMetaObject::invokeMethod(
+                  this, [this, id, reply] { deliverResult(id, reply); }, Qt::QueuedConnection);
+          },
+          [this](const QString& line) { appendLog(line); })) {
     m_thread.setObjectName(QStringLiteral("board link"));
     m_port->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_port, &QObject::deleteLater);
@@ -24,10 +28,6 @@ BoardLink::~BoardLink() {
 
 bool BoardLink::openLink(const QString& portName) {
     closeLink();
-    {
-        std::lock_guard lock(m_answerMutex);
-        m_awaitingAnswer = true;
-    }
     bool opened = false;
     QMetaObject::invokeMethod(
         m_port, [this, &opened, portName] { opened = m_port->open(portName); }, Qt::BlockingQueuedConnection);
@@ -39,65 +39,35 @@ bool BoardLink::openLink(const QString& portName) {
 void BoardLink::closeLink() {
     if (!m_open)
         return;
-    // Frames handed over before this call are still written: the close queues behind them.
     QMetaObject::invokeMethod(
         m_port, [this] { m_port->close(); }, Qt::BlockingQueuedConnection);
     m_open = false;
     m_portName.clear();
 }
 
-bool BoardLink::sendFrame() {
-    const QByteArray frame = BoardFrame::frame(m_currentCommand);
+bool BoardLink::request(const QString& command, AnswerHandler done) {
+    const QByteArray frame = BoardFrame::frame(command);
     if (frame.isEmpty())
         return false;
-    // Queued calls on the link thread run one at a time in the order they were posted, so
-    // every frame is written once and in order.
+    const quint64 id = ++m_lastRequest;
+    m_handlers.insert(id, std::move(done));
+    // Queued calls on the link thread run one at a time in the order they were posted, so the
+    // requests go out in the order they were made.
     QMetaObject::invokeMethod(
-        m_port, [port = m_port, frame] { port->write(frame); }, Qt::QueuedConnection);
+        m_port, [port = m_port, id, frame] { port->request(id, frame); }, Qt::QueuedConnection);
     return true;
 }
 
-bool BoardLink::waitAnswer() {
-    using namespace std::chrono;
-    constexpr auto period = milliseconds(checksPerPeriod * checkIntervalMs);
-    std::unique_lock lock(m_answerMutex);
-    bool answered = false;
-    for (int i = 0; i < waitPeriods; ++i) {
-        // The reader wakes us as soon as a reply is complete; the period only bounds the wait.
-        if (m_answerArrived.wait_until(lock, steady_clock::now() + period,
-                                       [this] { return !m_awaitingAnswer; })) {
-            answered = true;
-            break;
-        }
-        lock.unlock();
-        sendFrame();
-        lock.lock();
+void BoardLink::deliverResult(quint64 id, const std::optional<QByteArray>& reply) {
+    const AnswerHandler done = m_handlers.take(id);
+    std::optional<QString> answer;
+    if (reply) {
+        m_rawReply = *reply;
+        m_boardAnswer = BoardFrame::answerOfReply(*reply);
+        answer = m_boardAnswer;
     }
-    m_awaitingAnswer = true;
-    return answered;
-}
-
-QString BoardLink::boardAnswer() const {
-    std::lock_guard lock(m_answerMutex);
-    return m_boardAnswer;
-}
-
-QByteArray BoardLink::rawReply() const {
-    std::lock_guard lock(m_answerMutex);
-    return m_rawReply;
-}
-
-bool BoardLink::awaitingAnswer() const {
-    std::lock_guard lock(m_answerMutex);
-    return m_awaitingAnswer;
-}
-
-void BoardLink::setAwaitingAnswer(bool awaiting) {
-    {
-        std::lock_guard lock(m_answerMutex);
-        m_awaitingAnswer = awaiting;
-    }
-    m_answerArrived.notify_all();
+    if (done)
+        done(answer);
 }
 
 QStringList BoardLink::log() const {
@@ -105,22 +75,9 @@ QStringList BoardLink::log() const {
     return m_log;
 }
 
-void BoardLink::handOver(const QByteArray& reply) {
-    // On the link thread. The answer is in place before the flag drops, and both change
-    // under the lock the waiter checks them with.
-    {
-        std::lock_guard lock(m_answerMutex);
-        m_rawReply = reply;
-        m_boardAnswer = BoardFrame::answerOfReply(reply);
-        m_awaitingAnswer = false;
-    }
-    m_answerArrived.notify_all();
-}
-
 void BoardLink::appendLog(const QString& line) {
-    // From either thread. Lines are kept and delivered in the order they were written; while
-    // the user-interface thread is busy (a wait, the discovery) they collect here and go out
-    // together at its next turn.
+    // From either thread. Lines are kept and delivered in the order they were written; they
+    // collect here and go out together at the user-interface thread's next turn.
     std::lock_guard lock(m_logMutex);
     m_log.append(line);
     if (m_log.size() > maxLogLines)
@@ -130,11 +87,11 @@ void BoardLink::appendLog(const QString& line) {
         m_undelivered.removeFirst();
     if (!m_deliveryPosted) {
         m_deliveryPosted = true;
-        QMetaObject::invokeMethod(this, &BoardLink::deliverLog, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &BoardLink::flushLog, Qt::QueuedConnection);
     }
 }
 
-void BoardLink::deliverLog() {
+void BoardLink::flushLog() {
     QStringList lines;
     {
         std::lock_guard lock(m_logMutex);

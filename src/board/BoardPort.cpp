@@ -1,5 +1,7 @@
 #include "board/BoardPort.h"
 
+#include <QTimer>
+
 namespace helvant {
 
 namespace {
@@ -13,14 +15,21 @@ constexpr int writeTimeoutMs = 1000;
 
 } // namespace
 
-BoardPort::BoardPort(ReplyHandler onReply, LogHandler log)
-    : m_port(new QSerialPort(this)), m_onReply(std::move(onReply)), m_log(std::move(log)) {
+BoardPort::BoardPort(ResultHandler onResult, LogHandler log)
+    : m_port(new QSerialPort(this)), m_period(new QTimer(this)), m_onResult(std::move(onResult)),
+      m_log(std::move(log)) {
+    m_clock.start();
+    m_period->setSingleShot(true);
+    m_period->setTimerType(Qt::PreciseTimer);
+    m_period->setInterval(waitPeriodMs);
+    connect(m_period, &QTimer::timeout, this, &BoardPort::periodOver);
     connect(m_port, &QSerialPort::readyRead, this, &BoardPort::readReply);
     connect(m_port, &QSerialPort::errorOccurred, this, &BoardPort::onError);
 }
 
 bool BoardPort::open(const QString& portName) {
     close();
+    m_ledger.clear();
     m_log(QStringLiteral("открытие порта ") + portName);
 
     m_port->setPortName(portName);
@@ -67,6 +76,53 @@ void BoardPort::close() {
     if (m_port->isOpen())
         m_port->close();
     m_assembler.clear();
+    // What was asked of this port gets no answer from it.
+    std::deque<Request> dropped;
+    dropped.swap(m_queue);
+    if (m_current)
+        finish(std::nullopt);
+    for (const Request& r : dropped)
+        m_onResult(r.id, std::nullopt);
+}
+
+void BoardPort::request(quint64 id, const QByteArray& frame) {
+    m_queue.push_back({id, frame, 0});
+    if (!m_current)
+        startNext();
+}
+
+void BoardPort::startNext() {
+    if (m_current || m_queue.empty())
+        return;
+    m_current = m_queue.front();
+    m_queue.pop_front();
+    send();
+}
+
+void BoardPort::send() {
+    ++m_current->sends;
+    m_ledger.sent(m_current->id, m_clock.elapsed());
+    const bool last = m_current->sends > waitPeriods;
+    // The period runs from the hand-over of the frame, as the write takes its own time.
+    if (!last)
+        m_period->start();
+    write(m_current->frame);
+    // The last frame is not waited for; a reply to it is dropped as owed.
+    if (last && m_current)
+        finish(std::nullopt);
+}
+
+void BoardPort::periodOver() {
+    if (m_current)
+        send();
+}
+
+void BoardPort::finish(const std::optional<QByteArray>& reply) {
+    m_period->stop();
+    const quint64 id = m_current->id;
+    m_current.reset();
+    m_onResult(id, reply);
+    startNext();
 }
 
 void BoardPort::write(const QByteArray& frame) {
@@ -85,8 +141,13 @@ void BoardPort::write(const QByteArray& frame) {
 }
 
 void BoardPort::readReply() {
-    if (const auto reply = m_assembler.feed(m_port->readAll()))
-        m_onReply(*reply);
+    const auto reply = m_assembler.feed(m_port->readAll());
+    if (!reply)
+        return;
+    const auto owner = m_ledger.replyCame(m_clock.elapsed());
+    // A reply owed to a request that is over (answered, or given up) is dropped.
+    if (m_current && owner == m_current->id)
+        finish(*reply);
 }
 
 void BoardPort::onError(QSerialPort::SerialPortError error) {

@@ -4,14 +4,8 @@
 
 namespace helvant {
 
-std::optional<QString> BoardLinkRequester::request(const QString& command) {
-    m_link.setCurrentCommand(command);
-    m_link.setAwaitingAnswer(true);
-    if (!m_link.sendFrame())
-        return std::nullopt;
-    if (!m_link.waitAnswer())
-        return std::nullopt;
-    return m_link.boardAnswer();
+bool BoardLinkRequester::request(const QString& command, AnswerHandler done) {
+    return m_link.request(command, std::move(done));
 }
 
 } // namespace helvant

@@ -2,25 +2,30 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace helvant {
 
 class BoardLink;
 
-// One request to the board and its answer, as the poll and the senders of commands see it.
+// Requests to the board as the poll and the senders of commands see them.
 class BoardRequester {
 public:
+    // The answer, or nothing when none came.
+    using AnswerHandler = std::function<void(const std::optional<QString>& answer)>;
+
     virtual ~BoardRequester() = default;
-    // Sends the command and waits for the answer; nothing when no answer came.
-    virtual std::optional<QString> request(const QString& command) = 0;
+    // Sends the command; done gets its answer once the request is over. Requests are answered
+    // in the order they were made. False (done never runs) when the command can't be sent.
+    virtual bool request(const QString& command, AnswerHandler done) = 0;
 };
 
-// Requests over the board link: a fresh answer is awaited for each command.
+// Requests over the board link: each runs on the link thread, its answer comes back later.
 class BoardLinkRequester final : public BoardRequester {
 public:
     explicit BoardLinkRequester(BoardLink& link) : m_link(link) {}
-    std::optional<QString> request(const QString& command) override;
+    bool request(const QString& command, AnswerHandler done) override;
 
 private:
     BoardLink& m_link;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -63,6 +64,8 @@ public:
     Table journal;
 
     bool isKzt() const { return Params::isKzt(currencyWord); }
+    // bedCount as the screens and the poll use it: 1 to 16 whatever colsol holds.
+    int bedsInUse() const { return std::clamp(bedCount, 1, kMaxBeds); }
 };
 
 } // namespace helvant

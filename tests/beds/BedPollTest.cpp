@@ -11,22 +11,36 @@
 
 #include <QMap>
 
+#include <functional>
+#include <utility>
+
 using namespace helvant;
 
 namespace {
 
 // A board that answers status polls from a table and records every command it got.
+// Answers at once unless held; held answers go out by release().
 class ScriptedBoard : public BoardRequester {
 public:
-    std::optional<QString> request(const QString& command) override {
+    bool request(const QString& command, AnswerHandler done) override {
         commands << command;
-        if (silent)
-            return std::nullopt;
-        if (command.startsWith(QLatin1Char('9'))) {
+        std::optional<QString> answer;
+        if (!silent && command.startsWith(QLatin1Char('9'))) {
             const int bed = command.mid(1, 2).toInt();
-            return QStringLiteral("00000000") + states.value(bed, QStringLiteral("00000000"));
+            answer = QStringLiteral("00000000") + states.value(bed, QStringLiteral("00000000"));
+        } else if (!silent) {
+            answer = QStringLiteral("0000000000000000");
         }
-        return QStringLiteral("0000000000000000");
+        if (hold)
+            held.append([done, answer] { done(answer); });
+        else
+            done(answer);
+        return true;
+    }
+    void release() {
+        const auto answers = std::exchange(held, {});
+        for (const auto& a : answers)
+            a();
     }
     QList<int> polledBeds() const {
         QList<int> beds;
@@ -38,18 +52,30 @@ public:
     QStringList commands;
     QMap<int, QString> states; // characters 9-16 of the answer
     bool silent = false;
+    bool hold = false;
+    QList<std::function<void()>> held;
 };
 
 class BedPollTest : public ::testing::Test {
 protected:
     BedPollTest() : settings(tmp.dir.path()), ctx(*tmp.db, tmp.clock, settings), poll(ctx, board) {
         ctx.boardPresent = true;
+        poll.setPolledHandler([this](const BedPoll::Polled& p) { polled.append(p); });
+    }
+    // One tick; the bed it polled when its answer came.
+    std::optional<BedPoll::Polled> tick() {
+        const auto before = polled.size();
+        poll.tick();
+        if (polled.size() == before)
+            return std::nullopt;
+        return polled.back();
     }
     TempDatabase tmp;
     InstallSettings settings;
     AppContext ctx;
     ScriptedBoard board;
     BedPoll poll;
+    QList<BedPoll::Polled> polled;
 };
 
 } // namespace
@@ -57,16 +83,16 @@ protected:
 TEST_F(BedPollTest, PollsOneBedPerTickInTurn) {
     ctx.bedCount = 3;
     for (int i = 0; i < 7; ++i)
-        poll.tick();
+        tick();
     EXPECT_EQ(board.polledBeds(), (QList<int>{2, 3, 1, 2, 3, 1, 2}));
     EXPECT_EQ(board.commands.first(), QStringLiteral("90200000000000000"));
 
     // Fewer beds while the cursor stands beyond them: the next tick starts again at bed 1.
     ctx.bedCount = 9;
     while (poll.pollCursor() != 7)
-        poll.tick();
+        tick();
     ctx.bedCount = 4;
-    const auto polled = poll.tick();
+    const auto polled = tick();
     ASSERT_TRUE(polled.has_value());
     EXPECT_EQ(polled->bed, 1);
 }
@@ -74,20 +100,20 @@ TEST_F(BedPollTest, PollsOneBedPerTickInTurn) {
 TEST_F(BedPollTest, NoBoardNoAnswerOrNonsenseChangeNothing) {
     ctx.bedCount = 2;
     ctx.boardPresent = false;
-    EXPECT_FALSE(poll.tick().has_value());
+    EXPECT_FALSE(tick().has_value());
     EXPECT_TRUE(board.commands.isEmpty());
 
     ctx.boardPresent = true;
     ctx.bedState[2] = 3;
     board.silent = true;
-    EXPECT_FALSE(poll.tick().has_value());
+    EXPECT_FALSE(tick().has_value());
     EXPECT_EQ(ctx.bedState[2], 3);
 
     board.silent = false;
     for (const char* nonsense : {"40330180", "3033x180", "3"}) {
         board.states[1] = QString::fromUtf8(nonsense);
         board.states[2] = QString::fromUtf8(nonsense);
-        EXPECT_FALSE(poll.tick().has_value()) << nonsense;
+        EXPECT_FALSE(tick().has_value()) << nonsense;
     }
     EXPECT_EQ(ctx.bedState[2], 3);
 }
@@ -113,7 +139,7 @@ TEST_F(BedPollTest, AnswersUpdateRunStateAndDisplay) {
     };
     for (const auto& c : cases) {
         board.states[1] = QString::fromUtf8(c.answer);
-        const auto polled = poll.tick();
+        const auto polled = tick();
         ASSERT_TRUE(polled.has_value()) << c.answer;
         const BedDisplay d = bedDisplay(polled->status, ctx.bedMinutes[1], ctx.bedCancelAllowed[1]);
         EXPECT_EQ(d.startCaption, QString::fromUtf8(c.caption)) << c.answer;
@@ -140,7 +166,7 @@ TEST_F(BedPollTest, StartButtonQueuesOneCommandTheLatestWins) {
     ctx.bedState[3] = 3; // tanning
     poll.requestStartStop(2);
     poll.requestStartStop(3);
-    poll.tick();
+    tick();
     EXPECT_EQ(board.commands.first(), QStringLiteral("80300000000000000")); // stop bed 3, only
     EXPECT_TRUE(board.commands[1].startsWith(QLatin1Char('9')));
     EXPECT_TRUE(ctx.pendingCommand.isEmpty());
@@ -149,11 +175,48 @@ TEST_F(BedPollTest, StartButtonQueuesOneCommandTheLatestWins) {
     ctx.bedState[2] = 2; // the tick above polled bed 2 as idle
     poll.requestStartStop(2);
     board.silent = true; // an unanswered command is dropped all the same
-    poll.tick();
+    tick();
     EXPECT_EQ(board.commands.first(), QStringLiteral("80200000000000001"));
     EXPECT_TRUE(ctx.pendingCommand.isEmpty());
 
     ctx.boardPresent = false;
     poll.requestStartStop(2);
     EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+}
+
+TEST_F(BedPollTest, ATickWhileTheLastOneIsStillOutLeavesItsTurnToTheNext) {
+    ctx.bedCount = 3;
+    board.hold = true;
+    ASSERT_TRUE(ctx.pendingCommand.set(QStringLiteral("80200000000000001")));
+    tick();
+    EXPECT_TRUE(poll.inFlight());
+    ASSERT_TRUE(ctx.pendingCommand.set(QStringLiteral("80300000000000000")));
+    tick(); // the answers of the first tick are not in yet: nothing is sent
+    tick();
+    EXPECT_EQ(board.commands,
+              (QStringList{QStringLiteral("80200000000000001"), QStringLiteral("90200000000000000")}));
+    board.release();
+    EXPECT_FALSE(poll.inFlight());
+    ASSERT_EQ(polled.size(), 1);
+    EXPECT_EQ(polled.back().bed, 2);
+    // The command queued meanwhile goes first at the next tick, then the next bed.
+    tick();
+    EXPECT_EQ(board.commands.mid(2),
+              (QStringList{QStringLiteral("80300000000000000"), QStringLiteral("90300000000000000")}));
+}
+
+TEST_F(BedPollTest, AColsolBeyondSixteenPollsTheSixteenBedsInTurn) {
+    ctx.bedCount = 1000;
+    for (int i = 0; i < 32; ++i)
+        tick();
+    const QList<int> beds = board.polledBeds();
+    ASSERT_EQ(beds.size(), 32);
+    for (int bed = 1; bed <= 16; ++bed)
+        EXPECT_EQ(beds.count(bed), 2) << bed;
+    // Nor fewer than one bed.
+    board.commands.clear();
+    ctx.bedCount = 0;
+    tick();
+    tick();
+    EXPECT_EQ(board.polledBeds(), (QList<int>{1, 1}));
 }

@@ -17,6 +17,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 using namespace helvant;
 
@@ -38,9 +42,11 @@ TEST(BedSession, PanelFollowsTheBoardThroughASession) {
     ctx.bedMinutes[1] = 1;
     ASSERT_TRUE(ctx.pendingCommand.set(*BoardCommand::setTime(1, 60, 60))); // as a sale queues it
 
+    poll.setPolledHandler([&](const BedPoll::Polled& polled) {
+        panel.showDisplay(bedDisplay(polled.status, ctx.bedMinutes[1], ctx.bedCancelAllowed[1]));
+    });
     auto tick = [&] {
-        if (const auto polled = poll.tick())
-            panel.showDisplay(bedDisplay(polled->status, ctx.bedMinutes[1], ctx.bedCancelAllowed[1]));
+        poll.tick();
         QTest::qWait(20);
     };
     auto tickUntil = [&](const QString& prefix) {
@@ -68,4 +74,67 @@ TEST(BedSession, PanelFollowsTheBoardThroughASession) {
     EXPECT_EQ(panel.startButton()->text(), QStringLiteral("Сеанс окончен"));
     EXPECT_EQ(panel.progressBar()->value(), 100);
     EXPECT_FALSE(ctx.bedBusy[1]);
+}
+
+TEST(BedSession, EveryPanelShowsItsOwnBedWhenTheBoardAnswersLate) {
+    // Later than one wait period: each poll goes twice and two replies come for it.
+    for (const char* delay : {"45", "60", "70"}) {
+        SCOPED_TRACE(delay);
+        // Four beds waiting with 1, 2, 3 and 4 minutes loaded.
+        QStringList options{QStringLiteral("--delay-ms"), QString::fromUtf8(delay)};
+        for (int bed = 1; bed <= 4; ++bed)
+            options << QStringLiteral("--state") << QStringLiteral("%1=2,%2,180").arg(bed).arg(60 * bed);
+        BoardSimProcess sim(options);
+        ASSERT_TRUE(sim.isReady());
+        TempDatabase tmp;
+        InstallSettings settings(tmp.dir.path());
+        AppContext ctx(*tmp.db, tmp.clock, settings);
+        BoardLink link;
+        ASSERT_TRUE(link.openLink(sim.path()));
+        BoardLinkRequester requester(link);
+        BedPoll poll(ctx, requester);
+        ctx.boardPresent = true;
+        ctx.bedCount = 4;
+        std::vector<std::unique_ptr<BedPanel>> panels;
+        for (int bed = 1; bed <= 4; ++bed)
+            panels.push_back(std::make_unique<BedPanel>(bed));
+        QList<BedPoll::Polled> polled;
+        poll.setPolledHandler([&](const BedPoll::Polled& p) {
+            polled.append(p);
+            panels[static_cast<std::size_t>(p.bed - 1)]->showDisplay(bedDisplay(p.status, 0, false));
+        });
+        QTimer timer1;
+        timer1.setInterval(100);
+        QObject::connect(&timer1, &QTimer::timeout, [&] { poll.tick(); });
+        timer1.start();
+        QTest::qWait(2000);
+        timer1.stop();
+        QTest::qWait(200);
+
+        ASSERT_GE(polled.size(), 8);
+        for (const BedPoll::Polled& p : polled)
+            EXPECT_EQ(p.status, (BedStatus{BedState::Waiting, 60 * p.bed, 180})) << "bed " << p.bed;
+        for (int bed = 1; bed <= 4; ++bed)
+            EXPECT_EQ(panels[static_cast<std::size_t>(bed - 1)]->countdownLabel()->text(),
+                      QStringLiteral("ожидание 0%1:00 из 0 мин").arg(bed));
+        // The board saw the beds in turn from bed 2, each poll sent again after the first period
+        // (and a third time when the reply was later than both).
+        const QStringList frames = sim.loggedFrames();
+        QStringList polls;
+        QList<int> sends;
+        for (const QString& frame : frames) {
+            const QString command = frame.section(QLatin1Char(' '), 2, 2);
+            if (!polls.isEmpty() && polls.back() == command && sends.back() < 3) {
+                ++sends.back();
+                continue;
+            }
+            polls << command;
+            sends << 1;
+        }
+        ASSERT_GE(polls.size(), 4);
+        for (int i = 0; i < polls.size(); ++i) {
+            EXPECT_EQ(polls[i], *BoardCommand::statusPoll((i + 1) % 4 + 1)) << i;
+            EXPECT_GE(sends[i], 2) << i;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "board/BoardCommand.h"
 #include "board/BoardLink.h"
 
+#include "support/BoardRequests.h"
 #include "support/BoardSimProcess.h"
 #include "support/Printers.h"
 #include "support/Pty.h"
@@ -28,6 +29,22 @@ bool allIdentify(const QStringList& frames) {
             return false;
     }
     return true;
+}
+
+// Runs the search and lets events through until its result comes.
+BoardDiscovery::Result runAndWait(BoardDiscovery& discovery, const QString& first,
+                                  const QStringList& listed) {
+    std::optional<BoardDiscovery::Result> result;
+    discovery.run(first, listed, [&](const BoardDiscovery::Result& r) { result = r; });
+    waitUntil([&] { return result.has_value(); }, 20000);
+    return result.value_or(BoardDiscovery::Result{});
+}
+
+bool identifyAndWait(BoardDiscovery& discovery, const QString& port) {
+    std::optional<bool> found;
+    discovery.identifyOn(port, [&](bool f) { found = f; });
+    waitUntil([&] { return found.has_value(); });
+    return found.value_or(false);
 }
 
 } // namespace
@@ -60,7 +77,7 @@ TEST(BoardDiscovery, TheBoardOnTheFirstPortIsFoundByTheFirstAttempt) {
     BoardLink link;
     BoardDiscovery discovery(link);
 
-    const auto result = discovery.run(board.path(), {other.path()});
+    const auto result = runAndWait(discovery, board.path(), {other.path()});
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.port, board.path());
     EXPECT_EQ(result.attempts, 1);
@@ -79,7 +96,17 @@ TEST(BoardDiscovery, TheBoardOnTheThirdPortIsFoundAfterTwoSilentOnes) {
     BoardDiscovery discovery(link);
     QSignalSpy progress(&discovery, &BoardDiscovery::attemptStarted);
 
-    const auto result = discovery.run(first.path(), {second.path(), board.path(), after.path()});
+    std::optional<BoardDiscovery::Result> outcome;
+    QElapsedTimer handOver;
+    handOver.start();
+    discovery.run(first.path(), {second.path(), board.path(), after.path()},
+                  [&](const BoardDiscovery::Result& r) { outcome = r; });
+    // The search goes on by itself; the caller is not held up by the silent ports.
+    EXPECT_LT(handOver.elapsed(), 40);
+    EXPECT_TRUE(discovery.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(discovery.isRunning());
+    const auto result = *outcome;
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.port, board.path());
     EXPECT_EQ(result.attempts, 3);
@@ -105,13 +132,11 @@ TEST(BoardDiscovery, WithoutABoardTheWaitGivesUpAfterThreeFrames) {
     BoardLink link;
     ASSERT_TRUE(link.openLink(quiet.path()));
 
-    link.setCurrentCommand(BoardCommand::identify());
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(link.sendFrame());
-    EXPECT_FALSE(link.waitAnswer());
-    // Two full periods of 20 checks 2 ms apart.
-    EXPECT_GE(timer.elapsed(), 79);
+    const RequestOutcome outcome = requestAndWait(link, BoardCommand::identify());
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_FALSE(outcome.answer);
+    // Two full periods of 40 ms.
+    EXPECT_GE(outcome.elapsedMs, 79);
 
     EXPECT_EQ(quiet.waitForFrames(3).size(), 3);
     QThread::msleep(150);
@@ -127,7 +152,7 @@ TEST(BoardDiscovery, NoPortAnswersAndTheLastOneStaysOpen) {
     BoardDiscovery discovery(link);
 
     const QString missing = QStringLiteral("/nonexistent/ttyHelvant");
-    const auto result = discovery.run(missing, {quiet.path()});
+    const auto result = runAndWait(discovery, missing, {quiet.path()});
     EXPECT_FALSE(result.found);
     EXPECT_TRUE(result.port.isEmpty());
     EXPECT_EQ(result.attempts, 2);
@@ -162,7 +187,7 @@ TEST(BoardDiscovery, IdentificationDependsOnWhatTheBoardAnswers) {
         ASSERT_TRUE(sim.isReady());
         BoardLink link;
         BoardDiscovery discovery(link);
-        EXPECT_EQ(discovery.identifyOn(sim.path()), c.found);
+        EXPECT_EQ(identifyAndWait(discovery, sim.path()), c.found);
         sim.waitForFrames(c.frames, 1000);
         QThread::msleep(100);
         EXPECT_EQ(sim.loggedFrames().size(), c.frames);
@@ -181,7 +206,7 @@ TEST(BoardDiscovery, AnAnswerOtherThanTheBoardsIsNoBoard) {
     });
     BoardLink link;
     BoardDiscovery discovery(link);
-    const bool found = discovery.identifyOn(pty.slavePath());
+    const bool found = identifyAndWait(discovery, pty.slavePath());
     device.join();
     EXPECT_FALSE(found);
     EXPECT_EQ(link.boardAnswer(), QStringLiteral("0000000000000002"));

@@ -2,13 +2,14 @@
 #include "board/BoardCommand.h"
 #include "board/BoardFrame.h"
 
+#include "support/BoardRequests.h"
 #include "support/BoardSimProcess.h"
 #include "support/Printers.h"
 #include "support/Pty.h"
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <QElapsedTimer>
 
 #include <thread>
 
@@ -19,6 +20,10 @@ namespace {
 const QByteArray identityReply = ":NC-CV00"
                                  "0000000000000001"
                                  "5A\r";
+
+QByteArray statusReply(const char* answer) {
+    return QByteArray(":NC-CV00") + answer + "00\r";
+}
 
 const QStringList openingSteps(const QString& port) {
     return {QStringLiteral("открытие порта ") + port,
@@ -35,13 +40,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(pty.isValid());
         ASSERT_TRUE(link.openLink(pty.slavePath()));
-    }
-
-    // Sends command and returns what reached the device side.
-    QByteArray send(const QString& command) {
-        link.setCurrentCommand(command);
-        EXPECT_TRUE(link.sendFrame());
-        return pty.read(BoardFrame::frameLength, 2000);
     }
 
     Pty pty;
@@ -71,65 +69,97 @@ TEST(BoardLink, APortThatCannotBeOpenedLeavesTheLinkClosed) {
     EXPECT_EQ(link.log(),
               (QStringList{QStringLiteral("открытие порта ") + missing, QStringLiteral("порт не открыт")}));
 
-    // A request on the closed link goes nowhere and its wait gives up.
-    link.setCurrentCommand(BoardCommand::identify());
-    EXPECT_TRUE(link.sendFrame());
-    EXPECT_FALSE(link.waitAnswer());
+    // A request on the closed link goes nowhere and gives up after its two periods.
+    const RequestOutcome outcome = requestAndWait(link, BoardCommand::identify());
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_FALSE(outcome.answer);
+    EXPECT_GE(outcome.elapsedMs, 79);
     EXPECT_EQ(link.log().size(), 2);
 }
 
-TEST_F(BoardLinkOnPty, FramesAreWrittenOnceEachInTheOrderSent) {
+TEST_F(BoardLinkOnPty, RequestsGoOutOnceEachInTheOrderMadeAndReturnAtOnce) {
+    // A device that answers every frame at once.
+    std::thread device([&] {
+        for (int i = 0; i < 16; ++i) {
+            if (pty.read(BoardFrame::frameLength, 2000).size() != BoardFrame::frameLength)
+                return;
+            pty.write(statusReply("0000000000000000"));
+        }
+    });
     QByteArray expected;
+    QList<int> answered;
+    QElapsedTimer handOver;
+    handOver.start();
     for (int bed = 1; bed <= 16; ++bed) {
         const QString command = *BoardCommand::statusPoll(bed);
-        link.setCurrentCommand(command);
-        ASSERT_TRUE(link.sendFrame());
+        ASSERT_TRUE(link.request(command, [&answered, bed](const std::optional<QString>& answer) {
+            if (answer)
+                answered << bed;
+        }));
         expected += BoardFrame::frame(command);
     }
-    EXPECT_EQ(pty.read(expected.size(), 2000), expected);
+    // Handing sixteen requests over waits for none of them.
+    EXPECT_LT(handOver.elapsed(), 20);
+    EXPECT_EQ(link.requestsInFlight(), 16);
+    ASSERT_TRUE(waitUntil([&] { return link.requestsInFlight() == 0; }));
+    device.join();
+    QList<int> inOrder;
+    for (int bed = 1; bed <= 16; ++bed)
+        inOrder << bed;
+    EXPECT_EQ(answered, inOrder);
     EXPECT_TRUE(pty.readFor(50).isEmpty());
     ASSERT_TRUE(waitUntil([&] { return link.log().size() == 6 + 16; }));
     EXPECT_EQ(link.log().mid(6), QStringList(16, QStringLiteral("Передача прошла успешно")));
 }
 
 TEST_F(BoardLinkOnPty, ACommandThatIsNotSeventeenCharactersIsNeverSent) {
-    link.setCurrentCommand(QStringLiteral("9010000000000000"));
-    EXPECT_FALSE(link.sendFrame());
-    link.setCurrentCommand(QStringLiteral("901000000000000000"));
-    EXPECT_FALSE(link.sendFrame());
+    bool called = false;
+    EXPECT_FALSE(link.request(QStringLiteral("9010000000000000"), [&](auto&&) { called = true; }));
+    EXPECT_FALSE(link.request(QStringLiteral("901000000000000000"), [&](auto&&) { called = true; }));
     EXPECT_TRUE(pty.readFor(100).isEmpty());
+    EXPECT_FALSE(called);
 }
 
 TEST_F(BoardLinkOnPty, AReplyInTwoReadsIsJoined) {
-    EXPECT_EQ(send(BoardCommand::identify()), BoardFrame::frame(BoardCommand::identify()));
-    ASSERT_TRUE(pty.write(identityReply.left(10)));
-    QThread::msleep(30);
-    EXPECT_TRUE(link.awaitingAnswer()); // ten bytes are no reply yet
-    ASSERT_TRUE(pty.write(identityReply.mid(10)));
-
-    EXPECT_TRUE(link.waitAnswer());
+    std::thread device([&] {
+        if (pty.read(BoardFrame::frameLength, 2000) != BoardFrame::frame(BoardCommand::identify()))
+            return;
+        pty.write(identityReply.left(10));
+        QThread::msleep(15); // ten bytes are no reply yet
+        pty.write(identityReply.mid(10));
+    });
+    const RequestOutcome outcome = requestAndWait(link, BoardCommand::identify());
+    device.join();
+    ASSERT_TRUE(outcome.answer);
+    EXPECT_EQ(*outcome.answer, QStringLiteral("0000000000000001"));
     EXPECT_EQ(link.boardAnswer(), QStringLiteral("0000000000000001"));
     EXPECT_EQ(link.rawReply(), identityReply);
-    EXPECT_TRUE(link.awaitingAnswer());
+    EXPECT_TRUE(pty.readFor(60).isEmpty()); // answered within the first period: no resend
 }
 
-TEST_F(BoardLinkOnPty, WithoutAReplyTheFrameGoesThreeTimesAndALateReplyEndsTheNextWaitAtOnce) {
+TEST_F(BoardLinkOnPty, WithoutAReplyTheFrameGoesThreeTimesAndLateRepliesAreNotTheNextAnswer) {
     const QString command = *BoardCommand::statusPoll(3);
     const QByteArray frame = BoardFrame::frame(command);
-    EXPECT_EQ(send(command), frame);
-    EXPECT_FALSE(link.waitAnswer());
-    EXPECT_EQ(pty.readFor(100), frame + frame); // the two resends
-    EXPECT_TRUE(link.awaitingAnswer());
+    const RequestOutcome first = requestAndWait(link, command);
+    EXPECT_TRUE(first.finished);
+    EXPECT_FALSE(first.answer);
+    EXPECT_GE(first.elapsedMs, 79);
+    EXPECT_EQ(pty.readFor(50), frame + frame + frame); // the first and the two resends
 
-    // The reply comes after the wait gave up. The next wait finds it at once, without sending.
-    ASSERT_TRUE(pty.write(":NC-CV00"
-                          "0000000020600180"
-                          "00\r"));
-    ASSERT_TRUE(waitUntil([&] { return !link.awaitingAnswer(); }));
-    EXPECT_TRUE(link.waitAnswer());
-    EXPECT_EQ(link.boardAnswer(), QStringLiteral("0000000020600180"));
-    EXPECT_TRUE(pty.readFor(100).isEmpty());
-    EXPECT_TRUE(link.awaitingAnswer());
+    // The replies to those three frames come after the request gave up.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pty.write(statusReply("0000000020600180")));
+        QThread::msleep(5);
+    }
+    const QString next = *BoardCommand::statusPoll(4);
+    std::thread device([&] {
+        if (pty.read(BoardFrame::frameLength, 2000) == BoardFrame::frame(next))
+            pty.write(statusReply("0000000030330180"));
+    });
+    const RequestOutcome second = requestAndWait(link, next);
+    device.join();
+    ASSERT_TRUE(second.answer);
+    EXPECT_EQ(*second.answer, QStringLiteral("0000000030330180"));
 }
 
 TEST_F(BoardLinkOnPty, AReplyAfterTheFirstResendStillCounts) {
@@ -139,23 +169,53 @@ TEST_F(BoardLinkOnPty, AReplyAfterTheFirstResendStillCounts) {
         if (pty.read(2 * frame.size(), 2000) == frame + frame)
             pty.write(identityReply);
     });
-    link.setCurrentCommand(BoardCommand::identify());
-    ASSERT_TRUE(link.sendFrame());
-    const bool answered = link.waitAnswer();
+    const RequestOutcome outcome = requestAndWait(link, BoardCommand::identify());
     device.join();
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(link.boardAnswer(), QStringLiteral("0000000000000001"));
+    ASSERT_TRUE(outcome.answer);
+    EXPECT_EQ(*outcome.answer, QStringLiteral("0000000000000001"));
     EXPECT_TRUE(pty.readFor(100).isEmpty()); // no third frame
 }
 
-TEST_F(BoardLinkOnPty, ReopeningDoesNotCountAReplyThatCameBefore) {
-    EXPECT_EQ(send(BoardCommand::identify()), BoardFrame::frame(BoardCommand::identify()));
-    ASSERT_TRUE(pty.write(identityReply));
-    ASSERT_TRUE(waitUntil([&] { return !link.awaitingAnswer(); }));
+TEST(BoardLink, RepliesStillOwedAreDroppedSoEachRequestGetsItsOwn) {
+    // A board that answers 60 ms late: the first period is over before the reply, so each
+    // request goes twice and owes two replies; the second comes while the next request waits.
+    QStringList options{QStringLiteral("--delay-ms"), QStringLiteral("60")};
+    for (int bed = 1; bed <= 4; ++bed)
+        options << QStringLiteral("--state") << QStringLiteral("%1=2,%2,180").arg(bed).arg(60 * bed);
+    BoardSimProcess sim(options);
+    ASSERT_TRUE(sim.isReady());
+    BoardLink link;
+    ASSERT_TRUE(link.openLink(sim.path()));
+    for (int round = 0; round < 2; ++round) {
+        for (int bed = 1; bed <= 4; ++bed) {
+            const RequestOutcome outcome = requestAndWait(link, *BoardCommand::statusPoll(bed));
+            ASSERT_TRUE(outcome.answer) << bed;
+            EXPECT_EQ(*outcome.answer, QStringLiteral("000000002%1").arg(60 * bed, 4, 10, QLatin1Char('0')) +
+                                           QStringLiteral("180"))
+                << bed;
+        }
+    }
+    EXPECT_EQ(sim.waitForFrames(16).size(), 16);
+}
 
+TEST_F(BoardLinkOnPty, ReopeningDoesNotCountAReplyOwedByTheEarlierPort) {
+    // The identification goes unanswered; its reply comes once the port was opened again.
+    EXPECT_FALSE(requestAndWait(link, BoardCommand::identify()).answer);
     ASSERT_TRUE(link.openLink(pty.slavePath()));
-    EXPECT_TRUE(link.awaitingAnswer());
-    EXPECT_FALSE(link.waitAnswer());
+    pty.readFor(20);
+    ASSERT_TRUE(pty.write(identityReply));
+    QThread::msleep(20);
+    EXPECT_FALSE(requestAndWait(link, BoardCommand::identify()).answer);
+}
+
+TEST_F(BoardLinkOnPty, ClosingEndsTheRequestsNotFinishedWithoutAnAnswer) {
+    int noAnswer = 0;
+    for (int i = 0; i < 3; ++i)
+        link.request(BoardCommand::identify(),
+                     [&](const std::optional<QString>& a) { noAnswer += a ? 0 : 1; });
+    link.closeLink();
+    ASSERT_TRUE(waitUntil([&] { return link.requestsInFlight() == 0; }));
+    EXPECT_EQ(noAnswer, 3);
 }
 
 TEST_F(BoardLinkOnPty, LogLinesReachTheUserInterfaceThreadInOrder) {
@@ -166,27 +226,32 @@ TEST_F(BoardLinkOnPty, LogLinesReachTheUserInterfaceThreadInOrder) {
         delivered.append(line);
     });
     // The opening's lines were queued already; the frames' lines come from the link thread.
-    send(*BoardCommand::statusPoll(1));
-    send(*BoardCommand::statusPoll(2));
+    std::thread device([&] {
+        for (int i = 0; i < 2; ++i)
+            if (pty.read(BoardFrame::frameLength, 2000).size() == BoardFrame::frameLength)
+                pty.write(identityReply);
+    });
+    requestAndWait(link, *BoardCommand::statusPoll(1));
+    requestAndWait(link, *BoardCommand::statusPoll(2));
+    device.join();
     ASSERT_TRUE(waitUntil([&] { return delivered.size() == 8; }));
     EXPECT_EQ(delivered,
               openingSteps(pty.slavePath()) + QStringList(2, QStringLiteral("Передача прошла успешно")));
     EXPECT_TRUE(onUiThread);
 }
 
-TEST_F(BoardLinkOnPty, TheLogKeepsItsLatestThousandLines) {
+TEST(BoardLink, TheLogKeepsItsLatestThousandLines) {
+    BoardSimProcess sim({}, BoardSimProcess::FrameLog::Off);
+    ASSERT_TRUE(sim.isReady());
+    BoardLink link;
+    ASSERT_TRUE(link.openLink(sim.path()));
     const QString command = *BoardCommand::statusPoll(1);
-    link.setCurrentCommand(command);
-    const int frames = BoardLink::maxLogLines + 100;
-    QByteArray received;
-    for (int i = 0; i < frames; ++i) {
-        ASSERT_TRUE(link.sendFrame());
-        // Keep the line drained so the writer never waits on a full pseudo-terminal.
-        received += pty.readFor(0);
-    }
-    received += pty.read(frames * BoardFrame::frameLength - received.size(), 5000);
-    EXPECT_EQ(received.size(), frames * BoardFrame::frameLength);
-    ASSERT_TRUE(waitUntil([&] { return !link.log().contains(QStringLiteral("Порт открыт успешно")); }, 5000));
+    const int requests = BoardLink::maxLogLines + 100;
+    int answered = 0;
+    for (int i = 0; i < requests; ++i)
+        ASSERT_TRUE(link.request(command, [&](const std::optional<QString>& a) { answered += a ? 1 : 0; }));
+    ASSERT_TRUE(waitUntil([&] { return link.requestsInFlight() == 0; }, 30000));
+    EXPECT_EQ(answered, requests);
     const QStringList log = link.log();
     EXPECT_EQ(log.size(), BoardLink::maxLogLines);
     EXPECT_EQ(log, QStringList(BoardLink::maxLogLines, QStringLiteral("Передача прошла успешно")));

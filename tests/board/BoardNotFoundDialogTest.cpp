@@ -79,6 +79,11 @@ TEST_F(BoardNotFound, ConnectStaysOpenUntilTheBoardAnswers) {
     EXPECT_TRUE(memo()->toPlainText().isEmpty());
 
     click(QStringLiteral("Подключиться"));
+    // While the attempt runs the dialog's buttons wait for it.
+    EXPECT_TRUE(dialog.connecting());
+    EXPECT_FALSE(button(QStringLiteral("Продолжить работу"))->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !dialog.connecting(); }));
+    EXPECT_TRUE(button(QStringLiteral("Продолжить работу"))->isEnabled());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.outcome(), BoardNotFoundDialog::Undecided);
     // The attempt's steps reach the log once the window gets its turn.
@@ -90,6 +95,7 @@ TEST_F(BoardNotFound, ConnectStaysOpenUntilTheBoardAnswers) {
     // A port the user types in.
     ports()->setEditText(board.path());
     click(QStringLiteral("Подключиться"));
+    ASSERT_TRUE(waitUntil([&] { return !dialog.connecting(); }));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.outcome(), BoardNotFoundDialog::Connected);
     EXPECT_EQ(dialog.result(), BoardNotFoundDialog::Connected);

@@ -3,11 +3,13 @@
 #include "board/BoardFrame.h"
 #include "board/BoardLink.h"
 
+#include "support/BoardRequests.h"
 #include "support/BoardSimProcess.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -34,12 +36,7 @@ protected:
     std::optional<QString> request(const std::optional<QString>& command) {
         if (!command)
             return std::nullopt;
-        link.setCurrentCommand(*command);
-        link.setAwaitingAnswer(true);
-        link.sendFrame();
-        if (!link.waitAnswer())
-            return std::nullopt;
-        return link.boardAnswer();
+        return requestAndWait(link, *command).answer;
     }
 
     std::optional<BedStatus> status(int bed) {
@@ -151,4 +148,36 @@ TEST_F(Simulator, LogsEveryFrameAndMarksAWrongChecksumWhichItDoesNotAnswer) {
     ASSERT_TRUE(spoilt.hasMatch()) << frames.at(1).toStdString();
     EXPECT_EQ(spoilt.captured(2), QStringLiteral("FF"));
     EXPECT_EQ(spoilt.captured(3), QStringLiteral(" wrong checksum, expected 91"));
+}
+
+TEST_F(Simulator, BedsStartInTheStatesGivenAndTheBoardFallsSilentWhenTold) {
+    start({QStringLiteral("--state"), QStringLiteral("3=3,330,180"), QStringLiteral("--state"),
+           QStringLiteral("5=2,600,120"), QStringLiteral("--state"), QStringLiteral("6=1,0,90"),
+           QStringLiteral("--silent-after"), QStringLiteral("1")});
+    const auto tanning = status(3);
+    ASSERT_TRUE(tanning);
+    EXPECT_EQ(tanning->state, BedState::Tanning);
+    EXPECT_LE(tanning->tanningLeft, 330);
+    EXPECT_GE(tanning->tanningLeft, 328);
+    EXPECT_EQ(status(5), (BedStatus{BedState::Waiting, 600, 120}));
+    const auto cooling = status(6);
+    ASSERT_TRUE(cooling);
+    EXPECT_EQ(cooling->state, BedState::Cooling);
+    EXPECT_GE(cooling->coolingLeft, 88);
+    EXPECT_EQ(status(1), (BedStatus{BedState::Idle, 0, 0}));
+
+    // After its first second the board still takes the frames in but answers none.
+    QThread::msleep(1100);
+    const int before = static_cast<int>(sim->loggedFrames().size());
+    EXPECT_FALSE(status(5));
+    EXPECT_EQ(sim->waitForFrames(before + 3).size(), before + 3);
+}
+
+TEST(SimulatorOptions, AStateOutOfRangeIsRefused) {
+    for (const char* state : {"17=0,0,0", "1=4,0,0", "1=2,10,1000", "1=2,10", "x"}) {
+        QProcess sim;
+        sim.start(QStringLiteral(HELVANT_BOARD_SIM), {QStringLiteral("--state"), QString::fromUtf8(state)});
+        ASSERT_TRUE(sim.waitForFinished(5000)) << state;
+        EXPECT_EQ(sim.exitCode(), 2) << state;
+    }
 }

@@ -9,13 +9,16 @@
 #include "core/ui/MainWindow.h"
 
 #include "support/BoardSimProcess.h"
+#include "support/EventLatency.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -67,29 +70,76 @@ TEST(Startup, BoardFoundOpensWithoutLoginAndPollsTheBeds) {
 }
 
 TEST(Startup, NoBoardOffersTheDialogAndGoesOnWithoutIt) {
-    QTemporaryDir nowhere;
-    Started s(QDir(nowhere.path()).filePath(QStringLiteral("no-such-port")));
+    // A port where something listens but never answers: the search writes to it and logs.
+    BoardSimProcess quiet({QStringLiteral("--silent")});
+    ASSERT_TRUE(quiet.isReady());
+    Started s(quiet.path());
     ASSERT_NE(s.program, nullptr);
     MainWindow& w = s.program->mainWindow();
     BoardNotFoundDialog& dialog = s.program->boardNotFoundDialog();
     QSignalSpy runs(&w, &MainWindow::initialised);
     bool dialogSeen = false;
+    QString logWhenShown;
+    QPoint dialogCentre;
+    QPoint windowCentre;
     // Once the dialog is up, let the administrator go on without the board.
     QTimer poller;
     QObject::connect(&poller, &QTimer::timeout, [&] {
         if (dialog.isVisible() && !dialogSeen) {
             dialogSeen = true;
-            dialog.continueClick();
+            logWhenShown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+            dialogCentre = dialog.frameGeometry().center();
+            windowCentre = w.frameGeometry().center();
+            QTimer::singleShot(500, &dialog, [&] { dialog.continueClick(); });
         }
     });
     poller.start(20);
+    w.move(40, 30);
     w.show();
 
     ASSERT_TRUE(waitUntil([&] { return s.program->context().discoveryDone; }, 20000));
     EXPECT_TRUE(dialogSeen);
+    // The dialog opens with an empty log, whatever the search wrote, centred on the window.
+    EXPECT_EQ(logWhenShown, QString());
+    EXPECT_EQ(quiet.waitForFrames(3).size(), 3);
+    EXPECT_EQ(dialog.parentWidget(), &w);
+    EXPECT_LE((dialogCentre - windowCentre).manhattanLength(), 40)
+        << dialogCentre.x() << "," << dialogCentre.y() << " vs " << windowCentre.x() << ","
+        << windowCentre.y();
     EXPECT_FALSE(s.program->context().boardPresent);
     EXPECT_EQ(w.statusText(0), QStringLiteral("Нет связи"));
+    // The initialisation ran while the dialog was open; going on without the board asks for no
+    // second run.
     ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }, 5000));
+    QTest::qWait(700);
+    EXPECT_EQ(runs.count(), 1);
     // Without the board the panels keep their design state.
     EXPECT_EQ(s.program->bedColumn().panel(1)->startButton()->text(), QStringLiteral("Старт загара"));
+}
+
+TEST(Startup, TheWindowNeverWaitsOnABoardThatFellSilent) {
+    // The board answers for the first two seconds, then says nothing more on an open port.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("2")});
+    ASSERT_TRUE(sim.isReady());
+    Started s(sim.path());
+    ASSERT_NE(s.program, nullptr);
+    MainWindow& w = s.program->mainWindow();
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return s.program->context().boardPresent; }, 2000));
+    BedPanel* panel = s.program->bedColumn().panel(2);
+    ASSERT_TRUE(waitUntil(
+        [&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }, 2000));
+    QTest::qWait(static_cast<int>(std::max<qint64>(0, 2200 - sinceStart.elapsed())));
+
+    const int framesBefore = static_cast<int>(sim.loggedFrames().size());
+    const std::vector<double> delays = postedEventDelays(5000);
+    const int framesDuring = static_cast<int>(sim.loggedFrames().size()) - framesBefore;
+    ASSERT_GE(delays.size(), 400u);
+    const double worst = *std::max_element(delays.begin(), delays.end());
+    EXPECT_LT(worst, 20.0) << "an event waited " << worst << " ms";
+    // The poll went on all the while, three frames for every unanswered poll.
+    EXPECT_GE(framesDuring, 90);
+    EXPECT_TRUE(s.prompt.errors.isEmpty()) << s.prompt.errors.join(QLatin1Char('\n')).toStdString();
 }

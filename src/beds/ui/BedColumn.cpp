@@ -33,6 +33,13 @@ BedColumn::BedColumn(AppContext& ctx, MainWindow& window, BedPoll& poll, Currenc
         });
     }
     connect(window.timer(1), &QTimer::timeout, this, &BedColumn::pollTick);
+    m_poll.setPolledHandler([this](const BedPoll::Polled& polled) {
+        runGuarded(m_prompt, [&] {
+            const auto b = static_cast<std::size_t>(polled.bed);
+            panel(polled.bed)
+                ->showDisplay(bedDisplay(polled.status, m_ctx.bedMinutes[b], m_ctx.bedCancelAllowed[b]));
+        });
+    });
 
     auto& steps = window.steps();
     steps.lampCheck = [this] {
@@ -47,14 +54,7 @@ BedColumn::BedColumn(AppContext& ctx, MainWindow& window, BedPoll& poll, Currenc
 }
 
 void BedColumn::pollTick() {
-    runGuarded(m_prompt, [this] {
-        const auto polled = m_poll.tick();
-        if (!polled)
-            return;
-        const auto b = static_cast<std::size_t>(polled->bed);
-        panel(polled->bed)
-            ->showDisplay(bedDisplay(polled->status, m_ctx.bedMinutes[b], m_ctx.bedCancelAllowed[b]));
-    });
+    runGuarded(m_prompt, [this] { m_poll.tick(); });
 }
 
 void BedColumn::fillPrices() {

@@ -28,7 +28,7 @@ public:
 
     BedPanel* panel(int bed) const { return m_panels[static_cast<std::size_t>(bed - 1)]; }
 
-    // One tick of Timer1.
+    // One tick of Timer1; the polled bed's panel follows when its answer comes.
     void pollTick();
     // The price labels of every panel, from the beds' price records.
     void fillPrices();

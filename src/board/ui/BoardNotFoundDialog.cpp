@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -75,6 +76,8 @@ void BoardNotFoundDialog::setPorts(const QStringList& ports) {
 }
 
 void BoardNotFoundDialog::prepare() {
+    // Lines of the search still on their way arrive first, so the cleared log stays clear.
+    m_discovery.link().flushLog();
     m_log->clear();
     if (m_ports->count() > 0)
         m_ports->setCurrentIndex(0);
@@ -84,19 +87,34 @@ void BoardNotFoundDialog::prepare() {
 
 void BoardNotFoundDialog::connectClick() {
     const QString port = m_ports->currentText().trimmed();
-    if (port.isEmpty())
+    if (port.isEmpty() || m_connecting)
         return;
     // A typed port stays in the list for the next try.
     if (m_ports->findText(port) < 0)
         m_ports->addItem(port);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool found = m_discovery.identifyOn(port);
-    QApplication::restoreOverrideCursor();
-    if (!found)
-        return;
-    m_connectedPort = port;
-    finish(Connected);
-    emit boardFound(port);
+    setConnecting(true);
+    QPointer<BoardNotFoundDialog> self(this);
+    m_discovery.identifyOn(port, [self, port](bool found) {
+        if (!self)
+            return;
+        self->setConnecting(false);
+        if (!found)
+            return;
+        self->m_connectedPort = port;
+        self->finish(Connected);
+        emit self->boardFound(port);
+    });
+}
+
+void BoardNotFoundDialog::setConnecting(bool connecting) {
+    // One attempt at a time; the dialog's ways out wait for its result.
+    m_connecting = connecting;
+    for (QPushButton* b : {m_connect, m_continue, m_exit})
+        b->setEnabled(!connecting);
+    if (connecting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void BoardNotFoundDialog::continueClick() {

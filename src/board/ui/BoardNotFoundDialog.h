@@ -29,11 +29,13 @@ public:
     void prepare();
 
     Outcome outcome() const { return m_outcome; }
+    bool connecting() const { return m_connecting; }
     // The port where the board answered after "Подключиться".
     QString connectedPort() const { return m_connectedPort; }
 
     // "Подключиться": identify on the port in the list's text; the dialog stays open with the
-    // attempt's steps in its log when the board does not answer.
+    // attempt's steps in its log when the board does not answer. The buttons wait while the
+    // attempt runs; connecting() tells when it is over.
     void connectClick();
     // "Продолжить работу"
     void continueClick();
@@ -53,6 +55,7 @@ protected:
 
 private:
     void finish(Outcome outcome);
+    void setConnecting(bool connecting);
 
     BoardDiscovery& m_discovery;
     QComboBox* m_ports;
@@ -61,6 +64,7 @@ private:
     QPushButton* m_continue;
     QPushButton* m_exit;
     Outcome m_outcome = Undecided;
+    bool m_connecting = false;
     QString m_connectedPort;
 };
 

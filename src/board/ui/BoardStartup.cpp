@@ -17,22 +17,38 @@ BoardStartup::BoardStartup(AppContext& ctx, MainWindow& window, BoardDiscovery& 
       m_prompt(prompt) {
     connect(window.timer(3), &QTimer::timeout, this, &BoardStartup::discover);
     connect(&discovery, &BoardDiscovery::attemptStarted, this, [this](int n, int total, const QString& port) {
-        // The search blocks the window; paint the panel now so the wait is explained.
         m_window.setStatusText(0, QStringLiteral("Поиск платы: %1 из %2").arg(n).arg(total));
         m_window.setStatusToolTip(0, port);
-        m_window.repaintStatus(0);
     });
 }
 
 void BoardStartup::discover() {
     m_window.timer(3)->stop();
-    runGuarded(m_prompt, [this] { runDiscovery(); });
+    if (m_discovery.isRunning())
+        return;
+    // The initialisation due from start-up waits until the search is over.
+    m_initialisationHeld = m_window.timer(4)->isActive();
+    m_window.timer(4)->stop();
+    const bool started = runGuarded(m_prompt, [this] {
+        const QStringList listed = BoardDiscovery::availablePorts();
+        const QString first = BoardDiscovery::firstPort(m_ctx.settings.boardPort(), listed);
+        m_discovery.run(first, listed, [this, first, listed](const BoardDiscovery::Result& result) {
+            releaseInitialisation();
+            runGuarded(m_prompt, [&] { searchOver(result, first, listed); });
+        });
+    });
+    if (!started)
+        releaseInitialisation();
 }
 
-void BoardStartup::runDiscovery() {
-    const QStringList listed = BoardDiscovery::availablePorts();
-    const QString first = BoardDiscovery::firstPort(m_ctx.settings.boardPort(), listed);
-    const BoardDiscovery::Result result = m_discovery.run(first, listed);
+void BoardStartup::releaseInitialisation() {
+    if (m_initialisationHeld)
+        m_window.requestInitialisation();
+    m_initialisationHeld = false;
+}
+
+void BoardStartup::searchOver(const BoardDiscovery::Result& result, const QString& firstPort,
+                              const QStringList& listed) {
     if (result.found) {
         boardFound(result.port, true);
         return;
@@ -40,8 +56,8 @@ void BoardStartup::runDiscovery() {
     m_window.setStatusText(0, MainWindow::kNoLinkText);
     m_window.setStatusToolTip(0, QString());
     QStringList ports = listed;
-    if (!first.isEmpty() && !ports.contains(first))
-        ports.prepend(first);
+    if (!firstPort.isEmpty() && !ports.contains(firstPort))
+        ports.prepend(firstPort);
     m_dialog.setPorts(ports);
     m_dialog.prepare();
     switch (m_dialog.exec()) {
@@ -50,7 +66,8 @@ void BoardStartup::runDiscovery() {
         break;
     case BoardNotFoundDialog::WithoutBoard:
         m_ctx.discoveryDone = true;
-        m_window.loginStep(false);
+        // The initialisation has run while the dialog was open; going on asks for no other.
+        m_window.loginStep(false, false);
         break;
     case BoardNotFoundDialog::Quit:
         m_window.close();
@@ -68,7 +85,7 @@ void BoardStartup::boardFound(const QString& port, bool atStart) {
     // The next start tries this port first.
     if (m_ctx.settings.boardPort() != port)
         m_ctx.settings.setBoardPort(port);
-    m_window.loginStep(atStart);
+    m_window.loginStep(atStart, true);
 }
 
 } // namespace helvant

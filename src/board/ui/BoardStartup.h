@@ -1,17 +1,21 @@
 #pragma once
 
+#include "board/BoardDiscovery.h"
+
 #include <QObject>
+#include <QStringList>
 
 namespace helvant {
 
 class AppContext;
-class BoardDiscovery;
 class BoardNotFoundDialog;
 class MainWindow;
 class Prompt;
 
 // The first step after the window appears: find the control board, or let the administrator
-// choose a port or go on without it; then the login step.
+// choose a port or go on without it; then the login step. The search runs while the window
+// stays live; the initialisation waits for it, as a run requested meanwhile takes place once
+// the search is over.
 class BoardStartup : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +26,9 @@ public:
     void discover();
 
 private:
-    void runDiscovery();
+    void searchOver(const BoardDiscovery::Result& result, const QString& firstPort,
+                    const QStringList& listed);
+    void releaseInitialisation();
     void boardFound(const QString& port, bool atStart);
 
     AppContext& m_ctx;
@@ -30,6 +36,7 @@ private:
     BoardDiscovery& m_discovery;
     BoardNotFoundDialog& m_dialog;
     Prompt& m_prompt;
+    bool m_initialisationHeld = false;
 };
 
 } // namespace helvant

@@ -302,7 +302,7 @@ void MainWindow::repaintStatus(int panel) {
     m_statusPanels[static_cast<std::size_t>(panel)]->repaint();
 }
 
-void MainWindow::loginStep(bool boardFoundAtStart) {
+void MainWindow::loginStep(bool boardFoundAtStart, bool requestInit) {
     runGuarded(m_prompt, [&] {
         if (m_ctx.params.read(ParamKey::seniorPassword).isEmpty()) {
             setStatusText(2, QString());
@@ -311,7 +311,8 @@ void MainWindow::loginStep(bool boardFoundAtStart) {
                 password->setEnabled(false);
                 password->setVisible(false);
             }
-            requestInitialisation();
+            if (requestInit)
+                requestInitialisation();
             return;
         }
         if (m_steps.showLogin)
@@ -421,7 +422,7 @@ void MainWindow::layoutRefresh() {
         return;
     const int w = m_central->width();
     const int h = m_central->height();
-    const int shown = std::clamp(m_ctx.bedCount, 1, kBeds);
+    const int shown = m_ctx.bedsInUse();
     const int columnWidth = LayoutRules::bedColumnWidth(shown, h);
     const int columnLeft = w - columnWidth;
     m_bedColumn->setGeometry(columnLeft, 0, columnWidth, h);

@@ -1,0 +1,30 @@
+#include "board/ReplyLedger.h"
+
+#include <gtest/gtest.h>
+
+using namespace helvant;
+
+TEST(ReplyLedger, RepliesGoToTheOldestFrameOwedOneUntilTheDebtIsForgotten) {
+    ReplyLedger ledger;
+    EXPECT_FALSE(ledger.replyCame(0)); // nothing sent: a reply nobody asked for
+
+    // Request 1 went three times; request 2 once.
+    ledger.sent(1, 0);
+    ledger.sent(1, 40);
+    ledger.sent(1, 80);
+    ledger.sent(2, 100);
+    EXPECT_EQ(ledger.owed(100), 4);
+    EXPECT_EQ(ledger.replyCame(110), 1u);
+    EXPECT_EQ(ledger.replyCame(150), 1u);
+    EXPECT_EQ(ledger.owed(150), 2);
+    // The third frame of request 1 is owed for 300 ms only; after that the reply is request 2's.
+    EXPECT_EQ(ledger.replyCame(385), 2u);
+    EXPECT_EQ(ledger.owed(385), 0);
+
+    ledger.sent(3, 1000);
+    EXPECT_EQ(ledger.owed(1000 + ReplyLedger::maxOwedMs), 1);
+    EXPECT_EQ(ledger.owed(1001 + ReplyLedger::maxOwedMs), 0);
+    ledger.sent(4, 2000);
+    ledger.clear();
+    EXPECT_FALSE(ledger.replyCame(2001));
+}
