@@ -12,11 +12,22 @@
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    const char* usage = "usage: helvant-dbgen PATH [clients sales lines days]\n"
+                        "  writes a new database full of a busy salon's data to PATH\n";
+    if (args.size() >= 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
+        std::printf("%s", usage);
+        return 0;
+    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: helvant-dbgen PATH [clients sales lines days]\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     const QString path = args[1];
+    // An option that is not known is no file name: write "./-name" for such a file.
+    if (path.startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "unknown option %s\n%s", qPrintable(path), usage);
+        return 2;
+    }
     if (QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s already exists; refusing to touch it\n", qPrintable(path));
         return 1;
