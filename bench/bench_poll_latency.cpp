@@ -4,12 +4,12 @@
 // The whole program runs (main window, bed column, link log) against the board simulator, with
 // a board that answers, one that answers 60 ms late, and one that has gone silent.
 
+#include "app/Program.h"
 #include "board/BoardLink.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "core/ui/MainWindow.h"
-#include "core/ui/Program.h"
 
 #include "support/BoardSimProcess.h"
 #include "support/EventLatency.h"
