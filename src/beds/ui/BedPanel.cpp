@@ -4,6 +4,7 @@
 #include "sales/Pricing.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,9 +36,21 @@ BedPanel::BedPanel(int bed, QWidget* parent) : QFrame(parent), m_bed(bed) {
 
     m_client =
         label(this, QStringLiteral("Не выбран клиент"), QStringLiteral("ClientLabel"), QRect(50, 1, 150, 14));
-    label(this, QStringLiteral("Цена минуты:"), QStringLiteral("PriceCaption"), QRect(50, 15, 80, 14));
-    m_price = label(this, QStringLiteral("0"), QStringLiteral("PriceLabel"), QRect(132, 15, 40, 14));
-    m_currency = label(this, QStringLiteral("руб."), QStringLiteral("CurrencyLabel"), QRect(172, 15, 30, 14));
+    // The price row takes the room its caption needs in the font at hand, up to the window labels.
+    auto* priceRow = new QWidget(this);
+    priceRow->setObjectName(QStringLiteral("PriceRow"));
+    priceRow->setGeometry(50, 15, 152, 14);
+    auto* row = new QHBoxLayout(priceRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto* caption = label(priceRow, QStringLiteral("Цена минуты:"), QStringLiteral("PriceCaption"), QRect());
+    m_price = label(priceRow, QStringLiteral("0"), QStringLiteral("PriceLabel"), QRect());
+    m_currency = label(priceRow, QStringLiteral("руб."), QStringLiteral("CurrencyLabel"), QRect());
+    caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_currency->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(caption);
+    row->addWidget(m_price, 1);
+    row->addWidget(m_currency);
     m_window =
         label(this, QStringLiteral("9:00 - 12:00"), QStringLiteral("WindowLabel"), QRect(204, 1, 100, 14));
     m_windowPrice =

@@ -2,17 +2,28 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace helvant {
+
+namespace {
+
+// The designed size; the dialog grows taller when its texts need more room in the font at hand.
+constexpr int kWidth = 560;
+constexpr int kHeight = 128;
+
+} // namespace
 
 LampWarningDialog::LampWarningDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                           Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("TForm14"));
     setWindowTitle(QStringLiteral("Необходимо заменить лампы!"));
-    setFixedSize(560, 128);
+    setFixedSize(kWidth, kHeight);
     setModal(true);
 
     m_text = new QLabel;
@@ -47,11 +58,18 @@ LampWarningDialog::LampWarningDialog(QWidget* parent)
 
 void LampWarningDialog::setWarning(const QString& text) {
     m_text->setText(text);
+    fitHeight();
 }
 
 void LampWarningDialog::setDealer(const QString& phone, const QString& address) {
     m_phone->setText(phone);
     m_address->setText(address);
+    fitHeight();
+}
+
+void LampWarningDialog::fitHeight() {
+    // Still not resizable by the user: only the texts decide the height.
+    setFixedHeight(std::max(kHeight, layout()->totalHeightForWidth(kWidth)));
 }
 
 void LampWarningDialog::showEvent(QShowEvent* event) {

@@ -27,6 +27,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitHeight();
+
     QLabel* m_text;
     QLabel* m_phone;
     QLabel* m_address;

@@ -3,6 +3,7 @@
 #include "board/BoardDiscovery.h"
 #include "board/BoardLink.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +29,11 @@ BoardNotFoundDialog::BoardNotFoundDialog(BoardDiscovery& discovery, QWidget* par
     m_ports->setObjectName(QStringLiteral("ComboBox1"));
     m_ports->setEditable(true);
     m_ports->setInsertPolicy(QComboBox::InsertAtBottom);
+    // Port names come from the system and the settings: the list keeps its width whatever
+    // their length, and shows a long one shortened in the middle.
+    m_ports->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_ports->setMinimumContentsLength(12);
+    m_ports->view()->setTextElideMode(Qt::ElideMiddle);
 
     m_connect = new QPushButton(QStringLiteral("Подключиться"), this);
     m_connect->setObjectName(QStringLiteral("ConnectButton"));

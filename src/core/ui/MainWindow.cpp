@@ -255,7 +255,8 @@ void MainWindow::buildStatusBar() {
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(texts[static_cast<std::size_t>(i)]);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFixedWidth(widths[static_cast<std::size_t>(i)]);
+        // The designed width, or more when the text needs it in the font at hand.
+        label->setMinimumWidth(widths[static_cast<std::size_t>(i)]);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         if (i == 3)

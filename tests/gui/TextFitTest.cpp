@@ -1,0 +1,154 @@
+// Every text of every screen fits the control that shows it, with the fonts of a Linux desktop
+// (the program asks for Tahoma, which such a desktop replaces with its own sans font).
+#include "app/Program.h"
+#include "beds/ui/LampWarningDialog.h"
+#include "board/ui/BoardNotFoundDialog.h"
+#include "clients/ui/CardNumberDialog.h"
+#include "clients/ui/ChooseClientDialog.h"
+#include "clients/ui/ClientDialog.h"
+#include "clients/ui/DiscountDialog.h"
+#include "core/ui/AboutScreen.h"
+#include "core/ui/MainWindow.h"
+
+#include "support/Printers.h"
+#include "support/ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <functional>
+
+using namespace helvant;
+
+namespace {
+
+QString shown(QString text) {
+    return text.remove(QLatin1Char('&'));
+}
+
+bool inLayout(const QLayout* layout, const QWidget* w) {
+    for (int i = 0; layout != nullptr && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || inLayout(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+
+// The width a text needs on a desktop. A control whose width a layout sets from the text follows
+// the font it is shown in. One placed at a fixed width does not; there the offscreen measure is
+// not enough: offscreen, fonts are measured without hinting, and a desktop hints them and the
+// same text comes out up to about a tenth wider (a status text measured at 200 px here was found
+// cut in 216 px there).
+int desktopWidth(const QWidget* w, const QString& text) {
+    const int width = w->fontMetrics().horizontalAdvance(text);
+    const bool follows = w->parentWidget() != nullptr && inLayout(w->parentWidget()->layout(), w) &&
+                         w->minimumWidth() != w->maximumWidth();
+    return follows ? width : width * 11 / 10;
+}
+
+QString where(const QWidget* screen, const QWidget* w) {
+    return screen->objectName() + QLatin1Char('/') + w->objectName() + QStringLiteral(" \"") +
+           w->property("text").toString().left(60) + QLatin1Char('"');
+}
+
+// The texts of screen's visible labels and buttons that do not fit them, one line each.
+QStringList clippedTexts(const QWidget* screen) {
+    QStringList clipped;
+    for (const QLabel* l : screen->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(screen) || l->text().isEmpty())
+            continue;
+        const int m = l->margin();
+        const QRect room = l->contentsRect().adjusted(m, m, -m, -m);
+        if (l->wordWrap()) {
+            if (l->heightForWidth(l->width()) > l->height())
+                clipped << where(screen, l) + QStringLiteral(": needs %1 px high, has %2")
+                                                  .arg(l->heightForWidth(l->width()))
+                                                  .arg(l->height());
+            continue;
+        }
+        const int need = desktopWidth(l, shown(l->text())) + l->indent();
+        if (need > room.width())
+            clipped << where(screen, l) + QStringLiteral(": needs %1 px, has %2").arg(need).arg(room.width());
+    }
+    for (const QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(screen) || b->text().isEmpty())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        if (qobject_cast<const QCheckBox*>(b))
+            contents = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<const QRadioButton*>(b))
+            contents = QStyle::SE_RadioButtonContents;
+        const int room = b->style()->subElementRect(contents, &option, b).width();
+        const int need = desktopWidth(b, shown(b->text()));
+        if (need > room)
+            clipped << where(screen, b) + QStringLiteral(": needs %1 px, has %2").arg(need).arg(room);
+    }
+    return clipped;
+}
+
+class TextFit : public ProgramFixture {
+protected:
+    void SetUp() override {
+        // The program's font, as it sets it at start.
+        QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+        ProgramFixture::SetUp();
+    }
+    void TearDown() override { QApplication::setFont(QFont()); }
+
+    // Shows screen, lets whileShown change it, and checks its texts.
+    void expectFits(QWidget& screen, const std::function<void()>& whileShown = {}) {
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen)) << screen.objectName().toStdString();
+        if (whileShown) {
+            whileShown();
+            QCoreApplication::processEvents(); // the layout follows the changed texts
+        }
+        const QStringList clipped = clippedTexts(&screen);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+        screen.hide();
+    }
+};
+
+} // namespace
+
+TEST_F(TextFit, EveryScreenShowsItsTextsWhole) {
+    window().initialise();
+    expectFits(window());
+    expectFits(program->clientDialog());
+    expectFits(program->aboutScreen());
+    expectFits(program->discountDialog());
+    expectFits(program->cardNumberDialog());
+    expectFits(program->chooseClientDialog());
+
+    LampWarningDialog& lamps = program->lampWarning();
+    lamps.setWarning(
+        QStringLiteral("У ламп в солярии №1, №2, №3, №4, №5, №6, №7, №8, №9, №10, №11, №12, №13, "
+                       "№14, №15, №16 заканчивается время работы, их необходимо заменить!"));
+    lamps.setDealer(QStringLiteral("+7 (727) 000-00-00"),
+                    QStringLiteral("г. Алматы, ул. Абая, д. 150/230, офис 12, вход со двора"));
+    expectFits(lamps);
+    expectFits(lamps, [&] {
+        for (int i = 0; i < 9; ++i)
+            lamps.tick(); // the longest caption, "Продолжить работу (1)"
+    });
+
+    // A port name comes from outside: a very long one still leaves the dialog on the screen.
+    BoardNotFoundDialog& board = program->boardNotFoundDialog();
+    board.setPorts({QString(100000, QLatin1Char('x')), QStringLiteral("ttyUSB0")});
+    board.prepare();
+    expectFits(board, [&] { EXPECT_LE(board.width(), board.screen()->availableGeometry().width()); });
+}
