@@ -97,7 +97,7 @@ public:
     // After the board discovery: without a senior password the program opens at once (the
     // password item is hidden when the board was found at start) and, when requestInit is set,
     // asks for an initialisation; with one, the login dialog, whose login asks for it.
-    void loginStep(bool boardFoundAtStart, bool requestInit);
+    void loginStep(bool boardFoundAtStart, bool requestInit = true);
 
     QWidget* bedPanelPlace(int bed) const { return m_bedPlaces[static_cast<std::size_t>(bed - 1)]; }
     QScrollArea* bedColumn() const { return m_bedColumn; }
