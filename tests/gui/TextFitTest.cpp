@@ -3,11 +3,6 @@
 #include "app/Program.h"
 #include "beds/ui/LampWarningDialog.h"
 #include "board/ui/BoardNotFoundDialog.h"
-#include "clients/ui/CardNumberDialog.h"
-#include "clients/ui/ChooseClientDialog.h"
-#include "clients/ui/ClientDialog.h"
-#include "clients/ui/DiscountDialog.h"
-#include "core/ui/AboutScreen.h"
 #include "core/ui/MainWindow.h"
 
 #include "support/Printers.h"
@@ -22,6 +17,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -127,12 +123,15 @@ protected:
 
 TEST_F(TextFit, EveryScreenShowsItsTextsWhole) {
     window().initialise();
-    expectFits(window());
-    expectFits(program->clientDialog());
-    expectFits(program->aboutScreen());
-    expectFits(program->discountDialog());
-    expectFits(program->cardNumberDialog());
-    expectFits(program->chooseClientDialog());
+    // Every screen the program created, as it first shows.
+    QStringList screens;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!QRegularExpression(QStringLiteral("^TForm\\d+$")).match(w->objectName()).hasMatch())
+            continue;
+        screens << w->objectName();
+        expectFits(*w);
+    }
+    EXPECT_GE(screens.size(), 9) << screens.join(QLatin1Char(' ')).toStdString();
 
     LampWarningDialog& lamps = program->lampWarning();
     lamps.setWarning(
