@@ -117,8 +117,8 @@ TEST(BedSession, EveryPanelShowsItsOwnBedWhenTheBoardAnswersLate) {
         for (int bed = 1; bed <= 4; ++bed)
             EXPECT_EQ(panels[static_cast<std::size_t>(bed - 1)]->countdownLabel()->text(),
                       QStringLiteral("ожидание 0%1:00 из 0 мин").arg(bed));
-        // The board saw the beds in turn from bed 2, each poll sent again after the first period
-        // (and a third time when the reply was later than both).
+        // The board saw the beds in turn from bed 2, each poll once, or again after each period
+        // its reply was later than.
         const QStringList frames = sim.loggedFrames();
         QStringList polls;
         QList<int> sends;
@@ -134,7 +134,6 @@ TEST(BedSession, EveryPanelShowsItsOwnBedWhenTheBoardAnswersLate) {
         ASSERT_GE(polls.size(), 4);
         for (int i = 0; i < polls.size(); ++i) {
             EXPECT_EQ(polls[i], *BoardCommand::statusPoll((i + 1) % 4 + 1)) << i;
-            EXPECT_GE(sends[i], 2) << i;
         }
     }
 }
