@@ -1,6 +1,10 @@
 #include "board/BoardPort.h"
 
+#include "board/BoardFrame.h"
+
 #include <QTimer>
+
+#include <algorithm>
 
 namespace helvant {
 
@@ -144,7 +148,10 @@ void BoardPort::readReply() {
     const auto reply = m_assembler.feed(m_port->readAll());
     if (!reply)
         return;
-    const auto owner = m_ledger.replyCame(m_clock.elapsed());
+    // Replies that came in one read are taken together: the first one's answer counts, and each
+    // of them pays the debt of one frame.
+    const int replies = std::max<int>(1, static_cast<int>(reply->count(BoardFrame::endOfReply)));
+    const auto owner = m_ledger.replyCame(m_clock.elapsed(), replies);
     // A reply owed to a request that is over (answered, or given up) is dropped.
     if (m_current && owner == m_current->id)
         finish(*reply);

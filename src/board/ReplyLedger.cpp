@@ -6,12 +6,13 @@ void ReplyLedger::sent(quint64 request, qint64 nowMs) {
     m_owed.push_back({request, nowMs});
 }
 
-std::optional<quint64> ReplyLedger::replyCame(qint64 nowMs) {
+std::optional<quint64> ReplyLedger::replyCame(qint64 nowMs, int replies) {
     forget(nowMs);
     if (m_owed.empty())
         return std::nullopt;
     const quint64 request = m_owed.front().request;
-    m_owed.pop_front();
+    for (int i = 0; i < replies && !m_owed.empty(); ++i)
+        m_owed.pop_front();
     return request;
 }
 

@@ -18,8 +18,9 @@ public:
 
     // A frame of request went out at nowMs.
     void sent(quint64 request, qint64 nowMs);
-    // A reply came at nowMs: the request it answers, or nothing when no frame is owed a reply.
-    std::optional<quint64> replyCame(qint64 nowMs);
+    // replies replies came together at nowMs (one read can hold several): the request the first
+    // of them answers, or nothing when no frame is owed a reply. Each pays one frame's debt.
+    std::optional<quint64> replyCame(qint64 nowMs, int replies = 1);
     // Replies still owed (after forgetting those older than the bound at nowMs).
     int owed(qint64 nowMs);
     void clear() { m_owed.clear(); }

@@ -21,6 +21,13 @@ TEST(ReplyLedger, RepliesGoToTheOldestFrameOwedOneUntilTheDebtIsForgotten) {
     EXPECT_EQ(ledger.replyCame(385), 2u);
     EXPECT_EQ(ledger.owed(385), 0);
 
+    // Two replies in one read pay two frames' debts; the first names the request.
+    ledger.sent(5, 500);
+    ledger.sent(5, 540);
+    ledger.sent(6, 560);
+    EXPECT_EQ(ledger.replyCame(570, 2), 5u);
+    EXPECT_EQ(ledger.replyCame(575), 6u);
+
     ledger.sent(3, 1000);
     EXPECT_EQ(ledger.owed(1000 + ReplyLedger::maxOwedMs), 1);
     EXPECT_EQ(ledger.owed(1001 + ReplyLedger::maxOwedMs), 0);
