@@ -10,6 +10,7 @@
 #include "backup/ui/RestoreDialog.h"
 #include "beds/BedPoll.h"
 #include "beds/ui/BedColumn.h"
+#include "beds/ui/BedPanel.h"
 #include "beds/ui/LampWarningDialog.h"
 #include "board/BoardDiscovery.h"
 #include "board/BoardFrame.h"
@@ -30,6 +31,8 @@
 #include "core/ui/Guard.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Prompt.h"
+#include "journal/ui/JournalTab.h"
+#include "journal/ui/JournalUpdateDialog.h"
 #include "passes/PassCatalogue.h"
 #include "passes/ui/ClientPassesWindow.h"
 #include "passes/ui/IssuePassDialog.h"
@@ -38,6 +41,7 @@
 #include "scanner/ScannerLink.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -89,10 +93,13 @@ void Program::createScreens(Prompt& prompt) {
     m_chooseClient =
         std::make_unique<ChooseClientDialog>(*m_ctx, prompt, *m_clientDialog, *m_mainWindow->clientModel());
     m_clientPasses = std::make_unique<ClientPassesWindow>(*m_ctx, prompt, m_mainWindow.get());
+    m_journalUpdate = std::make_unique<JournalUpdateDialog>(m_mainWindow.get());
     m_clientTab = new ClientTab(*m_ctx, *m_mainWindow, prompt, *m_clientDialog, *m_discountDialog,
                                 *m_cardNumberDialog, *m_chooseClient);
     m_bedColumn = new BedColumn(*m_ctx, *m_mainWindow, *m_poll, *m_currency, *m_lampWarning, prompt);
     new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog, prompt);
+    m_journalTab = new JournalTab(*m_ctx, *m_mainWindow, prompt, *m_journalUpdate);
+    wireJournal(prompt);
     m_clientTab->setShowPasses([this] { m_clientPasses->run(); });
     m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N26")));
     m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
@@ -115,8 +122,31 @@ void Program::createScreens(Prompt& prompt) {
     });
 }
 
+void Program::wireJournal(Prompt& prompt) {
+    m_journalTab->setChooseClient([this](const QString& caption) -> std::optional<QString> {
+        const auto chosen = m_chooseClient->choose(caption);
+        if (!chosen)
+            return std::nullopt;
+        return chosen->label;
+    });
+    m_journalTab->setShowNextBooking(
+        [this](int bed, const QString& text) { m_bedColumn->panel(bed)->setNextBooking(text); });
+    m_journalTab->setShowAllClients([this] { m_mainWindow->searchField()->clear(); });
+    m_journalTab->setClientLocated([this] { m_clientTab->refresh(); });
+    for (int bed = 1; bed <= kMaxBeds; ++bed) {
+        BedPanel* panel = m_bedColumn->panel(bed);
+        QObject::connect(panel, &BedPanel::nextBookingDoubleClicked, m_journalTab,
+                         guarded(prompt, [this, panel] {
+                             m_journalTab->saleFromNextBookingLine(panel->nextBooking());
+                         }));
+    }
+}
+
 void Program::wireInitialisation() {
     auto& steps = m_mainWindow->steps();
+    steps.journalCheck = [this] {
+        m_journalTab->check();
+    };
     steps.openScanner = [this] {
         m_scanner->openScanner(m_ctx->params.read(ParamKey::scannerPort),
                                m_ctx->params.read(ParamKey::scannerSpeed));

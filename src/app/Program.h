@@ -28,6 +28,8 @@ class Database;
 class DiscountDialog;
 class InstallSettings;
 class IssuePassDialog;
+class JournalTab;
+class JournalUpdateDialog;
 class MainWindow;
 class Prompt;
 class ReportsScreen;
@@ -67,6 +69,8 @@ public:
     BackupService& backupService() { return *m_backup; }
     RestoreDialog& restoreDialog() { return *m_restore; }
     BackupStatusLabel& backupStatus() { return *m_backupStatus; }
+    JournalTab& journalTab() { return *m_journalTab; }
+    JournalUpdateDialog& journalUpdateDialog() { return *m_journalUpdate; }
 
 private:
     Program() = default;
@@ -79,6 +83,8 @@ private:
     void wireScanner(Prompt& prompt);
     // Automatic backups, their status panel and the restore menu item.
     void wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt);
+    // The journal tab's hooks: choosing a client, the bed panels' next-booking lines, the client list.
+    void wireJournal(Prompt& prompt);
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
@@ -107,11 +113,13 @@ private:
     std::unique_ptr<ChooseClientDialog> m_chooseClient;   // TForm19
     std::unique_ptr<ClientPassesWindow> m_clientPasses;   // TForm22
     std::unique_ptr<RestoreDialog> m_restore;
+    std::unique_ptr<JournalUpdateDialog> m_journalUpdate; // TForm23
     // Controllers of the main window's parts; the main window owns them.
     ClientTab* m_clientTab = nullptr;
     BedColumn* m_bedColumn = nullptr;
     AccessControl* m_access = nullptr;
     BackupStatusLabel* m_backupStatus = nullptr;
+    JournalTab* m_journalTab = nullptr;
 };
 
 } // namespace helvant

@@ -111,6 +111,10 @@ void BedPanel::setNextBooking(const QString& text) {
     m_nextBooking->setText(text);
 }
 
+QString BedPanel::nextBooking() const {
+    return m_nextBooking->text();
+}
+
 bool BedPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_nextBooking && event->type() == QEvent::MouseButtonDblClick) {
         emit nextBookingDoubleClicked(m_bed);

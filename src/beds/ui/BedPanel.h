@@ -22,6 +22,7 @@ public:
     void showDisplay(const BedDisplay& display);
     void setClientLabel(const QString& label);
     void setNextBooking(const QString& text);
+    QString nextBooking() const;
 
     QLabel* currencyLabel() const { return m_currency; }
     QLabel* windowPriceLabel() const { return m_windowPrice; }

@@ -237,8 +237,6 @@ void MainWindow::buildMenus() {
     move->menuAction()->setEnabled(false);
     namedAction(m_journalMenu, QStringLiteral("Удалить запись"), QStringLiteral("N4"));
     namedAction(m_journalMenu, QStringLiteral("Добавить запись"), QStringLiteral("N6"));
-    connect(m_journalGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { m_journalMenu->popup(m_journalGrid->viewport()->mapToGlobal(p)); });
 
     // Every action whose screen is not there yet stays disabled rather than doing nothing.
     const QList<QAction*> all =

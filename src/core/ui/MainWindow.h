@@ -111,9 +111,10 @@ public:
     QLineEdit* searchField() const { return m_search; }
     QMenu* clientMenu() const { return m_clientMenu; }
     QMenu* journalMenu() const { return m_journalMenu; }
+    QDateEdit* journalDate() const { return m_journalDate; }
     QTimer* timer(int n) const { return m_timers[static_cast<std::size_t>(n - 1)]; }
 
-    // Shows the journal of one day.
+    // Shows the journal of one day (the journal tab opens the grid's context menu itself).
     void showJournalDay(const QDate& day);
 
 signals:
