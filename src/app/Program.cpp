@@ -135,10 +135,9 @@ void Program::wireJournal(Prompt& prompt) {
     m_journalTab->setClientLocated([this] { m_clientTab->refresh(); });
     for (int bed = 1; bed <= kMaxBeds; ++bed) {
         BedPanel* panel = m_bedColumn->panel(bed);
-        QObject::connect(panel, &BedPanel::nextBookingDoubleClicked, m_journalTab,
-                         guarded(prompt, [this, panel] {
-                             m_journalTab->saleFromNextBookingLine(panel->nextBooking());
-                         }));
+        QObject::connect(
+            panel, &BedPanel::nextBookingDoubleClicked, m_journalTab,
+            guarded(prompt, [this, panel] { m_journalTab->saleFromNextBookingLine(panel->nextBooking()); }));
     }
 }
 

@@ -8,7 +8,8 @@
 namespace helvant::Bookings {
 
 QString unknownClientMessage(const QString& bookingText) {
-    return QStringLiteral("Клиент записи \"%1\" не найден в списке клиентов, продажа не открыта").arg(bookingText);
+    return QStringLiteral("Клиент записи \"%1\" не найден в списке клиентов, продажа не открыта")
+        .arg(bookingText);
 }
 
 QString bookingCaption(int bed, const Table& journal) {
