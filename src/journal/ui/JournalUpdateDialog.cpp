@@ -43,8 +43,8 @@ JournalUpdateDialog::JournalUpdateDialog(QWidget* parent)
 }
 
 void JournalUpdateDialog::showPercent(int percent) {
-    m_bar->setValue(percent);
     m_percent->setText(QStringLiteral("%1%").arg(percent));
+    m_bar->setValue(percent);
 }
 
 } // namespace helvant
