@@ -118,7 +118,10 @@ TEST_F(JournalTabTest, BookOnBedTwoAtTwoSeeItOnThePanelAndSellToTheBookedClient)
     ctx().clients.moveTo(1);
     tab().prepareMenu(cellPoint(QStringLiteral("14:00"), 2));
     item("N2")->trigger();
-    EXPECT_EQ(soldTo, (QList<std::int64_t>{ivanova, ivanova, ivanova}));
+    ctx().clients.moveTo(1);
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Return);
+    EXPECT_EQ(soldTo, (QList<std::int64_t>{ivanova, ivanova, ivanova, ivanova}));
     EXPECT_TRUE(prompt.errors.isEmpty());
 }
 

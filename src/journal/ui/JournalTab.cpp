@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 
@@ -65,6 +66,15 @@ void JournalTab::wire() {
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         runGuarded(m_prompt, [&] { doubleClickCell(index.row(), index.column()); });
     });
+    // Enter on a cell does what a double click does.
+    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(key, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QModelIndex index = m_grid->currentIndex();
+            if (index.isValid())
+                runGuarded(m_prompt, [&] { doubleClickCell(index.row(), index.column()); });
+        });
+    }
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (runGuarded(m_prompt, [&] { prepareMenu(pos); }))
             m_window.journalMenu()->popup(m_grid->viewport()->mapToGlobal(pos));
