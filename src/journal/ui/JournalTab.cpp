@@ -13,8 +13,8 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QMenu>
-#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 
@@ -67,14 +67,7 @@ void JournalTab::wire() {
         runGuarded(m_prompt, [&] { doubleClickCell(index.row(), index.column()); });
     });
     // Enter on a cell does what a double click does.
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(key, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            const QModelIndex index = m_grid->currentIndex();
-            if (index.isValid())
-                runGuarded(m_prompt, [&] { doubleClickCell(index.row(), index.column()); });
-        });
-    }
+    m_grid->installEventFilter(this);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (runGuarded(m_prompt, [&] { prepareMenu(pos); }))
             m_window.journalMenu()->popup(m_grid->viewport()->mapToGlobal(pos));
@@ -101,6 +94,18 @@ void JournalTab::setOpenSale(std::function<void()> openSale) {
     m_openSale = std::move(openSale);
     // Without a Sale screen the item stays disabled rather than doing nothing.
     m_window.setAvailable(menuItem(m_window, "N2"), static_cast<bool>(m_openSale));
+}
+
+bool JournalTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex index = m_grid->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && index.isValid()) {
+            runGuarded(m_prompt, [&] { doubleClickCell(index.row(), index.column()); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int JournalTab::bedOfColumn(int column) const {

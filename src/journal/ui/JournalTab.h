@@ -69,6 +69,9 @@ public:
     const QString& selectedBed() const { return m_selectedBed; }
     const QString& selectedCellText() const { return m_selectedCellText; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void wire();
     int bedOfColumn(int column) const;
