@@ -167,6 +167,21 @@ TEST_F(JournalTabTest, DeletingABookingAsksAndNoKeepsIt) {
     EXPECT_EQ(program->bedColumn().panel(3)->nextBooking(), NextBooking::noBookingText);
 }
 
+TEST_F(JournalTabTest, DeletingIsReservedForTheSeniorAdministratorWhenTheRightSaysSo) {
+    Table params(ctx().db, QStringLiteral("params"));
+    params.first();
+    params.edit();
+    params.setField(QStringLiteral("pass"), QStringLiteral("secret"));
+    params.setField(QStringLiteral("N4"), QStringLiteral("1"));
+    params.post();
+    window().applyRights();
+    EXPECT_FALSE(item("N4")->isEnabled());
+    EXPECT_TRUE(item("N6")->isEnabled());
+    ctx().seniorUnlocked = true;
+    window().applyRights();
+    EXPECT_TRUE(item("N4")->isEnabled());
+}
+
 TEST_F(JournalTabTest, ABookingOfAnUnknownClientOpensNoSale) {
     addClient("Петров", "Пётр", "Ильич");
     bookDirect(QStringLiteral("11:00"), 4, QStringLiteral("999. Никто Н. Н."));
