@@ -30,10 +30,6 @@ constexpr int kBedFieldPrefix = 9;
 QAction* menuItem(MainWindow& window, const char* objectName) {
     auto* found = window.journalMenu()->findChild<QAction*>(QString::fromLatin1(objectName));
     if (found == nullptr)
-        for (QAction* a : window.journalMenu()->actions())
-            if (a->objectName() == QLatin1String(objectName))
-                found = a;
-    if (found == nullptr)
         throw std::logic_error(std::string("the journal menu has no item ") + objectName);
     return found;
 }
