@@ -3,9 +3,9 @@
 #include "clients/ClientRegistry.h"
 #include "clients/ui/ClientDialog.h"
 #include "clients/ui/ClientGrid.h"
-#include "clients/ui/QuickSearchField.h"
 #include "core/AppContext.h"
 #include "core/ui/Guard.h"
+#include "core/ui/QuickSearchField.h"
 #include "core/ui/TableCursorModel.h"
 
 #include <QHBoxLayout>

@@ -6,10 +6,10 @@
 #include "clients/ui/ClientDialog.h"
 #include "clients/ui/ClientGrid.h"
 #include "clients/ui/DiscountDialog.h"
-#include "clients/ui/QuickSearchField.h"
 #include "core/AppContext.h"
 #include "core/ui/Guard.h"
 #include "core/ui/MainWindow.h"
+#include "core/ui/QuickSearchField.h"
 #include "core/ui/TableCursorModel.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "clients/ui/QuickSearchField.h"
+#include "core/ui/QuickSearchField.h"
 
 #include <QAction>
 #include <QEvent>
