@@ -35,6 +35,23 @@ inline const QString note = QStringLiteral("Примечание");
 
 // The code of the tanning-minutes line.
 inline const QString sessionCode = QStringLiteral("0");
+// Codes of pass lines begin with this Latin letter.
+inline const QChar passCodePrefix = QLatin1Char('A');
+// The shown text of a discounted price that does not apply.
+inline const QString noDiscount = QStringLiteral("-");
+
+// The basket of the sale being assembled: a scratch table emptied whenever the Sale screen opens.
+inline const QString basket = QStringLiteral("Продажа");
+
+namespace Basket {
+inline const QString code = QStringLiteral("Код");
+inline const QString name = QStringLiteral("Наименование");
+inline const QString quantity = QStringLiteral("Количество");
+inline const QString price = QStringLiteral("Цена");
+inline const QString discountedPrice = QStringLiteral("Со_скидкой"); // "-" when none applies
+inline const QString takesDiscount = QStringLiteral("Соскидкой");    // the item's flag, "Да"/"Нет"
+inline const QString sum = QStringLiteral("Сумма");
+} // namespace Basket
 
 } // namespace SaleTables
 

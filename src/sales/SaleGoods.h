@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Filter.h"
+
+#include <QString>
+
+namespace helvant {
+
+// The goods lists of the Sale screen: one group's goods, the pass catalogue, or a quick search.
+namespace SaleGoods {
+
+inline const QString goodsTable = QStringLiteral("Список товаров");
+inline const QString groupsTable = QStringLiteral("Список групп товаров");
+// The catalogue of pass types offered for sale, rebuilt from the pass types.
+inline const QString passCatalogue = QStringLiteral("Копия Список товаров");
+inline const QString groupField = QStringLiteral("Название_группы");
+inline const QString nameField = QStringLiteral("Наименование");
+// The group whose list is the pass catalogue instead of goods.
+inline const QString passGroup = QStringLiteral("Абонементы");
+inline constexpr int searchMaxLength = 15;
+
+inline bool isPassGroup(const QString& group) {
+    return group == passGroup;
+}
+inline Filter groupFilter(const QString& group) {
+    return Filter::equal(groupField, group);
+}
+// Goods of every group whose name starts with the text, ignoring letter case.
+inline Filter searchFilter(const QString& text) {
+    return Filter::startsWith(nameField, text);
+}
+
+} // namespace SaleGoods
+
+} // namespace helvant

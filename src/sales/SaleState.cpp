@@ -1,0 +1,288 @@
+#include "sales/SaleState.h"
+
+#include "clients/ClientRegistry.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/SharedTables.h"
+#include "core/Table.h"
+#include "core/ValueText.h"
+#include "passes/PassTables.h"
+#include "sales/BedPriceTable.h"
+#include "sales/DiscountTables.h"
+#include "sales/SaleGoods.h"
+#include "sales/SaleNumber.h"
+#include "sales/SaleTables.h"
+
+#include <algorithm>
+
+namespace helvant {
+
+QString minuteWord(std::int64_t minutes) {
+    const std::int64_t lastTwo = minutes % 100;
+    const std::int64_t last = minutes % 10;
+    if (lastTwo >= 5 && lastTwo <= 20)
+        return QStringLiteral("минут");
+    if (last == 1)
+        return QStringLiteral("минута");
+    if (last >= 2 && last <= 4)
+        return QStringLiteral("минуты");
+    return QStringLiteral("минут");
+}
+
+SaleState::SaleState(AppContext& ctx) : m_ctx(ctx), m_basket(ctx.db) {}
+
+int SaleState::bedCount() const {
+    return std::clamp(m_ctx.bedCount, 1, AppContext::kMaxBeds);
+}
+
+QStringList SaleState::open() {
+    QStringList messages;
+    Table& clients = m_ctx.clients;
+    // The client is read before the pass check, which may change the record.
+    m_clientNumber = ClientRegistry::currentNumber(clients);
+    m_clientLabel = ClientRegistry::currentLabel(clients);
+    const QString personal = clients.field(ClientTable::discount);
+    const QString spent = clients.field(ClientTable::spent);
+
+    const PassBalance::CurrentPass pass =
+        PassBalance::checkPassExpiry(m_ctx.db, clients, m_ctx.clock.today());
+    if (pass.state == PassBalance::CurrentPass::State::Expired)
+        messages << PassBalance::expiredMessage;
+
+    const DiscountTables::Cumulative tables = DiscountTables::load(m_ctx.db);
+    const Decimal earned =
+        m_clientNumber == ClientTable::anonymousClient ? Decimal() : Decimal::parseOrZero(spent);
+    m_cumulative = cumulativeDiscount(earned, tables.sums, tables.discounts);
+    const Decimal personalValue = Decimal::parseOrZero(personal);
+    m_personalText = personal.isEmpty() ? QStringLiteral("0") : personal;
+    m_discount = personalValue < m_cumulative ? m_cumulative : personalValue;
+
+    m_hasPass = pass.usable();
+    m_passNumber = m_hasPass ? pass.number : noPass;
+    m_passMinutes = m_hasPass ? pass.remaining : 0;
+    m_passBeds = m_hasPass ? BedChoice::parseBedList(pass.beds) : QList<int>();
+    m_ignorePass = false;
+    offerBeds();
+    if (!m_hasPass && m_beds.selected == 0)
+        messages << allBedsBusy;
+    return messages;
+}
+
+void SaleState::offerBeds() {
+    const bool restricted = m_hasPass && !m_ignorePass;
+    m_beds = BedChoice::choose(restricted ? std::optional<QList<int>>(m_passBeds) : std::nullopt,
+                               m_ctx.bedBusy, m_ctx.bedCount, m_passBeds);
+    if (m_beds.selected != 0)
+        m_bed = m_beds.selected;
+    else
+        m_minutes = 0; // no bed: no minutes can be sold, goods still can
+}
+
+void SaleState::computePrices() {
+    const auto row = loadBedPriceRow(m_ctx.db, m_bed);
+    if (!row)
+        throw DataError(QStringLiteral("Нет цен солярия №%1").arg(m_bed));
+    m_prices = bedMinutePrices(*row, m_discount, m_ctx.clock.timeOfDay());
+}
+
+void SaleState::clearStagedPass() {
+    Table staged(m_ctx.db, PassTables::stagedPass);
+    Transaction tx(m_ctx.db);
+    staged.removeAll();
+    staged.insert();
+    staged.post();
+    tx.commit();
+}
+
+void SaleState::start() {
+    m_saleNumber = nextSaleNumber(m_ctx.db, m_ctx.clock.today());
+    m_basket.reset(m_discount);
+    clearStagedPass();
+    m_minutes = 0;
+    m_minutesValid = true;
+    m_use = {};
+    m_amount = {};
+    m_total = Decimal();
+    m_cashText = QStringLiteral("0");
+    m_changeText = QStringLiteral("0");
+    m_quickFillEnabled = false;
+    m_postingAllowed = false;
+    m_payment = Payment::Cash;
+    computePrices();
+}
+
+void SaleState::chooseBed(int bed) {
+    if (bed < 1 || bed > bedCount() || !bedEnabled(bed))
+        return;
+    m_beds.selected = bed;
+    m_bed = bed;
+    computePrices();
+    recalculateSession();
+}
+
+void SaleState::setIgnorePass(bool ignore) {
+    m_ignorePass = ignore;
+    offerBeds();
+    computePrices();
+    recalculateSession();
+}
+
+bool SaleState::setMinutesText(const QString& text) {
+    const auto value = ValueText::tryParseWhole(text);
+    if (!value || *value < 0 || text.trimmed().size() > minutesMaxLength) {
+        m_minutesValid = false;
+        return false;
+    }
+    m_minutesValid = true;
+    m_minutes = minutesEnabled() ? *value : 0;
+    recalculateSession();
+    return true;
+}
+
+void SaleState::recalculateSession() {
+    if (!m_minutesValid)
+        return;
+    const bool passUsed = m_passMinutes != 0 && !m_ignorePass;
+    m_use = PassBalance::passMinutesForSession(m_minutes, m_passMinutes, passUsed);
+    m_amount = helvant::sessionAmount(m_use.paid, m_prices.effective, m_prices.discounted);
+    Basket::SessionLine line;
+    line.bed = m_bed;
+    line.paidMinutes = m_use.paid;
+    line.price = m_prices.effective;
+    if (!m_discount.isZero())
+        line.discounted = m_prices.discounted;
+    line.sum = m_amount.charged;
+    m_basket.setSessionLine(line);
+    recalculateTotals();
+}
+
+bool SaleState::nothingToSell() const {
+    return m_basket.lineCount() == 1 && m_use.fromPass == 0 && m_total.isZero();
+}
+
+void SaleState::allowPostingByChange(const Decimal& change) {
+    m_postingAllowed = change >= Decimal(0) && !nothingToSell();
+}
+
+void SaleState::recalculateTotals() {
+    m_total = m_basket.total();
+    m_cashText = formatAmount(m_total);
+    m_changeText = QStringLiteral("0");
+    m_quickFillEnabled = false;
+    allowPostingByChange(Decimal());
+}
+
+void SaleState::setCashText(const QString& text) {
+    m_cashText = text;
+    if (text != formatAmount(m_total))
+        m_quickFillEnabled = cashEnabled();
+    const auto cash = Decimal::tryParse(text);
+    if (!cash) {
+        // Without a readable amount there is no change to give.
+        m_postingAllowed = false;
+        return;
+    }
+    const SaleChange change = saleChange(*cash, m_total);
+    m_changeText = change.text();
+    allowPostingByChange(change.amount);
+}
+
+void SaleState::cashClicked() {
+    if (m_cashText == formatAmount(m_total))
+        m_cashText.clear();
+    if (m_cashText.isEmpty()) {
+        m_postingAllowed = false;
+        m_quickFillEnabled = cashEnabled();
+    }
+}
+
+void SaleState::quickFill() {
+    setCashText(formatAmount(m_total));
+    m_quickFillEnabled = false;
+}
+
+void SaleState::setPayment(Payment payment) {
+    m_payment = payment;
+    quickFill();
+}
+
+Basket::AddResult SaleState::addGoods(const GoodsItem& item) {
+    const Basket::AddResult result = m_basket.addGoods(item, m_discount);
+    if (result == Basket::AddResult::Added || result == Basket::AddResult::Incremented)
+        recalculateTotals();
+    return result;
+}
+
+QuantityEntry SaleState::quantityEntry(const GoodsItem& item) const {
+    return Basket::entryForItem(item, m_discount);
+}
+
+void SaleState::addMeasured(const GoodsItem& item, const QString& quantityText) {
+    m_basket.addMeasured(item, quantityText, m_discount);
+    recalculateTotals();
+}
+
+void SaleState::changeQuantity(int row, const QString& quantityText) {
+    m_basket.changeQuantity(row, quantityText);
+    recalculateTotals();
+}
+
+bool SaleState::removeSelected(int row) {
+    if (!m_basket.removeLine(row))
+        return false;
+    recalculateTotals();
+    return true;
+}
+
+void SaleState::removeAll() {
+    m_basket.removeGoods();
+    recalculateTotals();
+}
+
+std::optional<PassOffer> SaleState::passOffer(const Table& catalogue) const {
+    if (catalogue.eof() || m_basket.hasPassLine() || m_passMinutes != 0 ||
+        m_clientNumber == ClientTable::anonymousClient || m_clientLabel == noClient)
+        return std::nullopt;
+    PassOffer offer;
+    offer.typeNumber = catalogue.field(QStringLiteral("№_Типа"));
+    offer.name = catalogue.field(QStringLiteral("Название абонемента"));
+    offer.minutes = catalogue.field(QStringLiteral("КоличествоМинут"));
+    offer.beds = catalogue.field(QStringLiteral("Солярий"));
+    offer.months = catalogue.field(QStringLiteral("ВремяДействия"));
+    offer.price = catalogue.field(QStringLiteral("Цена"));
+    offer.clientLabel = m_clientLabel;
+    offer.discountedPrice =
+        passSalePrice(ValueText::parseWhole(offer.price),
+                      ValueText::isYes(catalogue.field(QStringLiteral("Со_скидкой"))), m_discount)
+            .price;
+    return offer;
+}
+
+void SaleState::passAdded() {
+    Table staged(m_ctx.db, PassTables::stagedPass);
+    staged.first();
+    if (staged.eof() || staged.field(PassTables::passNumber).isEmpty())
+        throw DataError(QStringLiteral("Абонемент не добавлен в продажу"));
+    const QString typeNumber = staged.field(PassTables::passType);
+    Table catalogue(m_ctx.db, SaleGoods::passCatalogue);
+    if (!catalogue.locate(QStringLiteral("Код"), SaleTables::passCodePrefix + typeNumber))
+        throw DataError(QStringLiteral("Нет типа абонемента №%1").arg(typeNumber));
+
+    m_hasPass = true;
+    m_passNumber = staged.field(PassTables::passNumber);
+    m_passMinutes = ValueText::parseWhole(staged.field(PassTables::passLeft));
+    m_passBeds = BedChoice::parseBedList(staged.field(PassTables::passBeds));
+    m_ignorePass = false;
+    offerBeds();
+    computePrices();
+
+    const QString flag = catalogue.field(QStringLiteral("Со_скидкой"));
+    const QString priceText = catalogue.field(QStringLiteral("Цена"));
+    m_basket.addPassLine(catalogue.field(QStringLiteral("Код")),
+                         catalogue.field(QStringLiteral("Наименование")), priceText, flag,
+                         passSalePrice(ValueText::parseWhole(priceText), ValueText::isYes(flag), m_discount));
+    recalculateSession();
+}
+
+} // namespace helvant
