@@ -37,6 +37,8 @@
 #include "passes/ui/ClientPassesWindow.h"
 #include "passes/ui/IssuePassDialog.h"
 #include "reports/ui/ReportsScreen.h"
+#include "sales/ui/QuantityDialog.h"
+#include "sales/ui/SaleScreen.h"
 #include "scanner/ScannerDispatch.h"
 #include "scanner/ScannerLink.h"
 
@@ -86,7 +88,10 @@ void Program::createScreens(Prompt& prompt) {
     m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
     m_loginDialog = std::make_unique<LoginDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_lampWarning = std::make_unique<LampWarningDialog>();
+    m_sale = std::make_unique<SaleScreen>(*m_ctx, prompt, *m_currency, m_mainWindow.get());
     m_issuePass = std::make_unique<IssuePassDialog>(*m_ctx, prompt, m_mainWindow.get());
+    m_quantity = std::make_unique<QuantityDialog>(m_sale.get());
+    m_sale->setQuantityDialog(m_quantity.get());
     m_discountDialog = std::make_unique<DiscountDialog>(*m_ctx, prompt);
     m_cardNumberDialog = std::make_unique<CardNumberDialog>(*m_ctx, prompt);
     m_seniorDialog = std::make_unique<SeniorPasswordDialog>(*m_ctx, prompt, m_mainWindow.get());
@@ -116,6 +121,12 @@ void Program::createScreens(Prompt& prompt) {
             m_reports->activateWindow();
         });
     }
+
+    m_clientTab->setOpenSale([this] { m_sale->openSale(); });
+    m_journalTab->setOpenSale([this] { m_sale->openSale(); });
+    m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N1")));
+    m_mainWindow->addBedCountListener([this](int bedCount) { m_sale->applyBedCount(bedCount); });
+
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
         m_about->show();
         m_about->raise();

@@ -37,6 +37,8 @@ class ScannerDispatch;
 class ScannerLink;
 class SeniorPasswordDialog;
 class RestoreDialog;
+class QuantityDialog;
+class SaleScreen;
 
 // Everything one run of the program owns: the database, the run state and the screens.
 class Program {
@@ -71,6 +73,8 @@ public:
     BackupStatusLabel& backupStatus() { return *m_backupStatus; }
     JournalTab& journalTab() { return *m_journalTab; }
     JournalUpdateDialog& journalUpdateDialog() { return *m_journalUpdate; }
+    SaleScreen& saleScreen() { return *m_sale; }
+    QuantityDialog& quantityDialog() { return *m_quantity; }
 
 private:
     Program() = default;
@@ -106,7 +110,9 @@ private:
     std::unique_ptr<AboutScreen> m_about;                 // TForm10
     std::unique_ptr<LoginDialog> m_loginDialog;           // TForm11
     std::unique_ptr<LampWarningDialog> m_lampWarning;     // TForm14
+    std::unique_ptr<SaleScreen> m_sale;                   // TForm15
     std::unique_ptr<IssuePassDialog> m_issuePass;         // TForm9
+    std::unique_ptr<QuantityDialog> m_quantity;           // TForm12
     std::unique_ptr<DiscountDialog> m_discountDialog;     // TForm13
     std::unique_ptr<CardNumberDialog> m_cardNumberDialog; // TForm17
     std::unique_ptr<SeniorPasswordDialog> m_seniorDialog; // TForm18
