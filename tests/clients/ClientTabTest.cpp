@@ -119,12 +119,11 @@ template <typename T> T* in(QDialog& d, const char* name) {
 
 } // namespace
 
-TEST_F(ClientTabTest, ClientOperationsAndPassesAreOnAndSaleWaitsForItsScreen) {
-    for (const char* name : {"N12", "N24", "N27", "N28", "N3", "N26"})
+TEST_F(ClientTabTest, ClientOperationsPassesAndTheSaleAreOn) {
+    for (const char* name : {"N1", "N12", "N24", "N27", "N28", "N3", "N26"})
         EXPECT_TRUE(control<QAction>(name)->isEnabled()) << name;
     for (const char* name : {"Button3", "Button4", "Button7"})
         EXPECT_TRUE(control<QPushButton>(name)->isEnabled()) << name;
-    EXPECT_FALSE(control<QAction>("N1")->isEnabled());
 }
 
 TEST_F(ClientTabTest, TypingSearchesAndThePictureButtonClears) {
@@ -386,8 +385,10 @@ TEST_F(ClientTabTest, DoubleClickOpensTheSaleForThatClient) {
         const QRect r = grid().visualRect(model().index(row, 1));
         doubleClick(grid().viewport(), r.center());
     };
-    // Until the Sale screen is there, a double click shows nothing.
-    EXPECT_EQ(withModal([&] { doubleClickRow(1); }), QString());
+    // The program's Sale screen opens for client 2, whose pass ran out yesterday.
+    EXPECT_EQ(withModal([&] { doubleClickRow(1); }), QStringLiteral("TForm15"));
+    EXPECT_EQ(prompt.errors, QStringList{QStringLiteral("У абонемента закончился период действия")});
+    prompt.errors.clear();
 
     std::vector<int> soldTo;
     tab().setOpenSale([&] { soldTo.push_back(current()); });

@@ -143,6 +143,10 @@ TEST_F(SaleScreenTest, MinutesBedAndCashDriveTheAmounts) {
     EXPECT_EQ(text("SessionSumLabel"), QStringLiteral("315"));
     EXPECT_EQ(text("TotalLabel"), QStringLiteral("315"));
     EXPECT_EQ(basketCell(0, 2), QStringLiteral("21"));
+    // Enter in the minutes goes on to the cash.
+    QTest::keyClick(find<QSpinBox>("MinutesEdit"), Qt::Key_Return);
+    EXPECT_EQ(screen().focusWidget(), find<QLineEdit>("CashEdit"));
+    EXPECT_TRUE(screen().isVisible());
 
     QTest::mouseClick(find<QRadioButton>("BedButton3"), Qt::LeftButton);
     EXPECT_EQ(basketCell(0, 1), QStringLiteral("Загар в солярии №3"));

@@ -418,11 +418,13 @@ void SaleScreen::wire() {
         if (!m_rendering)
             act([&] { m_state.setIgnorePass(on); });
     });
-    connect(static_cast<MinutesBox*>(m_minutes)->editor(), &QLineEdit::textChanged, this,
-            [this](const QString& text) {
-                if (!m_rendering)
-                    minutesChanged(text);
-            });
+    m_minutesEditor = static_cast<MinutesBox*>(m_minutes)->editor();
+    m_minutesEditor->installEventFilter(this);
+    m_minutes->installEventFilter(this);
+    connect(m_minutesEditor, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_rendering)
+            minutesChanged(text);
+    });
     connect(m_cash, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!m_rendering)
             act([&] { m_state.setCashText(text); });
@@ -640,6 +642,12 @@ bool SaleScreen::eventFilter(QObject* watched, QEvent* event) {
         }
         if (enter && watched == m_basketGrid) {
             changeLine(m_basketGrid->currentIndex().row());
+            return true;
+        }
+        if (enter && (watched == m_minutesEditor || watched == m_minutes)) {
+            // The minutes are set: on to the cash.
+            m_cash->setFocus();
+            m_cash->selectAll();
             return true;
         }
         if (enter && watched == m_search) {

@@ -128,6 +128,7 @@ private:
     QLabel* m_windowText = nullptr;
     QLabel* m_windowPrice = nullptr;
     QSpinBox* m_minutes = nullptr;
+    QLineEdit* m_minutesEditor = nullptr;
     QLabel* m_minuteWord = nullptr;
     QList<QWidget*> m_fromPassRow;
     QLabel* m_fromPass = nullptr;
