@@ -148,6 +148,12 @@ TEST_F(SaleScreenTest, MinutesBedAndCashDriveTheAmounts) {
     EXPECT_EQ(screen().focusWidget(), find<QLineEdit>("CashEdit"));
     EXPECT_TRUE(screen().isVisible());
 
+    // The arrows count too.
+    find<QSpinBox>("MinutesEdit")->stepUp();
+    EXPECT_EQ(text("MinuteWordLabel"), QStringLiteral("минуты"));
+    EXPECT_EQ(text("TotalLabel"), QStringLiteral("330"));
+    find<QSpinBox>("MinutesEdit")->stepDown();
+
     QTest::mouseClick(find<QRadioButton>("BedButton3"), Qt::LeftButton);
     EXPECT_EQ(basketCell(0, 1), QStringLiteral("Загар в солярии №3"));
 

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Table.h"
+#include "core/ValueText.h"
 #include "core/ui/CurrencyLabels.h"
 #include "core/ui/Guard.h"
 #include "core/ui/Prompt.h"
@@ -425,6 +426,10 @@ void SaleScreen::wire() {
         if (!m_rendering)
             minutesChanged(text);
     });
+    connect(m_minutes, &QSpinBox::valueChanged, this, [this] {
+        if (!m_rendering)
+            minutesChanged(m_minutesEditor->text());
+    });
     connect(m_cash, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!m_rendering)
             act([&] { m_state.setCashText(text); });
@@ -478,10 +483,19 @@ void SaleScreen::act(const std::function<void()>& work) {
 }
 
 void SaleScreen::minutesChanged(const QString& text) {
+    // Typing reaches here twice (the text, then the value); the arrows only as a value.
+    const auto typed = ValueText::tryParseWhole(text);
+    if (typed && m_state.minutesValid() && m_state.minutesEnabled() && *typed == m_state.minutes())
+        return;
     bool valid = true;
     runGuarded(m_prompt, [&] { valid = m_state.setMinutesText(text); });
-    if (!valid)
+    if (!valid) {
         m_prompt.showError(emptyMinutesMessage);
+        // Leaving the field for the message may have put the last number back.
+        const QString now = m_minutesEditor->text();
+        if (now != text && !now.isEmpty())
+            runGuarded(m_prompt, [&] { m_state.setMinutesText(now); });
+    }
     render();
 }
 
