@@ -124,6 +124,9 @@ void Program::createScreens(Prompt& prompt) {
 
     m_clientTab->setOpenSale([this] { m_sale->openSale(); });
     m_journalTab->setOpenSale([this] { m_sale->openSale(); });
+    m_sale->setIssuePass([this](const PassOffer& offer) { m_issuePass->openFor(offer); });
+    QObject::connect(m_issuePass.get(), &IssuePassDialog::passAdded, m_sale.get(),
+                     [this] { m_sale->passAdded(); });
     m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N1")));
     m_mainWindow->addBedCountListener([this](int bedCount) { m_sale->applyBedCount(bedCount); });
 

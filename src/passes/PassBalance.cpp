@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
+#include "passes/PassTables.h"
 
 #include <algorithm>
 
@@ -13,27 +14,27 @@ CurrentPass checkPassExpiry(Database& db, Table& clients, const Date& today) {
     CurrentPass pass;
     if (clients.eof())
         return pass;
-    pass.number = clients.field(QStringLiteral("№_абон"));
+    pass.number = clients.field(PassTables::clientPass);
     if (pass.number.isEmpty())
         return pass;
 
-    Table passes(db, QStringLiteral("Абонементы"));
-    passes.setFilter(Filter::equal(QStringLiteral("№Абонемента"), pass.number));
+    Table passes(db, PassTables::passes);
+    passes.setFilter(Filter::equal(PassTables::passNumber, pass.number));
     passes.first();
     if (passes.eof()) {
         pass.state = CurrentPass::State::Missing;
         return pass;
     }
-    if (ExpiredPassMarks::isExpired(passes.field(QStringLiteral("ДействуетДо")), today)) {
+    if (ExpiredPassMarks::isExpired(passes.field(PassTables::passLastDay), today)) {
         clients.edit();
-        clients.setField(QStringLiteral("№_абон"), QString());
+        clients.setField(PassTables::clientPass, QString());
         clients.post();
         pass.state = CurrentPass::State::Expired;
         return pass;
     }
     pass.state = CurrentPass::State::Valid;
-    pass.remaining = ValueText::parseWhole(passes.field(QStringLiteral("Остаток")));
-    pass.beds = passes.field(QStringLiteral("Солярий"));
+    pass.remaining = ValueText::parseWhole(passes.field(PassTables::passLeft));
+    pass.beds = passes.field(PassTables::passBeds);
     return pass;
 }
 

@@ -2,6 +2,7 @@
 
 #include "clients/ClientRegistry.h"
 #include "clients/ui/ClientTab.h"
+#include "core/Database.h"
 #include "core/Table.h"
 #include "core/ui/TableCursorModel.h"
 #include "passes/PassBalance.h"
@@ -247,7 +248,8 @@ TEST_F(SaleScreenTest, APassTypeGoesToTheIssueHookAndTheStagedPassIsShown) {
     ASSERT_TRUE(openScreen());
     // The first group is "Абонементы": the pass catalogue is listed.
     ASSERT_EQ(screen().goodsGrid()->model()->rowCount(), 1);
-    doubleClickRow(screen().goodsGrid(), 0); // no hook yet: nothing happens
+    screen().setIssuePass({});
+    EXPECT_TRUE(withModal([&] { doubleClickRow(screen().goodsGrid(), 0); }).isEmpty()) << "no hook: nothing";
 
     std::optional<PassOffer> offered;
     screen().setIssuePass([&](const PassOffer& offer) {
@@ -273,6 +275,34 @@ TEST_F(SaleScreenTest, APassTypeGoesToTheIssueHookAndTheStagedPassIsShown) {
     EXPECT_TRUE(find<QRadioButton>("BedButton2")->isChecked());
     EXPECT_EQ(basketCell(1, 0), QStringLiteral("A1"));
     EXPECT_EQ(text("TotalLabel"), QStringLiteral("1350"));
+}
+
+// The program's own issue-pass dialog stages the pass; the sale shows it and can use it at once.
+TEST_F(SaleScreenTest, APassIssuedThroughTheProgramsDialogIsUsableInTheSameSale) {
+    ctx().db.exec(QStringLiteral("INSERT INTO \"Типы абонементов\" (\"№_Типа\", \"Название абонемента\", "
+                                 "\"КоличествоМинут\", \"Цена\", \"Солярий\", \"ВремяДействия\", "
+                                 "\"Выдано, шт\", \"Используется\", \"refield1\") "
+                                 "VALUES ('1', 'Месяц', '30', '1500', '1,2', '3', '0', 'Да', 'Нет')"));
+    window().initialise(); // rebuilds the pass catalogue
+    addClient("Гришина");
+    ASSERT_TRUE(openScreen());
+    typeMinutes(QStringLiteral("20"));
+    ASSERT_EQ(screen().goodsGrid()->model()->rowCount(), 1);
+    const QString shown =
+        withModal([&] { doubleClickRow(screen().goodsGrid(), 0); },
+                  [&](QDialog& dialog) {
+                      auto* number = dialog.findChild<QLineEdit*>(QStringLiteral("NumberEdit"));
+                      auto* add = dialog.findChild<QPushButton*>(QStringLiteral("AddButton"));
+                      QTest::keyClicks(number, QStringLiteral("77001"));
+                      QTest::mouseClick(add, Qt::LeftButton);
+                  });
+    EXPECT_EQ(shown, QStringLiteral("TForm9"));
+    EXPECT_EQ(text("PassNumberLabel"), QStringLiteral("77001"));
+    EXPECT_EQ(text("FromPassLabel"), QStringLiteral("20"));
+    EXPECT_EQ(basketCell(0, 5), QStringLiteral("0"));
+    EXPECT_EQ(basketCell(1, 0), QStringLiteral("A1"));
+    EXPECT_EQ(text("TotalLabel"), QStringLiteral("1500"));
+    EXPECT_EQ(ctx().activeScreen, SaleScreen::screenCode);
 }
 
 // The open screen, painted, with every caption fitting its control. The picture is written for
