@@ -239,8 +239,11 @@ QWidget* SaleScreen::buildSessionBox(CurrencyLabels& currency) {
     bold.setBold(true);
     m_sessionSum->setFont(bold);
 
-    g->addWidget(m_minutes, 0, 0);
-    g->addWidget(m_minuteWord, 0, 1, 1, 2);
+    auto* minutesRow = new QHBoxLayout;
+    minutesRow->addWidget(m_minutes);
+    minutesRow->addWidget(m_minuteWord);
+    minutesRow->addStretch(1);
+    g->addLayout(minutesRow, 0, 0, 1, 3);
     auto* fromPass = label(QStringLiteral("Списать с абонемента:"));
     auto* fromPassUnit = label(QStringLiteral("минут"));
     g->addWidget(fromPass, 1, 0);
