@@ -213,6 +213,7 @@ void Program::wireScanner(Prompt& prompt) {
     });
     d.setTarget(ClientDialog::screenCode,
                 [this](const QString& code) { m_clientDialog->putScannedCode(code); });
+    d.setTarget(SaleScreen::screenCode, [this](const QString& code) { m_sale->putScannedCode(code); });
     d.setTarget(IssuePassDialog::screenCode,
                 [this](const QString& code) { m_issuePass->putScannedCode(code); });
     d.setTarget(CardNumberDialog::screenCode,

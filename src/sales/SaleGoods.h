@@ -15,6 +15,8 @@ inline const QString groupsTable = QStringLiteral("Список групп то�
 inline const QString passCatalogue = QStringLiteral("Копия Список товаров");
 inline const QString groupField = QStringLiteral("Название_группы");
 inline const QString nameField = QStringLiteral("Наименование");
+inline const QString codeField = QStringLiteral("Код");
+inline const QString barcodeField = QStringLiteral("ШтрихКод");
 // The group whose list is the pass catalogue instead of goods.
 inline const QString passGroup = QStringLiteral("Абонементы");
 inline constexpr int searchMaxLength = 15;

@@ -7,6 +7,7 @@
 #include "core/ui/TableCursorModel.h"
 #include "passes/PassBalance.h"
 #include "sales/ui/QuantityDialog.h"
+#include "scanner/ScannerDispatch.h"
 
 #include "clients/GuiSteps.h"
 #include "support/Printers.h"
@@ -275,6 +276,24 @@ TEST_F(SaleScreenTest, APassTypeGoesToTheIssueHookAndTheStagedPassIsShown) {
     EXPECT_TRUE(find<QRadioButton>("BedButton2")->isChecked());
     EXPECT_EQ(basketCell(1, 0), QStringLiteral("A1"));
     EXPECT_EQ(text("TotalLabel"), QStringLiteral("1350"));
+}
+
+TEST_F(SaleScreenTest, AScannedBarcodeAddsItsGoodsAndShowsItsGroup) {
+    Table goods(ctx().db, QStringLiteral("Список товаров"));
+    ASSERT_TRUE(goods.locate(QStringLiteral("Наименование"), QStringLiteral("Крем для загара")));
+    goods.edit();
+    goods.setField(QStringLiteral("ШтрихКод"), QStringLiteral("4600000000123"));
+    goods.post();
+    addClient("Рыбакова");
+    ASSERT_TRUE(openScreen()); // the first group, "Абонементы", is shown
+    ctx().activeScreen = SaleScreen::screenCode;
+    program->scannerDispatch().dispatch(QStringLiteral("0000"));
+    EXPECT_EQ(screen().basketGrid()->model()->rowCount(), 1) << "an unknown code changes nothing";
+    program->scannerDispatch().dispatch(QStringLiteral("4600000000123"));
+    program->scannerDispatch().dispatch(QStringLiteral("4600000000123"));
+    EXPECT_EQ(basketCell(1, 1), QStringLiteral("Крем для загара"));
+    EXPECT_EQ(basketCell(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(screen().groupGrid()->currentIndex().data().toString(), QStringLiteral("Кремы"));
 }
 
 // The program's own issue-pass dialog stages the pass; the sale shows it and can use it at once.

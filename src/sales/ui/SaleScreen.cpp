@@ -595,6 +595,27 @@ void SaleScreen::selectGroup(int row) {
     });
 }
 
+void SaleScreen::putScannedCode(const QString& code) {
+    runGuarded(m_prompt, [&] {
+        Table lookup(m_ctx.db, SaleGoods::goodsTable);
+        if (code.isEmpty() || !lookup.locate(SaleGoods::barcodeField, code))
+            return;
+        const QString group = lookup.field(SaleGoods::groupField);
+        const QString itemCode = lookup.field(SaleGoods::codeField);
+        m_search->clear();
+        for (int row = 0; row < m_groupModel->rowCount(); ++row)
+            if (m_groupModel->index(row, 0).data().toString() == group) {
+                m_groupGrid->setCurrentIndex(m_groupModel->index(row, 0));
+                break;
+            }
+        if (m_group != group)
+            m_goods->setFilter(SaleGoods::groupFilter(group)); // an item of a group not listed
+        if (!m_goods->locate(SaleGoods::codeField, itemCode))
+            return;
+        addGoods();
+    });
+}
+
 void SaleScreen::search(const QString& text) {
     runGuarded(m_prompt, [&] {
         if (text.isEmpty()) {

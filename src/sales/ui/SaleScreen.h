@@ -59,6 +59,9 @@ public:
     void addGoods();
     // Change mode of the quantity dialog for a goods line of the basket (0-based row).
     void changeLine(int row);
+    // A scanned code: the goods item with that barcode goes into the basket as a double click
+    // would put it, and its group is shown. An unknown code changes nothing.
+    void putScannedCode(const QString& code);
     void selectGroup(int row);
     void search(const QString& text);
     // Beds 2 to 16 are offered only up to the number of beds in use.
