@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Filter.h"
+#include "shop/ShopTables.h"
 
 #include <QString>
 
@@ -9,7 +10,7 @@ namespace helvant {
 // The goods lists of the Sale screen: one group's goods, the pass catalogue, or a quick search.
 namespace SaleGoods {
 
-inline const QString goodsTable = QStringLiteral("Список товаров");
+inline const QString& goodsTable = ShopTables::goods;
 inline const QString groupsTable = QStringLiteral("Список групп товаров");
 // The catalogue of pass types offered for sale, rebuilt from the pass types.
 inline const QString passCatalogue = QStringLiteral("Копия Список товаров");

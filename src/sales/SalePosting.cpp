@@ -1,0 +1,205 @@
+#include "sales/SalePosting.h"
+
+#include "beds/CancelInfo.h"
+#include "beds/LampHours.h"
+#include "board/BoardCommand.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/Decimal.h"
+#include "core/Filter.h"
+#include "core/SharedTables.h"
+#include "core/Table.h"
+#include "core/ValueText.h"
+#include "passes/PassDeduction.h"
+#include "passes/PassTables.h"
+#include "sales/SaleState.h"
+#include "sales/SaleTables.h"
+#include "shop/GoodsMovements.h"
+
+namespace helvant {
+
+namespace {
+
+// The staged pass of the sale, inserted as a pass of the client; gives its number.
+QString issueStagedPass(Database& db) {
+    Table staged(db, PassTables::stagedPass);
+    staged.first();
+    if (staged.eof() || staged.field(PassTables::passNumber).isEmpty())
+        throw DataError(QStringLiteral("Абонемент продажи не найден"));
+    const QString number = staged.field(PassTables::passNumber);
+
+    Table passes(db, PassTables::passes);
+    passes.setFilter(Filter::equal(PassTables::passNumber, number));
+    passes.insert();
+    for (const QString& field :
+         {PassTables::passNumber, PassTables::passClient, PassTables::passType, PassTables::passName,
+          PassTables::passMinutes, PassTables::passLeft, PassTables::passBeds, PassTables::passLastDay})
+        passes.setField(field, staged.field(field));
+    passes.setField(PassTables::passIssued, ValueText::dateTimeText(db.clock().now()));
+    passes.post();
+
+    const QString type = staged.field(PassTables::passType);
+    Table types(db, PassTables::types);
+    types.setFilter(Filter::equal(PassTables::typeNumber, type));
+    types.first();
+    if (!types.eof()) {
+        const std::int64_t issued = ValueText::tryParseWhole(types.field(PassTables::typeIssued)).value_or(0);
+        types.edit();
+        types.setField(PassTables::typeIssued, ValueText::wholeText(issued + 1));
+        types.post();
+    }
+    return number;
+}
+
+void writeCancelInfo(Database& db, int bed, const QString& client, const QString& saleNumber,
+                     const QString& sessionSum, std::int64_t minutes) {
+    Table info(db, CancelInfo::table);
+    info.setFilter(Filter::equal(CancelInfo::bed, QString::number(bed)));
+    info.first();
+    if (info.eof()) {
+        info.insert();
+        info.setField(CancelInfo::bed, QString::number(bed));
+    } else {
+        info.edit();
+    }
+    info.setField(CancelInfo::client, client);
+    info.setField(CancelInfo::date, ValueText::dateText(db.clock().today()));
+    info.setField(CancelInfo::sale, saleNumber);
+    info.setField(CancelInfo::sum, sessionSum);
+    info.setField(CancelInfo::minutes, ValueText::wholeText(minutes));
+    info.post();
+}
+
+// The client's spent total, a newly sold pass and the use of the client's pass.
+void postClient(Database& db, const SaleState& sale, bool sellsPass) {
+    Table client(db, ClientTable::name);
+    client.setFilter(Filter::equal(ClientTable::number, QString::number(sale.clientNumber())));
+    client.first();
+    if (client.eof())
+        throw DataError(QStringLiteral("Клиент №%1 не найден").arg(sale.clientNumber()));
+    const Decimal spent = Decimal::parseOrZero(client.field(ClientTable::spent));
+    client.edit();
+    client.setField(ClientTable::spent, formatAmount(spent + sale.total()));
+    if (sellsPass)
+        client.setField(ClientTable::pass, issueStagedPass(db));
+    client.post();
+    if (sale.passMinutes() != 0 && !sale.ignorePass())
+        PassDeduction::deductPass(db, client, sale.sessionMinutes().fromPass);
+}
+
+void postHeader(Database& db, const AppContext& ctx, const SaleState& sale, std::int64_t clientNumber) {
+    const QDateTime now = db.clock().now();
+    const QString date = ValueText::dateText(now.date());
+    Table header(db, SaleTables::sales);
+    header.setFilter(Filter::equal(SaleTables::date, date));
+    header.insert();
+    header.setField(SaleTables::number, QString::number(sale.saleNumber()));
+    header.setField(SaleTables::clientNumber, QString::number(clientNumber));
+    header.setField(SaleTables::date, date);
+    header.setField(SaleTables::time, ValueText::timeText(now.time()));
+    header.setField(SaleTables::admin, ctx.currentAdmin);
+    header.setField(SaleTables::client, sale.clientLabel());
+    header.setField(SaleTables::total, formatAmount(sale.total()));
+    header.setField(SaleTables::discount, formatAmount(sale.discount()));
+    header.setField(SaleTables::payment, sale.payment() == SaleState::Payment::Card ? SaleState::cardMethod
+                                                                                    : SaleState::cashMethod);
+    header.setField(SaleTables::fromPass, ValueText::wholeText(sale.sessionMinutes().fromPass));
+    header.post();
+}
+
+// One stored line per basket line, in basket order; goods lines also log their movement and
+// take their stock.
+void postLines(Database& db, const AppContext& ctx, Basket& basket, const QString& saleNumber) {
+    Table source(db, basket.table().name());
+    source.setSort(basket.table().sortField());
+    Table lines(db, SaleTables::lines);
+    bool session = true;
+    for (source.first(); !source.eof(); source.next()) {
+        const QDateTime now = db.clock().now();
+        const QString date = ValueText::dateText(now.date());
+        const QString code = source.field(SaleTables::Basket::code);
+        const QString name = source.field(SaleTables::Basket::name);
+        const QString quantity = source.field(SaleTables::Basket::quantity);
+        lines.setFilter(Filter::allOf(
+            {Filter::equal(SaleTables::date, date), Filter::equal(SaleTables::number, saleNumber)}));
+        lines.insert();
+        lines.setField(SaleTables::number, saleNumber);
+        lines.setField(SaleTables::date, date);
+        lines.setField(SaleTables::time, ValueText::timeText(now.time()));
+        lines.setField(SaleTables::code, code);
+        lines.setField(SaleTables::itemName, name);
+        lines.setField(SaleTables::quantity, quantity);
+        lines.setField(SaleTables::price, source.field(SaleTables::Basket::price));
+        lines.setField(SaleTables::discounted, source.field(SaleTables::Basket::discountedPrice));
+        lines.setField(SaleTables::sum, source.field(SaleTables::Basket::sum));
+        lines.post();
+        const bool goods = !session && !code.startsWith(SaleTables::passCodePrefix);
+        session = false;
+        if (!goods)
+            continue;
+        GoodsMovements::append(db, db.clock(),
+                               {GoodsMovements::sale, code, name, quantity, ctx.currentAdmin});
+        GoodsMovements::takeSold(db, code, quantity);
+    }
+}
+
+// The money part of the session: the `Сумма` of the basket's first line.
+QString sessionSum(Database& db, Basket& basket) {
+    Table source(db, basket.table().name());
+    source.setSort(basket.table().sortField());
+    source.first();
+    return source.eof() ? QStringLiteral("0") : source.field(SaleTables::Basket::sum);
+}
+
+// The run state of the bed, changed only once the sale is stored.
+void loadBed(AppContext& ctx, PostedSale& posted, bool clientShown) {
+    const auto bed = static_cast<std::size_t>(posted.bed);
+    if (posted.bed == 0)
+        return;
+    if (clientShown)
+        ctx.bedMinutes[bed] = static_cast<int>(posted.minutes);
+    if (posted.minutes <= 0)
+        return;
+    if (ctx.boardPresent) {
+        const auto command = BoardCommand::setTime(posted.bed, posted.minutes * 60, kCoolingSeconds);
+        posted.commandQueued = command && ctx.pendingCommand.set(*command);
+        ctx.bedBusy[bed] = true;
+        ctx.bedMinutes[bed] = static_cast<int>(posted.minutes);
+    }
+    ctx.bedCancelAllowed[bed] = true;
+}
+
+} // namespace
+
+PostedSale postSale(AppContext& ctx, SaleState& sale) {
+    Database& db = ctx.db;
+    PostedSale posted;
+    posted.saleNumber = sale.saleNumber();
+    posted.bed = sale.checkedBed();
+    posted.minutes = posted.bed != 0 ? sale.minutes() : 0;
+    posted.clientLabel = sale.clientLabel();
+    const bool clientShown = sale.clientLabel() != SaleState::noClient;
+    const QString saleNumber = QString::number(posted.saleNumber);
+
+    Transaction tx(db);
+    std::int64_t clientNumber = ClientTable::anonymousClient;
+    if (clientShown) {
+        clientNumber = sale.clientNumber();
+        // With every bed busy there is no session, and no busy bed's record is overwritten.
+        if (posted.bed != 0)
+            writeCancelInfo(db, posted.bed, sale.clientLabel(), saleNumber, sessionSum(db, sale.basket()),
+                            posted.minutes);
+        postClient(db, sale, sale.basket().hasPassLine());
+    }
+    postHeader(db, ctx, sale, clientNumber);
+    postLines(db, ctx, sale.basket(), saleNumber);
+    if (posted.bed != 0)
+        LampHours::countSale(db, posted.bed, static_cast<int>(posted.minutes));
+    tx.commit();
+
+    loadBed(ctx, posted, clientShown);
+    return posted;
+}
+
+} // namespace helvant

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace helvant {
+
+// The shop's tables and their fields, named once.
+namespace ShopTables {
+
+// The goods catalogue with the stock of every article.
+inline const QString goods = QStringLiteral("Список товаров");
+namespace Goods {
+inline const QString code = QStringLiteral("Код");
+inline const QString name = QStringLiteral("Наименование");
+inline const QString inStock = QStringLiteral("В_наличии");
+inline const QString sold = QStringLiteral("Продано");
+} // namespace Goods
+
+// The append-only log of every change of stock.
+inline const QString movements = QStringLiteral("ДвижениеТоваров");
+namespace Movements {
+inline const QString date = QStringLiteral("Дата");
+inline const QString time = QStringLiteral("Время");
+inline const QString code = QStringLiteral("Код");
+inline const QString name = QStringLiteral("Наименование");
+inline const QString quantity = QStringLiteral("Количество");
+inline const QString action = QStringLiteral("Действие");
+inline const QString admin = QStringLiteral("Администратор");
+} // namespace Movements
+
+} // namespace ShopTables
+
+} // namespace helvant
