@@ -37,6 +37,7 @@
 #include "passes/ui/ClientPassesWindow.h"
 #include "passes/ui/IssuePassDialog.h"
 #include "reports/ui/ReportsScreen.h"
+#include "sales/SalePosting.h"
 #include "sales/ui/QuantityDialog.h"
 #include "sales/ui/SaleScreen.h"
 #include "scanner/ScannerDispatch.h"
@@ -125,6 +126,11 @@ void Program::createScreens(Prompt& prompt) {
     m_clientTab->setOpenSale([this] { m_sale->openSale(); });
     m_journalTab->setOpenSale([this] { m_sale->openSale(); });
     m_sale->setIssuePass([this](const PassOffer& offer) { m_issuePass->openFor(offer); });
+    m_sale->setPostSale([this] {
+        const PostedSale posted = postSale(*m_ctx, m_sale->state());
+        if (posted.minutes > 0)
+            m_bedColumn->panel(posted.bed)->setClientLabel(posted.clientLabel);
+    });
     QObject::connect(m_issuePass.get(), &IssuePassDialog::passAdded, m_sale.get(),
                      [this] { m_sale->passAdded(); });
     m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N1")));

@@ -1,7 +1,10 @@
 #include "sales/ui/SaleScreen.h"
 
+#include "beds/ui/BedColumn.h"
+#include "beds/ui/BedPanel.h"
 #include "clients/ClientRegistry.h"
 #include "clients/ui/ClientTab.h"
+#include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Table.h"
 #include "core/ui/TableCursorModel.h"
@@ -176,7 +179,7 @@ TEST_F(SaleScreenTest, MinutesBedAndCashDriveTheAmounts) {
     QTest::keyClicks(cash, QStringLiteral("700"));
     EXPECT_EQ(text("ChangeLabel"), QStringLiteral("47,5"));
     EXPECT_TRUE(screen().state().postingAllowed());
-    EXPECT_FALSE(find<QPushButton>("SaleButton")->isEnabled()) << "posting is not there yet";
+    EXPECT_TRUE(find<QPushButton>("SaleButton")->isEnabled());
     QPushButton* quick = find<QPushButton>("QuickFillButton");
     EXPECT_TRUE(quick->isEnabled());
     QTest::mouseClick(quick, Qt::LeftButton);
@@ -326,6 +329,42 @@ TEST_F(SaleScreenTest, APassIssuedThroughTheProgramsDialogIsUsableInTheSameSale)
 
 // The open screen, painted, with every caption fitting its control. The picture is written for
 // a look by eye when HELVANT_GRAB_DIR names a directory.
+TEST_F(SaleScreenTest, SaleStoresTheSaleClosesAndShowsTheClientOnTheBed) {
+    addClient("Воронова");
+    const QString label = ClientRegistry::currentLabel(ctx().clients);
+    ASSERT_TRUE(openScreen());
+    ctx().activeScreen = SaleScreen::screenCode;
+    QTest::mouseClick(find<QRadioButton>("BedButton3"), Qt::LeftButton);
+    typeMinutes(QStringLiteral("10"));
+    QPushButton* sale = find<QPushButton>("SaleButton");
+    const auto salesStored = [&] {
+        return Table(ctx().db, QStringLiteral("Продажи")).recordCount();
+    };
+
+    // A refused write: the error is shown, nothing is stored, the screen keeps its basket.
+    ctx().db.exec(QStringLiteral("CREATE TRIGGER fault BEFORE INSERT ON \"СоставПродаж\" "
+                                 "BEGIN SELECT RAISE(ABORT, 'диск полон'); END"));
+    ASSERT_TRUE(sale->isEnabled());
+    QTest::mouseClick(sale, Qt::LeftButton);
+    ASSERT_EQ(prompt.errors.size(), 1);
+    EXPECT_TRUE(prompt.errors[0].contains(QStringLiteral("диск полон"))) << prompt.errors[0].toStdString();
+    EXPECT_TRUE(screen().isVisible());
+    EXPECT_EQ(salesStored(), 0);
+    EXPECT_EQ(basketCell(0, 2), QStringLiteral("10"));
+    EXPECT_EQ(ctx().bedMinutes[3], 0);
+
+    ctx().db.exec(QStringLiteral("DROP TRIGGER fault"));
+    QTest::mouseClick(sale, Qt::LeftButton);
+    EXPECT_FALSE(screen().isVisible());
+    EXPECT_EQ(ctx().activeScreen, 1);
+    EXPECT_EQ(salesStored(), 1);
+    EXPECT_EQ(ctx().bedMinutes[3], 10);
+    EXPECT_TRUE(ctx().bedCancelAllowed[3]);
+    QLabel* client = program->bedColumn().panel(3)->findChild<QLabel*>(QStringLiteral("ClientLabel"));
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->text(), label);
+}
+
 TEST_F(SaleScreenTest, TheOpenScreenShowsEveryTextWhole) {
     Table beds(ctx().db, QStringLiteral("Солярии"));
     beds.locate(QStringLiteral("№"), QStringLiteral("1"));

@@ -445,8 +445,9 @@ void SaleScreen::wire() {
             });
     });
     connect(m_sale, &QPushButton::clicked, this, [this] {
-        if (m_postSale && m_state.postingAllowed())
-            runGuarded(m_prompt, m_postSale);
+        // A sale that failed stored nothing: the screen stays open with its basket.
+        if (m_postSale && m_state.postingAllowed() && runGuarded(m_prompt, m_postSale))
+            accept();
     });
     connect(m_removeSelected, &QPushButton::clicked, this, [this] {
         const QModelIndex current = m_basketGrid->currentIndex();

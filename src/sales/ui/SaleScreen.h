@@ -49,7 +49,8 @@ public:
     // A double click on a pass type hands the offer to the issue-pass dialog, which stages the
     // pass and then calls passAdded().
     void setIssuePass(std::function<void(const PassOffer&)> issuePass) { m_issuePass = std::move(issuePass); }
-    // Posting the sale; until it is set "Продажа" stays disabled.
+    // Posting the sale; until it is set "Продажа" stays disabled. The screen closes when it
+    // returns and stays open when it throws.
     void setPostSale(std::function<void()> postSale);
     void passAdded();
     // The goods quantity dialog, created after this screen.
