@@ -1,8 +1,13 @@
 #include "beds/BedPoll.h"
 
+#include "beds/CancelInfo.h"
 #include "board/BoardCommand.h"
 #include "board/BoardRequester.h"
 #include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/Filter.h"
+#include "core/Table.h"
+#include "core/ValueText.h"
 
 namespace helvant {
 
@@ -65,12 +70,36 @@ void BedPoll::statusCame(int bed, const std::optional<QString>& answer) {
     const auto status = BoardAnswer::decodeStatus(*answer);
     if (!status)
         return;
-    if (status->state == BedState::Idle)
-        m_ctx.bedBusy[static_cast<std::size_t>(bed)] = false;
+    restoreAfterStart(bed, status->state);
+    m_ctx.bedBusy[static_cast<std::size_t>(bed)] = status->state != BedState::Idle;
     m_ctx.bedState[static_cast<std::size_t>(bed)] = static_cast<int>(status->state);
     m_ctx.bedRemaining[static_cast<std::size_t>(bed)] = status->tanningLeft;
     if (m_onPolled)
         m_onPolled(Polled{bed, *status});
+}
+
+void BedPoll::restoreAfterStart(int bed, BedState state) {
+    const auto b = static_cast<std::size_t>(bed);
+    if (m_answered[b])
+        return;
+    m_answered[b] = true;
+    if (state != BedState::Waiting || m_ctx.bedBusy[b])
+        return;
+    // Only a record of today's sale can describe the session the bed is waiting with.
+    try {
+        Table info(m_ctx.db, CancelInfo::table);
+        info.setFilter(Filter::equal(CancelInfo::bed, QString::number(bed)));
+        info.first();
+        if (info.eof() || info.field(CancelInfo::date) != ValueText::dateText(m_ctx.clock.today()))
+            return;
+        const auto minutes = ValueText::tryParseWhole(info.field(CancelInfo::minutes));
+        if (!minutes || *minutes <= 0)
+            return;
+        m_ctx.bedMinutes[b] = static_cast<int>(*minutes);
+        m_ctx.bedCancelAllowed[b] = true;
+    } catch (const DataError&) {
+        // Without a readable record the bed stays as a fresh start leaves it: busy, not cancellable.
+    }
 }
 
 void BedPoll::requestStartStop(int bed) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "board/BoardAnswer.h"
+#include "core/SharedTables.h"
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -42,7 +44,9 @@ public:
 
     // One tick. When the answer comes, the polled bed's run state is updated and the handler
     // called; nothing changes when the board is absent, the bed did not answer or the answer
-    // made no sense (the panel then keeps what it showed).
+    // made no sense (the panel then keeps what it showed). A bed the board reports in any state
+    // but idle is busy, so it can't be sold twice even when its sale was made before the program
+    // was restarted.
     void tick();
     // The bed polled by the last tick.
     int pollCursor() const { return m_cursor; }
@@ -54,12 +58,16 @@ public:
 
 private:
     void statusCame(int bed, const std::optional<QString>& answer);
+    // The first answer of a bed in this run: a bed still loaded by an earlier run's sale takes back
+    // that sale's minutes and may be cancelled.
+    void restoreAfterStart(int bed, BedState state);
 
     AppContext& m_ctx;
     BoardRequester& m_board;
     PolledHandler m_onPolled;
     int m_cursor = 1;
     bool m_inFlight = false;
+    std::array<bool, kMaxBeds + 1> m_answered{};
 };
 
 } // namespace helvant

@@ -220,3 +220,45 @@ TEST_F(BedPollTest, AColsolBeyondSixteenPollsTheSixteenBedsInTurn) {
     tick();
     EXPECT_EQ(board.polledBeds(), (QList<int>{1, 1}));
 }
+
+TEST_F(BedPollTest, AfterARestartABedTheBoardStillRunsIsBusyAndTodaysWaitingSaleMayBeCancelled) {
+    const struct {
+        int bed;
+        const char* answer;
+        const char* recordDate;
+        const char* recordMinutes;
+        bool busy;
+        int minutes;
+        bool cancellable;
+        const char* why;
+    } cases[] = {
+        {1, "20600180", "16.12.2026", "10", true, 10, true, "waiting with today's sale"},
+        {2, "20600180", "15.12.2026", "10", true, 0, false, "yesterday's record tells nothing"},
+        {3, "30300180", "16.12.2026", "10", true, 0, false, "tanning: busy, not cancellable"},
+        {4, "10000090", "16.12.2026", "10", true, 0, false, "cooling is busy too"},
+        {5, "00000000", "16.12.2026", "10", false, 0, false, "idle"},
+        {6, "20600180", "16.12.2026", "0", true, 0, false, "the record is of a sale of goods only"},
+    };
+    ctx.bedCount = 6;
+    for (const auto& c : cases) {
+        board.states[c.bed] = QString::fromUtf8(c.answer);
+        tmp.db->exec(
+            QStringLiteral("UPDATE \"ИнформацияДляСброса\" SET \"Дата\" = ?, \"Минуты\" = ? WHERE \"№\" = ?"),
+            {QString::fromUtf8(c.recordDate), QString::fromUtf8(c.recordMinutes), c.bed});
+    }
+    for (int i = 0; i < ctx.bedCount; ++i)
+        ASSERT_TRUE(tick().has_value());
+    for (const auto& c : cases) {
+        EXPECT_EQ(ctx.bedBusy[c.bed], c.busy) << c.why;
+        EXPECT_EQ(ctx.bedMinutes[c.bed], c.minutes) << c.why;
+        EXPECT_EQ(ctx.bedCancelAllowed[c.bed], c.cancellable) << c.why;
+    }
+
+    // Cancelled in this run while the board still reports waiting: the record is not read again.
+    ctx.bedCancelAllowed[1] = false;
+    ctx.bedBusy[1] = false;
+    for (int i = 0; i < ctx.bedCount; ++i)
+        tick();
+    EXPECT_FALSE(ctx.bedCancelAllowed[1]);
+    EXPECT_TRUE(ctx.bedBusy[1]);
+}
