@@ -1,5 +1,6 @@
 // Backups of a busy salon's database (about 180 MB: 50 000 clients, 400 000 sales, 1 000 000 sale
 // lines, ten years of journal). The database is generated once next to the benchmark and reused.
+#include "BenchSupport.h"
 #include "LargeDatabase.h"
 
 #include "backup/BackupJob.h"
@@ -27,28 +28,6 @@ using namespace helvant;
 
 namespace {
 
-ManualClock& benchClock() {
-    static ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
-    return clock;
-}
-
-QString largePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-large.db"));
-}
-
-// The program's own connection: open all along, as it is while the salon works.
-Database& largeDb() {
-    static std::unique_ptr<Database> db = [] {
-        const QString path = largePath();
-        const bool fresh = !QFileInfo::exists(path);
-        auto d = std::make_unique<Database>(path, benchClock());
-        if (fresh)
-            fillLargeDatabase(*d, LargeDatabaseSize{});
-        return d;
-    }();
-    return *db;
-}
-
 double ms(qint64 ns) {
     return static_cast<double>(ns) / 1e6;
 }
@@ -56,39 +35,40 @@ double ms(qint64 ns) {
 // One whole backup on the calling thread: the consistent copy, its integrity check, the rename
 // and rotation.
 void BM_BackupLargeDatabase(benchmark::State& state) {
-    largeDb();
+    bench::largeDatabase();
     QTemporaryDir folder;
     BackupRequest request;
-    request.databasePath = largePath();
+    request.databasePath = bench::largeDatabasePath();
     request.folder = folder.path();
     request.retention = {1, 0, 0};
     for (auto _ : state) {
-        benchClock().advanceSeconds(1);
-        request.now = benchClock().now();
+        bench::clock().advanceSeconds(1);
+        request.now = bench::clock().now();
         const BackupOutcome outcome = BackupJob::run(request);
         if (!outcome.ok)
             state.SkipWithError(outcome.message.toUtf8().constData());
     }
-    state.counters["MB"] = static_cast<double>(QFileInfo(largePath()).size()) / (1024.0 * 1024.0);
+    state.counters["MB"] =
+        static_cast<double>(QFileInfo(bench::largeDatabasePath()).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BackupLargeDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Its two parts apart: the consistent copy, and the integrity check of the copy.
 void BM_CopyOnly(benchmark::State& state) {
-    largeDb();
+    bench::largeDatabase();
     QTemporaryDir folder;
     const QString target = QDir(folder.path()).filePath(QStringLiteral("copy.db"));
     for (auto _ : state)
-        if (const QString e = OnlineCopy::copy(largePath(), target); !e.isEmpty())
+        if (const QString e = OnlineCopy::copy(bench::largeDatabasePath(), target); !e.isEmpty())
             state.SkipWithError(e.toUtf8().constData());
 }
 BENCHMARK(BM_CopyOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_IntegrityCheckOnly(benchmark::State& state) {
-    largeDb();
+    bench::largeDatabase();
     QTemporaryDir folder;
     const QString target = QDir(folder.path()).filePath(QStringLiteral("copy.db"));
-    OnlineCopy::copy(largePath(), target);
+    OnlineCopy::copy(bench::largeDatabasePath(), target);
     for (auto _ : state)
         if (const QString e = OnlineCopy::verify(target); !e.isEmpty())
             state.SkipWithError(e.toUtf8().constData());
@@ -113,11 +93,11 @@ void postLine(Database& db) {
 }
 
 void BM_BackupInBackground(benchmark::State& state) {
-    Database& db = largeDb();
+    Database& db = bench::largeDatabase();
     QTemporaryDir dataDir;
     InstallSettings settings(dataDir.path());
-    settings.setDatabasePath(largePath());
-    BackupService service(settings, benchClock());
+    settings.setDatabasePath(bench::largeDatabasePath());
+    BackupService service(settings, bench::clock());
     bool ok = true;
     QObject::connect(&service, &BackupService::finished, [&](const BackupOutcome& o) { ok = ok && o.ok; });
     double idleWriteMax = 0;
@@ -133,7 +113,7 @@ void BM_BackupInBackground(benchmark::State& state) {
     double writeMax = 0;
     int writes = 0;
     for (auto _ : state) {
-        benchClock().advanceSeconds(1);
+        bench::clock().advanceSeconds(1);
         QElapsedTimer t;
         t.start();
         double cpu = threadCpuMs();

@@ -2,6 +2,7 @@
 // holding a pass (half of them run out). One keystroke sets the list filter, reloads the grid's
 // model and reads the rows the grid shows, with the expired-pass marks of the pass column.
 // The whole program is started on the database so the grid, its model and marks are the real ones.
+#include "BenchSupport.h"
 #include "LargeDatabase.h"
 
 #include "app/Program.h"
@@ -29,21 +30,9 @@ using namespace helvant;
 
 namespace {
 
-const ManualClock& benchClock() {
-    static ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
-    return clock;
-}
-
-class SilentPrompt final : public Prompt {
-public:
-    bool askYesNo(const QString&) override { return false; }
-    void showError(const QString& text) override { qWarning("%s", qPrintable(text)); }
-    void showInfo(const QString&) override {}
-};
-
 // The passes the generated clients hold: "100000" + client index for every seventh client.
 void addPasses(Database& db, int clients) {
-    const Date today = benchClock().today();
+    const Date today = bench::clock().today();
     Transaction tx(db);
     for (int i = 0; i < clients; i += 7) {
         const QString validUntil =
@@ -63,7 +52,7 @@ struct Salon {
         QDir().mkpath(dir);
         settings = std::make_unique<InstallSettings>(dir);
         if (!QFileInfo::exists(settings->databasePath())) {
-            Database db(settings->databasePath(), benchClock());
+            Database db(settings->databasePath(), bench::clock());
             LargeDatabaseSize size;
             size.sales = 0;
             size.saleLines = 0;
@@ -71,7 +60,7 @@ struct Salon {
             fillLargeDatabase(db, size);
             addPasses(db, size.clients);
         }
-        program = Program::start(*settings, benchClock(), prompt);
+        program = Program::start(*settings, bench::clock(), prompt);
         if (!program)
             qFatal("the program did not start on the benchmark database");
         MainWindow& w = program->mainWindow();
@@ -102,7 +91,7 @@ struct Salon {
         return marked;
     }
 
-    SilentPrompt prompt;
+    bench::SilentPrompt prompt;
     std::unique_ptr<InstallSettings> settings;
     std::unique_ptr<Program> program;
 };

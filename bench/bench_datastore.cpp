@@ -1,5 +1,6 @@
 // Data layer on a busy salon's database: 50 000 clients, 400 000 sales, 1 000 000 sale lines,
 // ten years of journal. The database is generated once next to the benchmark and reused.
+#include "BenchSupport.h"
 #include "LargeDatabase.h"
 
 #include "core/Clock.h"
@@ -19,27 +20,6 @@ using namespace helvant;
 
 namespace {
 
-const ManualClock& benchClock() {
-    static ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
-    return clock;
-}
-
-QString largePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-large.db"));
-}
-
-Database& largeDb() {
-    static std::unique_ptr<Database> db = [] {
-        const QString path = largePath();
-        const bool fresh = !QFileInfo::exists(path);
-        auto d = std::make_unique<Database>(path, benchClock());
-        if (fresh)
-            fillLargeDatabase(*d, LargeDatabaseSize{});
-        return d;
-    }();
-    return *db;
-}
-
 Filter clientSearch(const QString& text) {
     return Filter::anyOf({Filter::startsWith(QStringLiteral("Фамилия"), text),
                           Filter::startsWith(QStringLiteral("Имя"), text),
@@ -48,7 +28,7 @@ Filter clientSearch(const QString& text) {
 
 // One keystroke of the quick search: filter, count, and read the rows a grid shows.
 void BM_QuickSearchCyrillicPrefix(benchmark::State& state) {
-    Table clients(largeDb(), QStringLiteral("Клиенты"));
+    Table clients(bench::largeDatabase(), QStringLiteral("Клиенты"));
     clients.setSort(QStringLiteral("№"));
     const QStringList texts{QStringLiteral("ив"), QStringLiteral("Иванова1"), QStringLiteral("пет"),
                             QStringLiteral("ОЛЬ")};
@@ -66,7 +46,7 @@ BENCHMARK(BM_QuickSearchCyrillicPrefix)
     ->ReportAggregatesOnly();
 
 void BM_LocateByKey(benchmark::State& state) {
-    Table clients(largeDb(), QStringLiteral("Клиенты"));
+    Table clients(bench::largeDatabase(), QStringLiteral("Клиенты"));
     clients.setSort(QStringLiteral("№"));
     clients.first();
     int k = 1;
@@ -78,8 +58,8 @@ void BM_LocateByKey(benchmark::State& state) {
 BENCHMARK(BM_LocateByKey)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
 void BM_FilterSalesToOneDay(benchmark::State& state) {
-    Table sales(largeDb(), QStringLiteral("Продажи"));
-    const Date today = benchClock().today();
+    Table sales(bench::largeDatabase(), QStringLiteral("Продажи"));
+    const Date today = bench::clock().today();
     int d = 0;
     for (auto _ : state) {
         sales.setFilter(Filter::equal(QStringLiteral("Дата"), today.addDays(-(d++ % 3000)).text()));
@@ -91,14 +71,14 @@ BENCHMARK(BM_FilterSalesToOneDay)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 // Start-up's share: open the file and the main window's nine tables with their sort and filter.
 void BM_OpenDatabaseAndMainTables(benchmark::State& state) {
-    largeDb();
+    bench::largeDatabase();
     for (auto _ : state) {
-        Database db(largePath(), benchClock());
+        Database db(bench::largeDatabasePath(), bench::clock());
         Table clients(db, QStringLiteral("Клиенты"));
         clients.setSort(QStringLiteral("№"));
         Table journal(db, QStringLiteral("Журнал"));
         journal.setSort(QStringLiteral("Время"));
-        journal.setFilter(Filter::equal(QStringLiteral("Дата"), benchClock().today().addDays(-1).text()));
+        journal.setFilter(Filter::equal(QStringLiteral("Дата"), bench::clock().today().addDays(-1).text()));
         Table reset(db, QStringLiteral("ИнформацияДляСброса"));
         Table params(db, QStringLiteral("params"));
         Table movements(db, QStringLiteral("ДвижениеТоваров"));

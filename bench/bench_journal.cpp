@@ -2,6 +2,7 @@
 // five cells): showing a day, the next or previous day, the next-booking refresh of the sixteen
 // bed panels, and the check that adds the coming 22 dates. The whole program is started on the
 // database, so the grid, its model, the panels and the progress window are the real ones.
+#include "BenchSupport.h"
 #include "LargeDatabase.h"
 
 #include "app/Program.h"
@@ -32,18 +33,6 @@ using namespace helvant;
 
 namespace {
 
-const ManualClock& benchClock() {
-    static ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
-    return clock;
-}
-
-class SilentPrompt final : public Prompt {
-public:
-    bool askYesNo(const QString&) override { return false; }
-    void showError(const QString& text) override { qWarning("%s", qPrintable(text)); }
-    void showInfo(const QString&) override {}
-};
-
 struct Salon {
     Salon() {
         const QString dir =
@@ -51,13 +40,13 @@ struct Salon {
         QDir().mkpath(dir);
         settings = std::make_unique<InstallSettings>(dir);
         if (!QFileInfo::exists(settings->databasePath())) {
-            Database db(settings->databasePath(), benchClock());
+            Database db(settings->databasePath(), bench::clock());
             LargeDatabaseSize size; // ten years of journal, up to yesterday
             size.sales = 0;
             size.saleLines = 0;
             fillLargeDatabase(db, size);
         }
-        program = Program::start(*settings, benchClock(), prompt);
+        program = Program::start(*settings, bench::clock(), prompt);
         if (!program)
             qFatal("the program did not start on the benchmark database");
         MainWindow& w = program->mainWindow();
@@ -80,7 +69,7 @@ struct Salon {
     // The journal as the generator found it: nothing from today on.
     void dropComingDays() {
         Table journal(program->context().db, JournalTable::name);
-        const Date today = benchClock().today();
+        const Date today = bench::clock().today();
         for (int d = 0; d <= 21; ++d) {
             journal.setFilter(Filter::equal(JournalTable::date, today.addDays(d).text()));
             journal.removeAll();
@@ -107,7 +96,7 @@ struct Salon {
                 benchmark::DoNotOptimize(m.data(m.index(r, c), Qt::DisplayRole));
     }
 
-    SilentPrompt prompt;
+    bench::SilentPrompt prompt;
     std::unique_ptr<InstallSettings> settings;
     std::unique_ptr<Program> program;
 };
@@ -120,7 +109,7 @@ Salon& salon() {
 // A date picked in the picker: the grid filtered to it and its visible rows read.
 void BM_ShowDay(benchmark::State& state) {
     Salon& s = salon();
-    const QDate today = benchClock().now().date();
+    const QDate today = bench::clock().now().date();
     int k = 0;
     for (auto _ : state) {
         s.window().journalDate()->setDate(today.addDays(-1 - (k++ * 97) % 3600));
@@ -132,7 +121,7 @@ void BM_ShowDay(benchmark::State& state) {
 // "След. день" or "Пред. день" pressed: the neighbouring day shown.
 void BM_NeighbourDay(benchmark::State& state) {
     Salon& s = salon();
-    s.window().journalDate()->setDate(benchClock().now().date().addDays(-1800));
+    s.window().journalDate()->setDate(bench::clock().now().date().addDays(-1800));
     auto* button = s.window().journalBar()->findChild<QPushButton*>(
         state.range(0) == 0 ? QStringLiteral("Button2") : QStringLiteral("Button1"));
     state.SetLabel(state.range(0) == 0 ? "next day" : "previous day");

@@ -2,6 +2,7 @@
 // years): one year (about 40 000 sales, 100 000 lines), five and ten years, built and saved as
 // the Reports screen's worker does it, on its own read-only connection. Each run states the
 // peak memory the process reached during it (the high-water mark is reset before the run).
+#include "BenchSupport.h"
 #include "LargeDatabase.h"
 
 #include "core/Clock.h"
@@ -21,18 +22,13 @@ using namespace helvant;
 
 namespace {
 
-const ManualClock& benchClock() {
-    static ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
-    return clock;
-}
-
 QString databasePath() {
     const QString dir =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-reports"));
     QDir().mkpath(dir);
     const QString path = QDir(dir).filePath(QStringLiteral("base1.db"));
     if (!QFileInfo::exists(path)) {
-        Database db(path, benchClock());
+        Database db(path, bench::clock());
         fillLargeDatabase(db, LargeDatabaseSize{});
     }
     return path;
@@ -60,13 +56,13 @@ void salesReport(benchmark::State& state, int days) {
     QTemporaryDir out;
     ReportRequest request;
     request.kind = 0;
-    request.last = benchClock().today();
+    request.last = bench::clock().today();
     request.first = request.last.addDays(-(days - 1));
     request.path = QDir(out.path()).filePath(QStringLiteral("Продажи.xlsx"));
     double peak = 0;
     for (auto _ : state) {
         resetPeakMemory();
-        Database connection(db, benchClock(), Database::Access::ReadOnly);
+        Database connection(db, bench::clock(), Database::Access::ReadOnly);
         try {
             buildReport(connection, request, ReportProgress{});
         } catch (const ReportError& e) {

@@ -3,6 +3,7 @@
 // number, empties the basket and lists the first goods group; and each recalculation the
 // receptionist causes: a minutes keystroke, a change of bed, one more piece of goods.
 // The whole program is started on the database so the screen, its grids and models are the real ones.
+#include "BenchSupport.h"
 #include "LargeDatabase.h"
 
 #include "app/Program.h"
@@ -37,13 +38,6 @@ const ManualClock& benchClock() {
     static ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 30)));
     return clock;
 }
-
-class SilentPrompt final : public Prompt {
-public:
-    bool askYesNo(const QString&) override { return false; }
-    void showError(const QString& text) override { qWarning("%s", qPrintable(text)); }
-    void showInfo(const QString&) override {}
-};
 
 // A shop of two groups of 40 goods each, and a client with a discount and a pass on three beds.
 void addShopAndClient(Database& db) {
@@ -91,7 +85,7 @@ struct Salon {
     }
     SaleScreen& screen() { return program->saleScreen(); }
 
-    SilentPrompt prompt;
+    bench::SilentPrompt prompt;
     std::unique_ptr<InstallSettings> settings;
     std::unique_ptr<Program> program;
 };
