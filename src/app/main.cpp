@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "backup/BackupCommands.h"
 #include "core/Clock.h"
+#include "core/DataFolderLock.h"
 #include "core/InstallSettings.h"
 #include "core/Version.h"
 #include "core/ui/MainWindow.h"
@@ -52,9 +53,16 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(HELVANT_VERSION));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    helvant::InstallSettings settings(helvant::InstallSettings::defaultDataDirectory());
-    helvant::SystemClock clock;
     helvant::MessageBoxPrompt prompt;
+    const QString dataDirectory = helvant::InstallSettings::defaultDataDirectory();
+    // Before anything in the folder is read or written: a second copy leaves it all alone.
+    helvant::DataFolderLock lock(dataDirectory);
+    if (!lock.tryLock()) {
+        prompt.showError(lock.refusal());
+        return 1;
+    }
+    helvant::InstallSettings settings(dataDirectory);
+    helvant::SystemClock clock;
     auto program = helvant::Program::start(settings, clock, prompt);
     if (!program)
         return 1;
