@@ -107,7 +107,8 @@ private:
     mutable bool m_loaded = false;
     mutable quint64 m_seenGeneration = 0;
     mutable QVector<qint64> m_rowIds;
-    mutable int m_pos = 0; // 0-based; == size() means past the end
+    mutable int m_pos = 0;       // 0-based; == size() means past the end
+    mutable qint64 m_follow = 0; // the record to stay on at the next reading of the list
     mutable Page m_page;
 };
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 using namespace helvant;
 
 namespace {
@@ -118,6 +121,46 @@ TEST_F(TableTest, CursorsOnOneTableSeeEachOthersPostedChanges) {
 
     clients.remove();
     EXPECT_EQ(other.recordCount(), 1);
+}
+
+TEST_F(TableTest, NamesSortInTheRussianAlphabetIgnoringLetterCase) {
+    for (const char* s : {"яковлева", "Ёлкина", "Жукова", "абрамова", "Ельцова", "Елкина", "Smith"})
+        addClient(clients, QString::fromUtf8(s));
+    // Russian names first, then Latin ones, as the Russian alphabetical order has it.
+    const QStringList alphabetical{QStringLiteral("абрамова"), QStringLiteral("Елкина"),
+                                   QStringLiteral("Ёлкина"),   QStringLiteral("Ельцова"),
+                                   QStringLiteral("Жукова"),   QStringLiteral("Клиент"),
+                                   QStringLiteral("яковлева"), QStringLiteral("Smith")};
+    clients.setSort(kSurname);
+    EXPECT_EQ(surnames(clients), alphabetical);
+    // A filtered list is sorted by the same rule.
+    clients.setFilter(Filter::greater(kNo, QStringLiteral("0")));
+    EXPECT_EQ(surnames(clients), alphabetical);
+}
+
+TEST_F(TableTest, AChangeToARecordDeletedElsewhereFails) {
+    addClient(clients, QStringLiteral("Иванова"));
+    ASSERT_TRUE(clients.locate(kSurname, QStringLiteral("Иванова")));
+    {
+        // Another program on the same file.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(tmp.path());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(
+            QSqlQuery(other).exec(QStringLiteral("DELETE FROM \"Клиенты\" WHERE \"Фамилия\" = 'Иванова'")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    clients.edit();
+    clients.setField(kSurname, QStringLiteral("Петрова"));
+    try {
+        clients.post();
+        FAIL() << "a change that reached no record was taken as stored";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Таблица \"Клиенты\": запись не найдена"));
+    }
+    EXPECT_EQ(clients.state(), Table::State::Browse);
+    EXPECT_EQ(surnames(clients), QStringList{QStringLiteral("Клиент")});
 }
 
 TEST_F(TableTest, WalkLocateAndEditingStates) {
