@@ -127,18 +127,20 @@ void Table::reload(qint64 keepRowId) const {
     m_pos = std::min(m_pos, static_cast<int>(m_rowIds.size()));
 }
 
+qint64 Table::recordToKeep() const {
+    if (m_follow != 0)
+        return m_follow;
+    return m_loaded && m_pos >= 0 && m_pos < m_rowIds.size() ? m_rowIds[m_pos] : 0;
+}
+
 void Table::syncWithDatabase() const {
     if (m_loaded && m_seenGeneration == m_db.generation(m_name))
         return;
-    qint64 keep = m_follow;
-    if (keep == 0 && m_loaded && m_pos >= 0 && m_pos < m_rowIds.size())
-        keep = m_rowIds[m_pos];
-    reload(keep);
+    reload(recordToKeep());
 }
 
 void Table::refresh() {
-    const qint64 current = m_loaded && m_pos < m_rowIds.size() ? m_rowIds[m_pos] : 0;
-    reload(current);
+    reload(recordToKeep());
 }
 
 void Table::first() {

@@ -87,6 +87,8 @@ private:
     int fieldIndex(const QString& name) const;
     void requireRecord() const;
     void syncWithDatabase() const;
+    // The record the list stays on when it is read again: the one just posted, else the current.
+    qint64 recordToKeep() const;
     void reload(qint64 keepRowId) const;
     const QStringList& currentValues() const;
     const QStringList& valuesAt(int index) const;
