@@ -1,15 +1,14 @@
 #include "core/Database.h"
 
 #include "core/DeliveredContent.h"
+#include "core/NameOrder.h"
 #include "core/Schema.h"
 #include "core/TextFold.h"
 
 #include <QAtomicInt>
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -64,15 +63,10 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text16(ctx, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
 }
 
-// hv_name: names in the Russian alphabet, letter case ignored, Ё beside Е.
-int compareNames(void* collator, int len1, const void* s1, int len2, const void* s2) {
-    const QStringView a(static_cast<const char16_t*>(s1), len1 / 2);
-    const QStringView b(static_cast<const char16_t*>(s2), len2 / 2);
-    return static_cast<QCollator*>(collator)->compare(a, b);
-}
-
-void destroyCollator(void* collator) {
-    delete static_cast<QCollator*>(collator);
+// hv_name: the alphabetical order of names, read straight from the stored UTF-8.
+int compareNames(void*, int len1, const void* s1, int len2, const void* s2) {
+    return NameOrder::compareUtf8(static_cast<const unsigned char*>(s1), len1,
+                                  static_cast<const unsigned char*>(s2), len2);
 }
 
 sqlite3* handleOf(const QSqlDatabase& db) {
@@ -86,14 +80,12 @@ sqlite3* handleOf(const QSqlDatabase& db) {
 // double quotes that is not a field must fail, not read back as a text equal to the name.
 void prepareConnection(const QSqlDatabase& db) {
     sqlite3* h = handleOf(db);
-    auto* collator = new QCollator(QLocale(QLocale::Russian, QLocale::Russia));
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
     if (sqlite3_create_function_v2(h, "hv_prefix", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    prefixFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(h, "hv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                    foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_collation_v2(h, Schema::nameCollation.toUtf8().constData(), SQLITE_UTF16_ALIGNED,
-                                    collator, compareNames, destroyCollator) != SQLITE_OK ||
+        sqlite3_create_collation_v2(h, Schema::nameCollation.toUtf8().constData(), SQLITE_UTF8, nullptr,
+                                    compareNames, nullptr) != SQLITE_OK ||
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr)) != SQLITE_OK ||
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr)) != SQLITE_OK)
         throw DataError(QString::fromUtf8(sqlite3_errmsg(h)));

@@ -100,7 +100,10 @@ std::vector<TableDef> buildTables() {
 // Every index with the version that introduced it; the names of existing indexes never change.
 std::vector<IndexDef> buildIndexes() {
     auto ix = [](const char* name, const char* table, QStringList fields, int since) {
-        return IndexDef{QString::fromUtf8(name), QString::fromUtf8(table), std::move(fields), since};
+        return IndexDef{QString::fromUtf8(name), QString::fromUtf8(table), std::move(fields), since, false};
+    };
+    auto alpha = [](const char* name, const char* table, const QString& field, int since) {
+        return IndexDef{QString::fromUtf8(name), QString::fromUtf8(table), {field}, since, true};
     };
     return {
         ix("ix_1", "Продажи", {QStringLiteral("Дата")}, 1),
@@ -122,6 +125,10 @@ std::vector<IndexDef> buildIndexes() {
         ix("ix_clients_Фамилия", "Клиенты", {QStringLiteral("Фамилия")}, 2),
         ix("ix_clients_Имя", "Клиенты", {QStringLiteral("Имя")}, 2),
         ix("ix_clients_Отчество", "Клиенты", {QStringLiteral("Отчество")}, 2),
+        // The same in alphabetical order, which is how the list sorts them since.
+        alpha("ix_clients_az_Фамилия", "Клиенты", QStringLiteral("Фамилия"), 3),
+        alpha("ix_clients_az_Имя", "Клиенты", QStringLiteral("Имя"), 3),
+        alpha("ix_clients_az_Отчество", "Клиенты", QStringLiteral("Отчество"), 3),
     };
 }
 
@@ -165,7 +172,7 @@ void appendStep(const SchemaDef& def, int v, QStringList& out) {
 } // namespace
 
 const SchemaDef& current() {
-    static const SchemaDef def{2, buildTables(), buildIndexes()};
+    static const SchemaDef def{3, buildTables(), buildIndexes()};
     return def;
 }
 

@@ -243,7 +243,12 @@ TEST(Database, RefusesBadFilesWithATextNamingTheFileAndLeavesThemUntouched) {
          unfit + QStringLiteral("Таблица \"Продажи\" не найдена в базе данных")},
         {"a field missing",
          [](const QString& p) {
-             rawExec(p, {QStringLiteral("ALTER TABLE \"params\" DROP COLUMN \"mcod\"")});
+             QStringList columns;
+             for (const auto& f : Schema::find(QStringLiteral("params"))->fields)
+                 if (f.name != QStringLiteral("mcod"))
+                     columns << Schema::quote(f.name);
+             rawExec(p, {QStringLiteral("DROP TABLE \"params\""),
+                         QStringLiteral("CREATE TABLE \"params\" (%1)").arg(columns.join(QLatin1Char(',')))});
          },
          unfit + QStringLiteral("Поле \"mcod\" не найдено в таблице \"params\"")},
         {"written by a newer program",

@@ -139,28 +139,32 @@ TEST_F(TableTest, NamesSortInTheRussianAlphabetIgnoringLetterCase) {
 }
 
 TEST_F(TableTest, AChangeToARecordDeletedElsewhereFails) {
-    addClient(clients, QStringLiteral("Иванова"));
-    ASSERT_TRUE(clients.locate(kSurname, QStringLiteral("Иванова")));
+    const QString number = QStringLiteral("№Продажи");
+    Table sales(*tmp.db, QStringLiteral("Продажи"));
+    sales.insert();
+    sales.setField(number, QStringLiteral("7"));
+    sales.post();
+    ASSERT_TRUE(sales.locate(number, QStringLiteral("7")));
     {
         // Another program on the same file.
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         other.setDatabaseName(tmp.path());
         ASSERT_TRUE(other.open());
-        ASSERT_TRUE(
-            QSqlQuery(other).exec(QStringLiteral("DELETE FROM \"Клиенты\" WHERE \"Фамилия\" = 'Иванова'")));
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("DELETE FROM \"Продажи\"")));
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    clients.edit();
-    clients.setField(kSurname, QStringLiteral("Петрова"));
+    sales.edit();
+    sales.setField(number, QStringLiteral("8"));
     try {
-        clients.post();
+        sales.post();
         FAIL() << "a change that reached no record was taken as stored";
     } catch (const DataError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Таблица \"Клиенты\": запись не найдена"));
+        EXPECT_EQ(e.text(), QStringLiteral("Таблица \"Продажи\": запись не найдена"));
     }
-    EXPECT_EQ(clients.state(), Table::State::Browse);
-    EXPECT_EQ(surnames(clients), QStringList{QStringLiteral("Клиент")});
+    EXPECT_EQ(sales.state(), Table::State::Browse);
+    sales.first();
+    EXPECT_TRUE(sales.eof());
 }
 
 TEST_F(TableTest, WalkLocateAndEditingStates) {
