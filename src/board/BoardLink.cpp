@@ -3,8 +3,6 @@
 #include "board/BoardFrame.h"
 #include "board/BoardPort.h"
 
-#include <QFileInfo>
-
 namespace helvant {
 
 BoardLink::BoardLink(QObject* parent)
@@ -26,25 +24,6 @@ BoardLink::~BoardLink() {
     closeLink();
     m_thread.quit();
     m_thread.wait();
-}
-
-namespace {
-
-// One spelling for every name of the same device.
-QString portIdentity(const QString& portName) {
-#ifdef Q_OS_UNIX
-    const QString path = portName.contains(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? path : canonical;
-#else
-    return portName.toUpper();
-#endif
-}
-
-} // namespace
-
-bool BoardLink::holdsPort(const QString& portName) const {
-    return m_open && !portName.isEmpty() && portIdentity(portName) == portIdentity(m_portName);
 }
 
 bool BoardLink::openLink(const QString& portName) {

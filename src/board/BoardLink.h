@@ -42,9 +42,6 @@ public:
     void closeLink();
     bool isOpen() const { return m_open; }
     QString portName() const { return m_portName; }
-    // True while the link has this port open, whichever form of its name is given: a name the
-    // port list shows, the device path or a link to it. The scanner must never take such a port.
-    bool holdsPort(const QString& portName) const;
 
     // Hands the request for command to the link thread and returns at once; done runs later on
     // this object's thread with the board's answer, or nothing when no reply came after the

@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <thread>
 
@@ -58,19 +56,6 @@ TEST_F(BoardLinkOnPty, OpeningLogsEveryStepAndSets76800Baud8N1) {
     EXPECT_EQ(line.dataBits, 8);
     EXPECT_FALSE(line.parity);
     EXPECT_EQ(line.stopBits, 1);
-}
-
-TEST_F(BoardLinkOnPty, TellsWhetherItHoldsAPortByAnyOfItsNames) {
-    QTemporaryDir dir;
-    const QString alias = dir.filePath(QStringLiteral("board"));
-    ASSERT_TRUE(QFile::link(pty.slavePath(), alias));
-    EXPECT_TRUE(link.holdsPort(pty.slavePath()));
-    EXPECT_TRUE(link.holdsPort(alias));
-    Pty other;
-    EXPECT_FALSE(link.holdsPort(other.slavePath()));
-    EXPECT_FALSE(link.holdsPort(QString()));
-    link.closeLink();
-    EXPECT_FALSE(link.holdsPort(pty.slavePath()));
 }
 
 TEST(BoardLink, APortThatCannotBeOpenedLeavesTheLinkClosed) {
