@@ -63,12 +63,6 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text16(ctx, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
 }
 
-// hv_name: the alphabetical order of names, read straight from the stored UTF-8.
-int compareNames(void*, int len1, const void* s1, int len2, const void* s2) {
-    return NameOrder::compareUtf8(static_cast<const unsigned char*>(s1), len1,
-                                  static_cast<const unsigned char*>(s2), len2);
-}
-
 sqlite3* handleOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -84,8 +78,7 @@ void prepareConnection(const QSqlDatabase& db) {
                                    prefixFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(h, "hv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                    foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_collation_v2(h, Schema::nameCollation.toUtf8().constData(), SQLITE_UTF8, nullptr,
-                                    compareNames, nullptr) != SQLITE_OK ||
+        NameOrder::registerCollation(h) != SQLITE_OK ||
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr)) != SQLITE_OK ||
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr)) != SQLITE_OK)
         throw DataError(QString::fromUtf8(sqlite3_errmsg(h)));

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+struct sqlite3;
+
 namespace helvant::NameOrder {
 
 // The alphabetical order of names as a Russian reader expects it: letter case ignored, Ё beside
@@ -13,5 +15,9 @@ namespace helvant::NameOrder {
 int compare(QStringView a, QStringView b);
 // The same on UTF-8 text, as the database keeps it.
 int compareUtf8(const unsigned char* a, int aLength, const unsigned char* b, int bLength);
+
+// Teaches an SQLite connection this order as the collation hv_name, which the client name indexes
+// are kept in: every connection that writes or checks the file needs it. An SQLite result code.
+int registerCollation(sqlite3* db);
 
 } // namespace helvant::NameOrder
