@@ -19,10 +19,17 @@ namespace {
 int runBackupCommand(int argc, char* argv[], bool backupNow, const QString& restoreFile) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Helvant"));
-    helvant::InstallSettings settings(helvant::InstallSettings::defaultDataDirectory());
-    helvant::SystemClock clock;
+    const QString dataDirectory = helvant::InstallSettings::defaultDataDirectory();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // A restore replaces the database: never under a copy of the program that works on it.
+    helvant::DataFolderLock lock(dataDirectory);
+    if (!backupNow && !lock.tryLock()) {
+        err << lock.refusal() << Qt::endl;
+        return 1;
+    }
+    helvant::InstallSettings settings(dataDirectory);
+    helvant::SystemClock clock;
     if (backupNow)
         return helvant::BackupCommands::backupNow(settings, clock, out, err);
     return helvant::BackupCommands::restore(settings, clock, restoreFile, out, err);
