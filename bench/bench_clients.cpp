@@ -42,7 +42,6 @@ void addPasses(Database& db, int clients) {
                 {QString::number(100000 + i), QStringLiteral("%1. Клиент").arg(i + 2), validUntil});
     }
     tx.commit();
-    db.touchAll();
 }
 
 struct Salon {

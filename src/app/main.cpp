@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "backup/BackupCommands.h"
 #include "core/Clock.h"
+#include "core/DataFolderLock.h"
 #include "core/InstallSettings.h"
 #include "core/Version.h"
 #include "core/ui/MainWindow.h"
@@ -18,10 +19,17 @@ namespace {
 int runBackupCommand(int argc, char* argv[], bool backupNow, const QString& restoreFile) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Helvant"));
-    helvant::InstallSettings settings(helvant::InstallSettings::defaultDataDirectory());
-    helvant::SystemClock clock;
+    const QString dataDirectory = helvant::InstallSettings::defaultDataDirectory();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // A restore replaces the database: never under a copy of the program that works on it.
+    helvant::DataFolderLock lock(dataDirectory);
+    if (!backupNow && !lock.tryLock()) {
+        err << lock.refusal() << Qt::endl;
+        return 1;
+    }
+    helvant::InstallSettings settings(dataDirectory);
+    helvant::SystemClock clock;
     if (backupNow)
         return helvant::BackupCommands::backupNow(settings, clock, out, err);
     return helvant::BackupCommands::restore(settings, clock, restoreFile, out, err);
@@ -52,9 +60,16 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(HELVANT_VERSION));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    helvant::InstallSettings settings(helvant::InstallSettings::defaultDataDirectory());
-    helvant::SystemClock clock;
     helvant::MessageBoxPrompt prompt;
+    const QString dataDirectory = helvant::InstallSettings::defaultDataDirectory();
+    // Before anything in the folder is read or written: a second copy leaves it all alone.
+    helvant::DataFolderLock lock(dataDirectory);
+    if (!lock.tryLock()) {
+        prompt.showError(lock.refusal());
+        return 1;
+    }
+    helvant::InstallSettings settings(dataDirectory);
+    helvant::SystemClock clock;
     auto program = helvant::Program::start(settings, clock, prompt);
     if (!program)
         return 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NameOrder.h"
+
 #include <QFile>
 #include <QString>
 
@@ -13,8 +15,11 @@ class SqliteConnection {
 public:
     SqliteConnection(const QString& path, int flags) {
         m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-        if (m_db != nullptr)
+        if (m_db != nullptr) {
             sqlite3_busy_timeout(m_db, 5000);
+            // The client name indexes are kept in the program's own order: checking them needs it.
+            NameOrder::registerCollation(m_db);
+        }
     }
     ~SqliteConnection() { sqlite3_close_v2(m_db); }
     SqliteConnection(const SqliteConnection&) = delete;

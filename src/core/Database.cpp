@@ -1,17 +1,29 @@
 #include "core/Database.h"
 
 #include "core/DeliveredContent.h"
+#include "core/NameOrder.h"
 #include "core/Schema.h"
 #include "core/TextFold.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
+
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace helvant {
 
@@ -51,74 +63,213 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text16(ctx, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
 }
 
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DataError(QStringLiteral("Драйвер базы данных не поддерживается"));
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// The connection's own functions and collation, and the strict reading of identifiers: a name in
+// double quotes that is not a field must fail, not read back as a text equal to the name.
+void prepareConnection(const QSqlDatabase& db) {
+    sqlite3* h = handleOf(db);
+    if (sqlite3_create_function_v2(h, "hv_prefix", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   prefixFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "hv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                   foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        NameOrder::registerCollation(h) != SQLITE_OK ||
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr)) != SQLITE_OK ||
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr)) != SQLITE_OK)
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+// What failed, in a sentence naming the file, then the reason.
+DataError failure(const QString& sentence, const QString& file, const QString& reason) {
+    const QString first = sentence.arg(QDir::toNativeSeparators(file));
+    return DataError(reason.isEmpty() ? first : first + QLatin1Char('\n') + reason);
+}
+
+// Runs one step of the opening; its error is told as the step's failure.
+template <typename F> void step(const QString& sentence, const QString& file, F&& work) {
+    try {
+        std::forward<F>(work)();
+    } catch (const DataError& e) {
+        throw failure(sentence, file, e.text());
+    }
+}
+
+// Whether this program may write the file or folder. A file marked read-only is refused even
+// where the operating system would let this user write it anyway.
+bool writable(const QFileInfo& info) {
+    // The owner, group and other bits as the file carries them (the "user" bits follow whoever runs us).
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite) != 0;
+}
+
+void requireWritable(const QString& path) {
+    const QFileInfo file(path);
+    for (const QString& p : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        const QFileInfo info(p);
+        if (info.exists() && !writable(info))
+            throw failure(QStringLiteral("Файл базы данных «%1» доступен только для чтения: программа не "
+                                         "сможет сохранять в нём данные."),
+                          p, QString());
+    }
+    const QFileInfo folder(file.absolutePath());
+    if (!writable(folder))
+        throw failure(QStringLiteral("Папка базы данных «%1» доступна только для чтения: программа не сможет "
+                                     "сохранять данные."),
+                      folder.absoluteFilePath(), QString());
+}
+
+enum class Move { Done, TargetExists, Failed };
+
+// Gives the file the name `to` only when no file has that name: never replaces one.
+Move moveIntoPlace(const QString& from, const QString& to) {
+#ifdef Q_OS_UNIX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return Move::Done;
+    if (errno == EEXIST)
+        return Move::TargetExists;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Move::Failed;
+#endif
+    // A second name for the file fails when the name is taken, just as atomically.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Move::Done;
+    }
+    return errno == EEXIST ? Move::TargetExists : Move::Failed;
+#else
+    if (QFile::exists(to))
+        return Move::TargetExists;
+    return QFile::rename(from, to) ? Move::Done : Move::Failed;
+#endif
+}
+
+const QString kCannotOpen = QStringLiteral("Не удалось открыть базу данных «%1».");
+
 } // namespace
 
 Database::Database(const QString& path, const Clock& clock, Access access)
     : m_path(path), m_clock(clock), m_access(access) {
     m_connectionName = QStringLiteral("helvant-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
-    const bool exists = QFileInfo::exists(path);
-    if (!exists && readOnly())
-        throw DataError(QStringLiteral("Файл базы данных %1 не найден").arg(path));
-    if (exists) {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly))
-            throw DataError(
-                QStringLiteral("Не удается открыть файл базы данных %1: %2").arg(path, probe.errorString()));
-    }
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(path);
-    if (readOnly())
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!m_db.open())
-        throw DataError(driverText(m_db.lastError()));
     try {
-        registerFunctions();
-        configure();
-        if (exists) {
-            verifyExisting();
-        } else {
-            createFresh();
+        const bool exists = QFileInfo::exists(path);
+        if (!exists && readOnly())
+            throw failure(QStringLiteral("Файл базы данных «%1» не найден."), path, QString());
+        if (!exists)
+            createFile();
+        if (!readOnly())
+            requireWritable(path);
+        step(kCannotOpen, path, [&] { openConnection(path); });
+        bool empty = false;
+        step(QStringLiteral("Файл «%1» не читается как база данных."), path, [&] { empty = holdsNothing(); });
+        if (empty && !readOnly()) {
+            // A zero-byte file: nothing to lose, so the new content goes straight in.
+            step(QStringLiteral("Не удалось создать базу данных «%1»."), path, [&] { writeContent(); });
             m_created = true;
         }
+        step(kCannotOpen, path, [&] { configure(); });
+        step(QStringLiteral("База данных «%1» не подходит этой программе."), path, [&] { verifyExisting(); });
     } catch (...) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        if (!exists) {
-            // Nothing half-made is left behind for the next start to trip over.
-            QFile::remove(path);
-            QFile::remove(path + QStringLiteral("-wal"));
-            QFile::remove(path + QStringLiteral("-shm"));
-        }
+        closeConnection();
         throw;
     }
 }
 
 Database::~Database() {
+    closeConnection();
+}
+
+void Database::openConnection(const QString& file) {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(file);
+    if (readOnly())
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!m_db.open())
+        throw DataError(driverText(m_db.lastError()));
+    prepareConnection(m_db);
+}
+
+void Database::closeConnection() {
+    if (!m_db.isValid())
+        return;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::registerFunctions() {
-    const QVariant handle = m_db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DataError(QStringLiteral("Драйвер базы данных не поддерживается"));
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    if (sqlite3_create_function_v2(h, "hv_prefix", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   prefixFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(h, "hv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                                   foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DataError(QString::fromUtf8(sqlite3_errmsg(h)));
+void Database::createFile() {
+    const QString sentence = QStringLiteral("Не удалось создать базу данных «%1».");
+    const QFileInfo info(m_path);
+    if (!writable(QFileInfo(info.absolutePath())))
+        throw failure(sentence, m_path, QStringLiteral("Папка недоступна для записи"));
+    // Built under a name of its own, so nobody ever opens a half-made file.
+    QString temp;
+    {
+        QTemporaryFile claim(info.absoluteFilePath() + QStringLiteral(".XXXXXX.new"));
+        claim.setAutoRemove(false);
+        if (!claim.open())
+            throw failure(sentence, m_path, claim.errorString());
+        // The permissions the database engine gives a file it creates itself.
+        claim.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther);
+        temp = claim.fileName();
+    }
+    const auto removeTemp = [&] {
+        closeConnection();
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    try {
+        step(sentence, m_path, [&] {
+            openConnection(temp);
+            exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            writeContent();
+            closeConnection();
+        });
+    } catch (...) {
+        removeTemp();
+        throw;
+    }
+    // Moved into place only when the name is still free: a file another copy of the program made
+    // meanwhile is left alone and used instead.
+    switch (moveIntoPlace(temp, m_path)) {
+    case Move::Done:
+        m_created = true;
+        return;
+    case Move::TargetExists:
+        removeTemp();
+        return;
+    case Move::Failed:
+        break;
+    }
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    removeTemp();
+    throw failure(sentence, m_path, reason);
+}
+
+bool Database::holdsNothing() {
+    QSqlQuery q(m_db);
+    // The first statement reads the file header: a file that is not a database fails here.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+        throw DataError(driverText(q.lastError()));
+    return q.value(0).toInt() == 0 && userVersion() == 0;
+}
+
+void Database::writeContent() {
+    Transaction tx(*this);
+    migrate(0);
+    DeliveredContent::write(*this);
+    tx.commit();
 }
 
 void Database::configure() {
-    // The first statement reads the file header: a file that is not a database fails here.
-    {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("PRAGMA schema_version")))
-            throw DataError(driverText(q.lastError()));
-    }
     if (readOnly()) {
         exec(QStringLiteral("PRAGMA query_only=ON"));
         return;
@@ -136,6 +287,7 @@ void Database::exec(const QString& sql, const QVariantList& values) {
         q.addBindValue(v);
     if (!q.exec())
         throw DataError(driverText(q.lastError()));
+    touchAll();
 }
 
 int Database::userVersion() {
@@ -143,13 +295,6 @@ int Database::userVersion() {
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
         throw DataError(driverText(q.lastError()));
     return q.value(0).toInt();
-}
-
-void Database::createFresh() {
-    Transaction tx(*this);
-    migrate(0);
-    DeliveredContent::write(*this);
-    tx.commit();
 }
 
 void Database::verifyExisting() {
@@ -163,60 +308,33 @@ void Database::verifyExisting() {
         migrate(version);
         tx.commit();
     }
+    // What the file must hold: everything up to its version, which is ours after the upgrade.
+    const int holds = readOnly() && version > 0 ? version : Schema::currentVersion();
     const QStringList present = m_db.tables();
-    for (const auto& def : Schema::tables())
+    for (const auto& def : Schema::tables()) {
+        if (def.since > holds)
+            continue;
         if (!present.contains(def.name))
             throw DataError(QStringLiteral("Таблица \"%1\" не найдена в базе данных").arg(def.name));
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Schema::quote(def.name))))
+            throw DataError(driverText(q.lastError()));
+        QStringList columns;
+        while (q.next())
+            columns << q.value(1).toString();
+        if (q.lastError().isValid())
+            throw DataError(driverText(q.lastError()));
+        for (const auto& field : def.fields)
+            if (field.since <= holds && !columns.contains(field.name))
+                throw DataError(
+                    QStringLiteral("Поле \"%1\" не найдено в таблице \"%2\"").arg(field.name, def.name));
+    }
 }
 
 void Database::migrate(int fromVersion) {
-    // Ordered steps; each brings the file from version k to k + 1.
-    if (fromVersion < 1) {
-        for (const auto& def : Schema::tables()) {
-            QStringList cols;
-            for (std::size_t i = 0; i < def.fields.size(); ++i) {
-                const auto& f = def.fields[i];
-                QString col = Schema::quote(f.name) +
-                              (f.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
-                if (i == 0 && def.autoKey)
-                    col += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
-                cols << col;
-            }
-            exec(QStringLiteral("CREATE TABLE %1 (%2)")
-                     .arg(Schema::quote(def.name), cols.join(QStringLiteral(", "))));
-        }
-        const struct {
-            const char* table;
-            const char* fields;
-        } indexes[] = {
-            {"Продажи", "\"Дата\""},
-            {"Продажи", "\"№Продажи\""},
-            {"СоставПродаж", "\"Дата\", \"№Продажи\""},
-            {"Журнал", "\"Дата\", \"Время\""},
-            {"ДвижениеТоваров", "\"Дата\""},
-            {"РаботаАдминистраторов", "\"ДатаВход\""},
-            {"Абонементы", "\"№Абонемента\""},
-            {"Абонементы", "\"ДействуетДо\""},
-            {"Абонементы", "\"Клиент\""},
-            {"Клиенты", "\"№_абон\""},
-            {"Клиенты", "\"№_Карты\""},
-            {"Список товаров", "\"ШтрихКод\""},
-            {"Настойки соляриев", "\"№\""},
-            {"Солярии", "\"№\""},
-            {"ИнформацияДляСброса", "\"№\""},
-        };
-        int k = 0;
-        for (const auto& ix : indexes)
-            exec(QStringLiteral("CREATE INDEX \"ix_%1\" ON %2 (%3)")
-                     .arg(++k)
-                     .arg(Schema::quote(QString::fromUtf8(ix.table)), QString::fromUtf8(ix.fields)));
-    }
-    if (fromVersion < 2) {
-        // The client list is sorted by any of its name columns at a click on the title.
-        for (const char* field : {"Фамилия", "Имя", "Отчество"})
-            exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"ix_clients_%1\" ON \"Клиенты\" (\"%1\")")
-                     .arg(QString::fromUtf8(field)));
-    }
+    for (const QString& sql :
+         Schema::upgradeStatements(Schema::current(), fromVersion, Schema::currentVersion()))
+        exec(sql);
     exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::currentVersion()));
 }
 

@@ -11,14 +11,18 @@ namespace helvant {
 class Clock;
 
 // The program's one connection to the salon's database.
-// A new file is created with the schema and the delivered content; an existing file is used as
-// it is (upgraded by the ordered migrations when older), never overwritten or repaired.
+// A new file is built under a temporary name in the same folder and moved into place only when
+// no file has appeared there meanwhile, so an interrupted first start leaves no half-made file and
+// a file another process made is never touched. An existing file is used as it is (upgraded by the
+// ordered migrations when older), never overwritten or repaired; a file that holds nothing at all
+// (zero bytes) gets the schema and the delivered content in place.
 class Database {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
-    // Opens or creates the database at path. Throws DataError with the driver's or our text
-    // when the file is not a database, cannot be read, is newer than this program or lacks a table.
+    // Opens or creates the database at path. Throws DataError, its text naming the file and what
+    // failed, then the driver's or our reason: the file is not a database, cannot be read or
+    // written, is newer than this program or lacks a table or a field.
     // A read-only connection (for work beside the program's own, such as reports) needs an
     // existing file, never creates, upgrades or writes anything, and refuses every write.
     Database(const QString& path, const Clock& clock, Access access = Access::ReadWrite);
@@ -34,6 +38,7 @@ public:
     bool readOnly() const { return m_access == Access::ReadOnly; }
 
     // Runs one statement with bound values; throws DataError with the driver's text.
+    // Every cursor reads its table again afterwards: the statement may have written any table.
     void exec(const QString& sql, const QVariantList& values = {});
 
     // Changes to a table bump its generation, so cursors on it know to read again.
@@ -47,11 +52,14 @@ public:
     void rollbackTransaction();
 
 private:
+    void openConnection(const QString& file);
+    void closeConnection();
+    void createFile();
+    bool holdsNothing();
+    void writeContent();
     void configure();
-    void createFresh();
     void verifyExisting();
     void migrate(int fromVersion);
-    void registerFunctions();
     int userVersion();
 
     QString m_path;

@@ -43,6 +43,13 @@ std::optional<Decimal> Decimal::tryParse(const QString& text) {
     return Decimal(Backend(plain));
 }
 
+std::optional<Decimal> Decimal::tryParseTyped(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    return tryParse(t);
+}
+
 Decimal Decimal::parse(const QString& text) {
     if (auto d = tryParse(text))
         return *d;

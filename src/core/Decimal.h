@@ -30,6 +30,8 @@ public:
 
     // Reads "138,7", "138.7", "-5", " 12 " (blanks around are ignored). Anything else is refused.
     static std::optional<Decimal> tryParse(const QString& text);
+    // A number as an administrator types it into a field: blanks around, a comma or a dot, no sign.
+    static std::optional<Decimal> tryParseTyped(const QString& text);
     // As tryParse, but throws NumberFormatError with the text quoted.
     static Decimal parse(const QString& text);
     // Empty text counts as zero (an unset discount); other texts as parse().

@@ -7,8 +7,6 @@
 #include "core/Schema.h"
 #include "core/ValueText.h"
 
-#include <QSerialPortInfo>
-
 namespace helvant::DeliveredContent {
 
 namespace {
@@ -25,12 +23,6 @@ void insert(Database& db, const QString& table, const QStringList& fields, const
             values);
 }
 
-QString firstScannerPort() {
-    // On a machine with serial ports the first one is a better guess than a Windows name.
-    const auto ports = QSerialPortInfo::availablePorts();
-    return ports.isEmpty() ? QStringLiteral("COM2") : ports.first().portName();
-}
-
 constexpr int kBeds = kMaxBeds;
 
 } // namespace
@@ -44,10 +36,12 @@ void write(Database& db) {
                           ParamKey::scannerSpeed, ParamKey::seniorPassword, ParamKey::masterCode};
     for (const QString& key : ParamKey::reservable)
         paramKeys << key;
+    // No scanner port: the machine's first serial port is the first one the board search tries,
+    // and the scanner stays unconnected until its port is chosen in the settings.
     insert(db, ParamKey::table, paramKeys,
-           {QStringLiteral("9"), QStringLiteral("рубли"), firstScannerPort(), QStringLiteral("38400"),
-            QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")});
+           {QStringLiteral("9"), QStringLiteral("рубли"), QString(), QStringLiteral("38400"), QString(),
+            QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")});
 
     for (int bed = 1; bed <= kBeds; ++bed) {
         insert(db, QStringLiteral("Настойки соляриев"),

@@ -5,23 +5,27 @@ namespace helvant::Schema {
 namespace {
 
 FieldDef t(const char* name) {
-    return FieldDef{QString::fromUtf8(name), false};
+    return FieldDef{QString::fromUtf8(name), false, false, 1};
 }
 FieldDef n(const char* name) {
-    return FieldDef{QString::fromUtf8(name), true};
+    return FieldDef{QString::fromUtf8(name), true, false, 1};
+}
+// A name an administrator reads in alphabetical order.
+FieldDef a(const char* name) {
+    return FieldDef{QString::fromUtf8(name), false, true, 1};
 }
 
 std::vector<FieldDef> journalFields() {
     std::vector<FieldDef> f{t("Дата"), t("Время")};
     for (int bed = 1; bed <= 16; ++bed)
-        f.push_back(FieldDef{journalBedField(bed), false});
+        f.push_back(FieldDef{journalBedField(bed), false, false, 1});
     return f;
 }
 
 std::vector<TableDef> buildTables() {
     return {
         {QStringLiteral("Клиенты"),
-         {n("№"), t("Фамилия"), t("Имя"), t("Отчество"), t("Телефон"), t("Др"), t("email"), t("№_абон"),
+         {n("№"), a("Фамилия"), a("Имя"), a("Отчество"), t("Телефон"), t("Др"), t("email"), t("№_абон"),
           t("№_Карты"), t("Скидка"), t("Потрачено"), t("Добавлен")},
          true},
         {QStringLiteral("Журнал"), journalFields(), false},
@@ -49,9 +53,9 @@ std::vector<TableDef> buildTables() {
          {t("Код"), t("Наименование"), t("Количество"), t("Цена"), t("Со_скидкой"), t("Соскидкой"),
           t("Сумма")},
          false},
-        {QStringLiteral("Список групп товаров"), {t("Название_группы")}, false},
+        {QStringLiteral("Список групп товаров"), {a("Название_группы")}, false},
         {QStringLiteral("Список товаров"),
-         {n("Код"), t("Название_группы"), t("Наименование"), t("Цена"), t("В_наличии"), t("Продано"),
+         {n("Код"), a("Название_группы"), a("Наименование"), t("Цена"), t("В_наличии"), t("Продано"),
           t("Со_скидкой"), t("ШтрихКод"), t("ШтучныйТовар"), t("Добавлен")},
          true},
         {QStringLiteral("Продажи"),
@@ -63,7 +67,7 @@ std::vector<TableDef> buildTables() {
           t("СоСкидкой"), t("Сумма"), t("Примечание")},
          false},
         {QStringLiteral("Копия Список товаров"),
-         {t("Код"), t("Название_группы"), t("Наименование"), t("Название абонемента"), t("КоличествоМинут"),
+         {t("Код"), a("Название_группы"), a("Наименование"), a("Название абонемента"), t("КоличествоМинут"),
           t("Солярий"), t("ВремяДействия"), t("№_Типа"), t("ШтрихКод"), t("Цена"), t("Со_скидкой"),
           t("ШтучныйТовар"), t("Добавлен"), t("В_наличии")},
          false},
@@ -77,11 +81,11 @@ std::vector<TableDef> buildTables() {
           t("Время работы солярия мин"), t("Время работы солярия")},
          false},
         {QStringLiteral("Типы абонементов"),
-         {t("№_Типа"), t("Название абонемента"), t("КоличествоМинут"), t("Цена"), t("Солярий"),
+         {t("№_Типа"), a("Название абонемента"), t("КоличествоМинут"), t("Цена"), t("Солярий"),
           t("ВремяДействия"), t("Выдано, шт"), t("Используется"), t("refield1")},
          false},
         {QStringLiteral("Администраторы"),
-         {n("№ Адм"), t("Логин"), t("Пароль"), t("Фамилия"), t("Имя"), t("Отчество"), t("Телефон"),
+         {n("№ Адм"), a("Логин"), t("Пароль"), a("Фамилия"), a("Имя"), a("Отчество"), t("Телефон"),
           t("Дата добавления"), t("Отработано дней"), t("Отработано часов"), t("Отработано минут"),
           t("Используется")},
          true},
@@ -93,15 +97,98 @@ std::vector<TableDef> buildTables() {
     };
 }
 
+// Every index with the version that introduced it; the names of existing indexes never change.
+std::vector<IndexDef> buildIndexes() {
+    auto ix = [](const char* name, const char* table, QStringList fields, int since) {
+        return IndexDef{QString::fromUtf8(name), QString::fromUtf8(table), std::move(fields), since, false};
+    };
+    auto alpha = [](const char* name, const char* table, const QString& field, int since) {
+        return IndexDef{QString::fromUtf8(name), QString::fromUtf8(table), {field}, since, true};
+    };
+    return {
+        ix("ix_1", "Продажи", {QStringLiteral("Дата")}, 1),
+        ix("ix_2", "Продажи", {QStringLiteral("№Продажи")}, 1),
+        ix("ix_3", "СоставПродаж", {QStringLiteral("Дата"), QStringLiteral("№Продажи")}, 1),
+        ix("ix_4", "Журнал", {QStringLiteral("Дата"), QStringLiteral("Время")}, 1),
+        ix("ix_5", "ДвижениеТоваров", {QStringLiteral("Дата")}, 1),
+        ix("ix_6", "РаботаАдминистраторов", {QStringLiteral("ДатаВход")}, 1),
+        ix("ix_7", "Абонементы", {QStringLiteral("№Абонемента")}, 1),
+        ix("ix_8", "Абонементы", {QStringLiteral("ДействуетДо")}, 1),
+        ix("ix_9", "Абонементы", {QStringLiteral("Клиент")}, 1),
+        ix("ix_10", "Клиенты", {QStringLiteral("№_абон")}, 1),
+        ix("ix_11", "Клиенты", {QStringLiteral("№_Карты")}, 1),
+        ix("ix_12", "Список товаров", {QStringLiteral("ШтрихКод")}, 1),
+        ix("ix_13", "Настойки соляриев", {QStringLiteral("№")}, 1),
+        ix("ix_14", "Солярии", {QStringLiteral("№")}, 1),
+        ix("ix_15", "ИнформацияДляСброса", {QStringLiteral("№")}, 1),
+        // The client list is sorted by any of its name columns at a click on the title.
+        ix("ix_clients_Фамилия", "Клиенты", {QStringLiteral("Фамилия")}, 2),
+        ix("ix_clients_Имя", "Клиенты", {QStringLiteral("Имя")}, 2),
+        ix("ix_clients_Отчество", "Клиенты", {QStringLiteral("Отчество")}, 2),
+        // The same in alphabetical order, which is how the list sorts them since.
+        alpha("ix_clients_az_Фамилия", "Клиенты", QStringLiteral("Фамилия"), 3),
+        alpha("ix_clients_az_Имя", "Клиенты", QStringLiteral("Имя"), 3),
+        alpha("ix_clients_az_Отчество", "Клиенты", QStringLiteral("Отчество"), 3),
+    };
+}
+
+QString columnDefinition(const TableDef& table, std::size_t i) {
+    const FieldDef& f = table.fields[i];
+    QString col = quote(f.name) + (f.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
+    if (i == 0 && table.autoKey)
+        col += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    return col;
+}
+
+// What version v adds to a file of version v - 1.
+void appendStep(const SchemaDef& def, int v, QStringList& out) {
+    for (const auto& table : def.tables) {
+        if (table.since == v) {
+            QStringList cols;
+            for (std::size_t i = 0; i < table.fields.size(); ++i)
+                if (table.fields[i].since <= v)
+                    cols << columnDefinition(table, i);
+            out << QStringLiteral("CREATE TABLE %1 (%2)")
+                       .arg(quote(table.name), cols.join(QStringLiteral(", ")));
+        } else if (table.since < v) {
+            for (std::size_t i = 0; i < table.fields.size(); ++i)
+                if (table.fields[i].since == v)
+                    out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                               .arg(quote(table.name), columnDefinition(table, i));
+        }
+    }
+    for (const auto& index : def.indexes) {
+        if (index.since != v)
+            continue;
+        QStringList terms;
+        for (const QString& field : index.fields)
+            terms << (index.alphabetic ? quote(field) + QStringLiteral(" COLLATE ") + nameCollation
+                                       : quote(field));
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")));
+    }
+}
+
 } // namespace
 
+const SchemaDef& current() {
+    static const SchemaDef def{3, buildTables(), buildIndexes()};
+    return def;
+}
+
 int currentVersion() {
-    return 2;
+    return current().version;
 }
 
 const std::vector<TableDef>& tables() {
-    static const std::vector<TableDef> all = buildTables();
-    return all;
+    return current().tables;
+}
+
+QStringList upgradeStatements(const SchemaDef& def, int from, int to) {
+    QStringList out;
+    for (int v = from + 1; v <= to; ++v)
+        appendStep(def, v, out);
+    return out;
 }
 
 const TableDef* find(const QString& tableName) {

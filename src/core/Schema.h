@@ -9,10 +9,14 @@ namespace helvant {
 
 class Clock;
 
-// The tables of the salon's database, their fields and column kinds.
+// The tables of the salon's database, their fields and column kinds. Every table, field and
+// index carries the schema version that introduced it, so an older file is brought up to date
+// by exactly the steps a new file goes through.
 struct FieldDef {
     QString name;
-    bool integer = false; // counters and bed numbers compare and sort as numbers
+    bool integer = false;    // counters and bed numbers compare and sort as numbers
+    bool alphabetic = false; // names: sorted in the Russian alphabet, letter case ignored
+    int since = 1;
 };
 
 struct TableDef {
@@ -20,14 +24,37 @@ struct TableDef {
     std::vector<FieldDef> fields;
     // The first field is the key the database assigns: increasing, never reused.
     bool autoKey = false;
+    int since = 1;
+};
+
+struct IndexDef {
+    QString name;
+    QString table;
+    QStringList fields;
+    int since = 1;
+    bool alphabetic = false; // ordered by the name collation, for the sorts of alphabetic fields
+};
+
+struct SchemaDef {
+    int version = 1;
+    std::vector<TableDef> tables;
+    std::vector<IndexDef> indexes;
 };
 
 namespace Schema {
 
-// The schema version this program writes (PRAGMA user_version).
+// The collation that sorts names alphabetically; the database registers it on its connection.
+inline const QString nameCollation = QStringLiteral("hv_name");
+
+// The schema this program writes; its version goes into PRAGMA user_version.
+const SchemaDef& current();
 int currentVersion();
 const std::vector<TableDef>& tables();
 const TableDef* find(const QString& tableName);
+
+// The statements that bring a file written at version `from` of def to version `to`, one
+// version after the other: the tables, fields and indexes each version introduced.
+QStringList upgradeStatements(const SchemaDef& def, int from, int to);
 
 // Quotes an identifier for SQL: "name" with inner quotes doubled.
 QString quote(const QString& identifier);

@@ -26,6 +26,17 @@ QSqlQuery prepared(Database& db, const QString& sql, const QVariantList& values)
     return q;
 }
 
+// Moves to the next row of a result. A row that cannot be read (a damaged page) is an error, never
+// the end of the list: the list would look complete while missing records.
+bool nextRow(QSqlQuery& q, const QString& table) {
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        throw DataError(
+            QStringLiteral("Не удалось прочитать таблицу \"%1\".\n%2").arg(table, q.lastError().text()));
+    return false;
+}
+
 } // namespace
 
 Table::Table(Database& db, const QString& tableName)
@@ -85,8 +96,12 @@ QString Table::orderClause() const {
         return QStringLiteral("rowid");
     // A filtered list is sorted after filtering: walking the sort field's index instead would
     // test every row of the table in index order, which is far slower for a narrow filter.
-    const QString prefix = m_filter.isEmpty() ? QString() : QStringLiteral("+");
-    return prefix + Schema::quote(m_sort) + QStringLiteral(", rowid");
+    const FieldDef& field = m_def->fields[static_cast<std::size_t>(fieldIndex(m_sort))];
+    const QString column =
+        m_filter.isEmpty() ? Schema::quote(m_sort) : QStringLiteral("(+%1)").arg(Schema::quote(m_sort));
+    const QString term =
+        field.alphabetic ? column + QStringLiteral(" COLLATE ") + Schema::nameCollation : column;
+    return term + QStringLiteral(", rowid");
 }
 
 void Table::reload(qint64 keepRowId) const {
@@ -94,11 +109,13 @@ void Table::reload(qint64 keepRowId) const {
     const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
                             .arg(m_quotedName, whereClause(values), orderClause());
     QSqlQuery q = prepared(m_db, sql, values);
-    m_rowIds.clear();
-    while (q.next())
-        m_rowIds.push_back(q.value(0).toLongLong());
+    QVector<qint64> ids;
+    while (nextRow(q, m_name))
+        ids.push_back(q.value(0).toLongLong());
+    m_rowIds = std::move(ids);
     m_loaded = true;
     m_seenGeneration = m_db.generation(m_name);
+    m_follow = 0;
     m_page = Page();
     if (keepRowId != 0) {
         const int found = static_cast<int>(m_rowIds.indexOf(keepRowId));
@@ -110,20 +127,20 @@ void Table::reload(qint64 keepRowId) const {
     m_pos = std::min(m_pos, static_cast<int>(m_rowIds.size()));
 }
 
+qint64 Table::recordToKeep() const {
+    if (m_follow != 0)
+        return m_follow;
+    return m_loaded && m_pos >= 0 && m_pos < m_rowIds.size() ? m_rowIds[m_pos] : 0;
+}
+
 void Table::syncWithDatabase() const {
-    if (!m_loaded) {
-        reload(0);
+    if (m_loaded && m_seenGeneration == m_db.generation(m_name))
         return;
-    }
-    if (m_seenGeneration != m_db.generation(m_name)) {
-        const qint64 current = (m_pos >= 0 && m_pos < m_rowIds.size()) ? m_rowIds[m_pos] : 0;
-        reload(current);
-    }
+    reload(recordToKeep());
 }
 
 void Table::refresh() {
-    const qint64 current = m_loaded && m_pos < m_rowIds.size() ? m_rowIds[m_pos] : 0;
-    reload(current);
+    reload(recordToKeep());
 }
 
 void Table::first() {
@@ -183,7 +200,7 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
                            QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                                .arg(m_quotedName, where, orderClause()),
                            values);
-    if (!q.next())
+    if (!nextRow(q, m_name))
         return false;
     const int found = static_cast<int>(m_rowIds.indexOf(q.value(0).toLongLong()));
     if (found < 0)
@@ -216,7 +233,7 @@ const QStringList& Table::valuesAt(int index) const {
                                ids);
         QHash<qint64, QStringList> byId;
         const int n = static_cast<int>(m_def->fields.size());
-        while (q.next()) {
+        while (nextRow(q, m_name)) {
             QStringList row;
             row.reserve(n);
             for (int c = 0; c < n; ++c)
@@ -325,16 +342,24 @@ void Table::post() {
             for (const QString& c : cols)
                 sets << c + QStringLiteral(" = ?");
             values << rowId;
-            prepared(m_db,
-                     QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                         .arg(m_quotedName, sets.join(QStringLiteral(", "))),
-                     values);
+            const QSqlQuery q = prepared(m_db,
+                                         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                             .arg(m_quotedName, sets.join(QStringLiteral(", "))),
+                                         values);
+            if (q.numRowsAffected() == 0) {
+                // Deleted meanwhile: the change has nowhere to go, and the list is out of date.
+                cancel();
+                m_db.touch(m_name);
+                throw DataError(QStringLiteral("Таблица \"%1\": запись не найдена").arg(m_name));
+            }
         }
     }
     m_pending.clear();
     m_state = State::Browse;
     m_db.touch(m_name);
-    reload(rowId);
+    // The list is read again at its next use, staying on this record. The record is stored
+    // already: a failure to read the list then is a failure to read, not of this post.
+    m_follow = rowId;
 }
 
 void Table::cancel() {

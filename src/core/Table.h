@@ -87,6 +87,8 @@ private:
     int fieldIndex(const QString& name) const;
     void requireRecord() const;
     void syncWithDatabase() const;
+    // The record the list stays on when it is read again: the one just posted, else the current.
+    qint64 recordToKeep() const;
     void reload(qint64 keepRowId) const;
     const QStringList& currentValues() const;
     const QStringList& valuesAt(int index) const;
@@ -107,7 +109,8 @@ private:
     mutable bool m_loaded = false;
     mutable quint64 m_seenGeneration = 0;
     mutable QVector<qint64> m_rowIds;
-    mutable int m_pos = 0; // 0-based; == size() means past the end
+    mutable int m_pos = 0;       // 0-based; == size() means past the end
+    mutable qint64 m_follow = 0; // the record to stay on at the next reading of the list
     mutable Page m_page;
 };
 

@@ -57,6 +57,13 @@ std::optional<std::int64_t> tryParseWhole(const QString& text) {
     return static_cast<std::int64_t>(v);
 }
 
+std::optional<std::int64_t> tryParseTypedWhole(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    return tryParseWhole(t);
+}
+
 std::int64_t parseWhole(const QString& text) {
     if (auto v = tryParseWhole(text))
         return *v;

@@ -34,6 +34,8 @@ bool isYes(const QString& text);
 QString wholeText(std::int64_t value);
 // A whole number: optional sign and digits, blanks around ignored. Anything else is refused.
 std::optional<std::int64_t> tryParseWhole(const QString& text);
+// A whole number as an administrator types it into a field: blanks around, digits, no sign.
+std::optional<std::int64_t> tryParseTypedWhole(const QString& text);
 // As tryParseWhole, but throws NumberFormatError quoting the text.
 std::int64_t parseWhole(const QString& text);
 

@@ -17,8 +17,12 @@ namespace helvant::PassTypes {
 namespace {
 
 bool isWholeNotNegative(const QString& text) {
-    const auto value = ValueText::tryParseWhole(text);
-    return value && *value >= 0;
+    return ValueText::tryParseTypedWhole(text).has_value();
+}
+
+// The stored form of a typed whole number: " 0100" is stored as "100".
+QString wholeText(const QString& typed) {
+    return ValueText::wholeText(*ValueText::tryParseTypedWhole(typed));
 }
 
 bool numberTaken(Database& db, const QString& number) {
@@ -90,8 +94,8 @@ QString addPassType(Database& db, Table& types, const NewPassType& type) {
     }
     all.setField(PassTables::typeNumber, number);
     all.setField(PassTables::typeName, type.name);
-    all.setField(PassTables::typeMinutes, type.minutes);
-    all.setField(PassTables::typePrice, type.price);
+    all.setField(PassTables::typeMinutes, wholeText(type.minutes));
+    all.setField(PassTables::typePrice, wholeText(type.price));
     all.setField(PassTables::typeBeds, bedListText(type.beds));
     all.setField(PassTables::typeMonths,
                  QString::number(type.unlimited ? PassTables::maxMonths : type.months));

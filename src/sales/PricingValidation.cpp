@@ -7,7 +7,7 @@
 namespace helvant::PricingValidation {
 
 std::optional<Decimal> checkPrice(const QString& typed) {
-    const auto value = Decimal::tryParse(typed);
+    const auto value = Decimal::tryParseTyped(typed);
     if (!value || *value <= Decimal(0))
         return std::nullopt;
     return value;
@@ -39,10 +39,11 @@ QString windowTimeText(int hour, int minute) {
 
 std::optional<WindowRecord> windowRecord(const WindowTimes& times, const QString& typedPrice,
                                          bool discountOffered) {
-    if (!checkPrice(typedPrice))
+    const auto price = checkPrice(typedPrice);
+    if (!price)
         return std::nullopt;
     const WindowTimes t = normalizeWindow(times);
-    return WindowRecord{typedPrice, windowTimeText(t.startHour, t.startMinute),
+    return WindowRecord{formatAmount(*price), windowTimeText(t.startHour, t.startMinute),
                         windowTimeText(t.endHour, t.endMinute), ValueText::flagText(discountOffered)};
 }
 
@@ -89,19 +90,19 @@ std::vector<IntervalRow> rebuildIntervals(std::span<const std::int64_t> controlS
 }
 
 std::optional<QString> intervalDiscountText(const QString& typed) {
-    const auto value = Decimal::tryParse(typed);
+    const auto value = Decimal::tryParseTyped(typed);
     if (!value || *value <= Decimal(0) || *value > Decimal(50))
         return std::nullopt;
     return formatAmount(*value);
 }
 
 std::optional<QString> personalDiscountText(const QString& typed) {
-    const auto value = Decimal::tryParse(typed);
-    if (!value || *value < Decimal(0) || *value > Decimal(80))
+    const auto value = Decimal::tryParseTyped(typed);
+    if (!value || *value > Decimal(80))
         return std::nullopt;
     if (value->isZero())
         return QString();
-    return typed;
+    return formatAmount(*value);
 }
 
 } // namespace helvant::PricingValidation

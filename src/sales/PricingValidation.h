@@ -26,7 +26,7 @@ struct WindowTimes {
 
 // What "Применить" writes into the bed's row of `Солярии`.
 struct WindowRecord {
-    QString windowPrice; // `СкидкаЦена`, as typed
+    QString windowPrice; // `СкидкаЦена`, in the stored number form
     QString windowStart; // `СкидкаС`
     QString windowEnd;   // `СкидкаДо`
     QString windowFlag;  // `Скидка`, "Да" or "Нет"
@@ -45,8 +45,9 @@ inline constexpr int maxHour = 23;
 inline constexpr int minMinute = 0;
 inline constexpr int maxMinute = 60;
 
-// A price of one minute ("Изменить цену") or a window price ("Применить"): a number above 0.
-// Gives the value read, nothing when the text is not acceptable.
+// A price of one minute ("Изменить цену") or a window price ("Применить"): a number above 0,
+// typed with a comma or a dot and without a sign. Gives the value read, nothing when the text is
+// not acceptable; what is stored is the value's text (formatAmount), never the text as typed.
 std::optional<Decimal> checkPrice(const QString& typed);
 
 // The arrows of the window fields: hours stay within 6..23, minutes within 0..60.
@@ -87,7 +88,7 @@ std::vector<IntervalRow> rebuildIntervals(std::span<const std::int64_t> controlS
 std::optional<QString> intervalDiscountText(const QString& typed);
 
 // A personal discount ("Применить"): from 0 to 80. Gives the text to store in the client's
-// `Скидка`: empty for 0, otherwise the text as typed; nothing when not acceptable.
+// `Скидка`: empty for 0, otherwise the number in its stored form; nothing when not acceptable.
 std::optional<QString> personalDiscountText(const QString& typed);
 
 } // namespace PricingValidation

@@ -216,7 +216,8 @@ TEST_F(ClientRegistryTest, PersonalDiscountFromZeroToEighty) {
     };
     const Case cases[] = {
         {"7,3", true, "7,3"}, {"80", true, "80"},     {"80,5", false, "80"}, {"-1", false, "80"},
-        {"abc", false, "80"}, {"80,01", false, "80"}, {"0", true, ""},       {"12", true, "12"},
+        {"abc", false, "80"}, {"80,01", false, "80"}, {"0", true, ""},       {"7.5", true, "7,5"},
+        {"+5", false, "7,5"}, {" 12 ", true, "12"},
     };
     goTo(5);
     EXPECT_EQ(ClientRegistry::discountForEditing(clients), QStringLiteral("0"));

@@ -9,8 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace helvant;
 
@@ -28,6 +41,81 @@ QString readAll(const QString& path) {
     return QString::fromLatin1(f.readAll().toHex());
 }
 
+// Runs statements on a file through a connection of its own, as another program would.
+void rawExec(const QString& path, const QStringList& statements) {
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        for (const QString& sql : statements) {
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+// Every table and index with its definition, as the file holds them.
+QStringList schemaOf(QSqlDatabase& db) {
+    QStringList out;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                          "ORDER BY type, name"));
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QLatin1Char(' ') +
+                   q.value(2).toString();
+    return out;
+}
+
+QStringList schemaOf(const QString& path) {
+    QStringList out;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        raw.open();
+        out = schemaOf(raw);
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return out;
+}
+
+// Overwrites a page from the middle of the table's data with garbage, as a failing disk would.
+void damageTable(const QString& path, const QString& table) {
+    int root = 0;
+    int pageSize = 0;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        q.prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"));
+        q.addBindValue(table);
+        ASSERT_TRUE(q.exec() && q.next());
+        root = q.value(0).toInt();
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        pageSize = q.value(0).toInt();
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(root - 1) * pageSize));
+    const QByteArray page = f.read(pageSize);
+    auto byte = [&](int i) {
+        return static_cast<unsigned char>(page[i]);
+    };
+    ASSERT_EQ(byte(0), 0x05) << "the table should span several pages";
+    const int cells = byte(3) << 8 | byte(4);
+    const int middle = 12 + 2 * (cells / 2);
+    const int cell = byte(middle) << 8 | byte(middle + 1);
+    const int child = byte(cell) << 24 | byte(cell + 1) << 16 | byte(cell + 2) << 8 | byte(cell + 3);
+    ASSERT_TRUE(f.seek(qint64(child - 1) * pageSize));
+    f.write(QByteArray(pageSize, '\xff'));
+}
+
 } // namespace
 
 TEST(Database, FirstStartWritesTheDeliveredContent) {
@@ -40,7 +128,7 @@ TEST(Database, FirstStartWritesTheDeliveredContent) {
     EXPECT_EQ(params.read(QStringLiteral("colsol")), QStringLiteral("9"));
     EXPECT_EQ(params.read(QStringLiteral("refield1")), QStringLiteral("рубли"));
     EXPECT_EQ(params.read(QStringLiteral("baud2")), QStringLiteral("38400"));
-    EXPECT_FALSE(params.read(QStringLiteral("n_com2")).isEmpty());
+    EXPECT_TRUE(params.read(QStringLiteral("n_com2")).isEmpty()); // never the board's port
     EXPECT_TRUE(params.read(QStringLiteral("pass")).isEmpty());
     EXPECT_TRUE(params.read(QStringLiteral("mcod")).isEmpty());
     for (const char* key : {"N4", "N12", "N3", "B4", "N13", "N18"})
@@ -132,51 +220,253 @@ TEST(Database, AnOlderFileIsUpgradedInPlace) {
     EXPECT_EQ(count(*t.db, QStringLiteral("Клиенты")), 2);
 }
 
-TEST(Database, RefusesBadFilesAndLeavesThemUntouched) {
-    QTemporaryDir dir;
+TEST(Database, RefusesBadFilesWithATextNamingTheFileAndLeavesThemUntouched) {
     ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    const QString unfit = QStringLiteral("База данных «%1» не подходит этой программе.\n");
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> spoil;
+        QString text; // %1 is the file; a text ending in a line break is followed by the driver's text
+    };
+    const auto readOnly = [](const QString& p) {
+        QFile::setPermissions(p, QFileDevice::ReadOwner);
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+         },
+         QStringLiteral("Файл «%1» не читается как база данных.\n")},
+        {"a table missing", [](const QString& p) { rawExec(p, {QStringLiteral("DROP TABLE \"Продажи\"")}); },
+         unfit + QStringLiteral("Таблица \"Продажи\" не найдена в базе данных")},
+        {"a field missing",
+         [](const QString& p) {
+             QStringList columns;
+             for (const auto& f : Schema::find(QStringLiteral("params"))->fields)
+                 if (f.name != QStringLiteral("mcod"))
+                     columns << Schema::quote(f.name);
+             rawExec(p, {QStringLiteral("DROP TABLE \"params\""),
+                         QStringLiteral("CREATE TABLE \"params\" (%1)").arg(columns.join(QLatin1Char(',')))});
+         },
+         unfit + QStringLiteral("Поле \"mcod\" не найдено в таблице \"params\"")},
+        {"written by a newer program",
+         [](const QString& p) { rawExec(p, {QStringLiteral("PRAGMA user_version = 99")}); },
+         unfit + QStringLiteral("База данных создана более новой версией программы (версия схемы 99)")},
+        {"read-only", readOnly,
+         QStringLiteral(
+             "Файл базы данных «%1» доступен только для чтения: программа не сможет сохранять в нём "
+             "данные.")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("base1.db"));
+        if (std::string(c.what) != "not a database") {
+            Database db(path, clock);
+        }
+        c.spoil(path);
+        const QString before = readAll(path);
+        try {
+            Database db(path, clock);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const DataError& e) {
+            const QString expected = c.text.arg(QDir::toNativeSeparators(path));
+            if (expected.endsWith(QLatin1Char('\n'))) {
+                EXPECT_TRUE(e.text().startsWith(expected)) << c.what << ": " << e.text().toStdString();
+                EXPECT_GT(e.text().size(), expected.size()) << c.what << ": the driver's text is missing";
+            } else {
+                EXPECT_EQ(e.text(), expected) << c.what;
+            }
+        }
+        EXPECT_EQ(readAll(path), before) << c.what;
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 
-    // Not a database at all.
-    const QString garbage = dir.filePath(QStringLiteral("garbage.db"));
+    // A folder the program can't write into: no file of its own could ever be saved there.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("base1.db"));
+    { Database db(path, clock); }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    try {
+        Database db(path, clock);
+        ADD_FAILURE() << "a read-only folder was accepted";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Папка базы данных «%1» доступна только для чтения: программа не "
+                                           "сможет сохранять данные.")
+                                .arg(QDir::toNativeSeparators(dir.path())));
+    }
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(Database, TwoCopiesStartedTogetherOnANewFolderShareOneFile) {
+    ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    for (int round = 0; round < 5; ++round) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("base1.db"));
+        std::atomic<int> created{0};
+        QMutex mutex;
+        QStringList errors;
+        auto copy = [&](const QString& surname) {
+            try {
+                Database db(path, clock);
+                created += db.created() ? 1 : 0;
+                db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES (?)"), {surname});
+            } catch (const DataError& e) {
+                QMutexLocker lock(&mutex);
+                errors << e.text();
+            }
+        };
+        std::thread first(copy, QStringLiteral("Первая"));
+        std::thread second(copy, QStringLiteral("Вторая"));
+        first.join();
+        second.join();
+        EXPECT_EQ(errors, QStringList()) << "round " << round;
+        EXPECT_EQ(created, 1) << "round " << round;
+        Database db(path, clock);
+        EXPECT_EQ(count(db, QStringLiteral("Клиенты")), 3) << "round " << round; // nothing was lost
+        // No half-made file is left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.new*")}, QDir::Files), QStringList());
+    }
+}
+
+TEST(Database, AFirstStartKilledAtAnyMomentLeavesNoFileOrAWholeOne) {
+    ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    for (int delayMs = 0; delayMs < 60; delayMs += 3) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("base1.db"));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                Database db(path, clock);
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const bool existed = QFileInfo::exists(path);
+        try {
+            Database db(path, clock);
+            EXPECT_EQ(db.created(), !existed) << delayMs << " ms";
+            EXPECT_EQ(count(db, QStringLiteral("Журнал")), 42) << delayMs << " ms";
+        } catch (const DataError& e) {
+            ADD_FAILURE() << "killed after " << delayMs << " ms: " << e.text().toStdString();
+        }
+    }
+}
+
+TEST(Database, AZeroByteFileHoldsNothingAndGetsTheNewContentInPlace) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("base1.db"));
     {
-        QFile f(garbage);
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
     }
-    const QString before = readAll(garbage);
-    try {
-        Database db(garbage, clock);
-        FAIL() << "a file of garbage was accepted";
-    } catch (const DataError& e) {
-        EXPECT_FALSE(e.text().isEmpty());
-    }
-    EXPECT_EQ(readAll(garbage), before);
-
-    // A database that lacks one of our tables.
-    const QString partial = dir.filePath(QStringLiteral("partial.db"));
-    { Database db(partial, clock); }
+    ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        raw.setDatabaseName(partial);
-        ASSERT_TRUE(raw.open());
-        QSqlQuery(raw).exec(QStringLiteral("DROP TABLE \"Продажи\""));
-        raw.close();
+        Database db(path, clock);
+        EXPECT_TRUE(db.created());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    Database db(path, clock);
+    EXPECT_FALSE(db.created());
+    EXPECT_EQ(count(db, QStringLiteral("Настойки соляриев")), 16);
+}
+
+TEST(Database, ADamagedPageIsAnErrorNeverAShorterList) {
+    TempDatabase t;
+    {
+        Transaction tx(*t.db);
+        for (int i = 0; i < 3000; ++i)
+            t.db->exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\", \"Имя\") VALUES (?, 'Анна')"),
+                       {QStringLiteral("Клиентова %1").arg(i)});
+        tx.commit();
+    }
+    t.db.reset();
+    damageTable(t.path(), QStringLiteral("Клиенты"));
+    t.db = std::make_unique<Database>(t.path(), t.clock);
+
+    Table clients(*t.db, QStringLiteral("Клиенты"));
+    // A client stored before the list is read again counts as added: saying otherwise invites a
+    // second copy of the client.
+    clients.insert();
+    clients.setField(QStringLiteral("Фамилия"), QStringLiteral("Новикова"));
+    EXPECT_NO_THROW(clients.post());
     try {
-        Database db(partial, clock);
-        FAIL() << "a database without Продажи was accepted";
+        for (clients.first(); !clients.eof(); clients.next())
+            clients.field(QStringLiteral("Фамилия"));
+        ADD_FAILURE() << "listed " << clients.recordCount() << " clients of a damaged table";
     } catch (const DataError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Таблица \"Продажи\" не найдена в базе данных"));
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Не удалось прочитать таблицу \"Клиенты\".\n")))
+            << e.text().toStdString();
     }
-    // Still missing: nothing was repaired.
-    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw2"));
-    raw.setDatabaseName(partial);
-    ASSERT_TRUE(raw.open());
-    EXPECT_FALSE(raw.tables().contains(QStringLiteral("Продажи")));
-    raw.close();
-    raw = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("raw2"));
+}
+
+TEST(Database, AFileOfAnyOlderVersionIsUpgradedToTheSchemaOfANewOne) {
+    TempDatabase fresh;
+    const QStringList expected = schemaOf(fresh.db->connection());
+    for (int version = 1; version < Schema::currentVersion(); ++version) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("base1.db"));
+        QStringList steps = Schema::upgradeStatements(Schema::current(), 0, version);
+        steps << QStringLiteral("PRAGMA user_version = %1").arg(version);
+        rawExec(path, steps);
+        { Database db(path, fresh.clock); }
+        EXPECT_EQ(schemaOf(path), expected) << "from version " << version;
+    }
+}
+
+TEST(Schema, AFieldAddedInALaterVersionReachesNewAndUpgradedFiles) {
+    // Version 1 has the table with one field; version 2 adds a field and an index on it.
+    const SchemaDef def{
+        2,
+        {TableDef{QStringLiteral("Карты"),
+                  {FieldDef{QStringLiteral("№"), true, false, 1},
+                   FieldDef{QStringLiteral("Цвет"), false, false, 2}},
+                  false,
+                  1}},
+        {IndexDef{QStringLiteral("ix_цвет"), QStringLiteral("Карты"), {QStringLiteral("Цвет")}, 2}}};
+    auto run = [](QSqlDatabase& db, const QStringList& statements) {
+        for (const QString& sql : statements)
+            ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+    };
+    auto columns = [](QSqlDatabase& db) {
+        QStringList names;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA table_info(\"Карты\")"));
+        while (q.next())
+            names << q.value(1).toString();
+        return names;
+    };
+    {
+        QSqlDatabase fresh = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fresh"));
+        QSqlDatabase older = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        fresh.setDatabaseName(QStringLiteral(":memory:"));
+        older.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(fresh.open() && older.open());
+
+        run(fresh, Schema::upgradeStatements(def, 0, 2));
+        run(older, Schema::upgradeStatements(def, 0, 1));
+        EXPECT_EQ(columns(older), QStringList{QStringLiteral("№")});
+        run(older, {QStringLiteral("INSERT INTO \"Карты\" VALUES (7)")});
+        run(older, Schema::upgradeStatements(def, 1, 2));
+
+        EXPECT_EQ(columns(fresh), (QStringList{QStringLiteral("№"), QStringLiteral("Цвет")}));
+        EXPECT_EQ(columns(older), columns(fresh));
+        EXPECT_EQ(schemaOf(older).filter(QStringLiteral("ix_цвет")).size(), 1);
+        EXPECT_EQ(schemaOf(fresh).filter(QStringLiteral("ix_цвет")).size(), 1);
+        QSqlQuery kept(older);
+        ASSERT_TRUE(kept.exec(QStringLiteral("SELECT \"№\" FROM \"Карты\"")) && kept.next());
+        EXPECT_EQ(kept.value(0).toInt(), 7);
+        kept.finish();
+        fresh.close();
+        older.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fresh"));
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
 }
 
 TEST(Database, TransactionRollsBackUnlessCommitted) {
@@ -234,6 +524,10 @@ TEST(Params, InterpretationsOfTheSettingsRecord) {
     TempDatabase t;
     Params params(*t.db);
     EXPECT_THROW(params.read(QStringLiteral("nosuch")), DataError);
+    // A name in double quotes is a field or an error, never a text that reads like one.
+    EXPECT_THROW(t.db->exec(QStringLiteral("UPDATE \"params\" SET \"pass\" = \"нет такого поля\"")),
+                 DataError);
+    EXPECT_EQ(params.read(QStringLiteral("pass")), QString());
     params.write(QStringLiteral("pass"), QString());
     EXPECT_EQ(params.read(QStringLiteral("pass")), QString());
 }

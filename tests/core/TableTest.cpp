@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 using namespace helvant;
 
 namespace {
@@ -118,6 +121,50 @@ TEST_F(TableTest, CursorsOnOneTableSeeEachOthersPostedChanges) {
 
     clients.remove();
     EXPECT_EQ(other.recordCount(), 1);
+}
+
+TEST_F(TableTest, NamesSortInTheRussianAlphabetIgnoringLetterCase) {
+    for (const char* s : {"яковлева", "Ёлкина", "Жукова", "абрамова", "Ельцова", "Елкина", "Smith"})
+        addClient(clients, QString::fromUtf8(s));
+    // Russian names first, then Latin ones, as the Russian alphabetical order has it.
+    const QStringList alphabetical{QStringLiteral("абрамова"), QStringLiteral("Елкина"),
+                                   QStringLiteral("Ёлкина"),   QStringLiteral("Ельцова"),
+                                   QStringLiteral("Жукова"),   QStringLiteral("Клиент"),
+                                   QStringLiteral("яковлева"), QStringLiteral("Smith")};
+    clients.setSort(kSurname);
+    EXPECT_EQ(surnames(clients), alphabetical);
+    // A filtered list is sorted by the same rule.
+    clients.setFilter(Filter::greater(kNo, QStringLiteral("0")));
+    EXPECT_EQ(surnames(clients), alphabetical);
+}
+
+TEST_F(TableTest, AChangeToARecordDeletedElsewhereFails) {
+    const QString number = QStringLiteral("№Продажи");
+    Table sales(*tmp.db, QStringLiteral("Продажи"));
+    sales.insert();
+    sales.setField(number, QStringLiteral("7"));
+    sales.post();
+    ASSERT_TRUE(sales.locate(number, QStringLiteral("7")));
+    {
+        // Another program on the same file.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(tmp.path());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("DELETE FROM \"Продажи\"")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    sales.edit();
+    sales.setField(number, QStringLiteral("8"));
+    try {
+        sales.post();
+        FAIL() << "a change that reached no record was taken as stored";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Таблица \"Продажи\": запись не найдена"));
+    }
+    EXPECT_EQ(sales.state(), Table::State::Browse);
+    sales.first();
+    EXPECT_TRUE(sales.eof());
 }
 
 TEST_F(TableTest, WalkLocateAndEditingStates) {

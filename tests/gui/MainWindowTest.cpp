@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -287,6 +288,8 @@ TEST(Startup, MissingTableStopsWithTheMessageAndNoWindow) {
     const int windowsBefore = static_cast<int>(QApplication::topLevelWidgets().size());
     auto program = Program::start(settings, clock, prompt);
     EXPECT_EQ(program, nullptr);
-    EXPECT_EQ(prompt.errors, QStringList{QStringLiteral("Таблица \"Журнал\" не найдена в базе данных")});
+    EXPECT_EQ(prompt.errors, QStringList{QStringLiteral("База данных «%1» не подходит этой программе.\n"
+                                                        "Таблица \"Журнал\" не найдена в базе данных")
+                                             .arg(QDir::toNativeSeparators(settings.databasePath()))});
     EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), windowsBefore);
 }

@@ -48,6 +48,8 @@ protected:
 TEST_F(PassTypesTest, NewTypeIsStoredInUseWithNothingIssued) {
     auto t = hundredMinutes();
     t.beds = {10, 2, 1};
+    t.minutes = QStringLiteral(" 100"); // stored in the number form, as every reader expects it
+    t.price = QStringLiteral("01500");
     EXPECT_EQ(PassTypes::addPassType(db(), types, t), QStringLiteral("1"));
 
     ASSERT_EQ(types.recordCount(), 1);
@@ -121,6 +123,8 @@ TEST_F(PassTypesTest, AddButtonRules) {
          [](PassTypes::NewPassType& t) { t.minutes = t.price = QStringLiteral("0"); }, true},
         {"minutes not whole", [](PassTypes::NewPassType& t) { t.minutes = QStringLiteral("1,5"); }, false},
         {"negative price", [](PassTypes::NewPassType& t) { t.price = QStringLiteral("-1"); }, false},
+        {"signed price", [](PassTypes::NewPassType& t) { t.price = QStringLiteral("+1500"); }, false},
+        {"blanks around", [](PassTypes::NewPassType& t) { t.minutes = QStringLiteral(" 100 "); }, true},
         {"months 0", [](PassTypes::NewPassType& t) { t.months = 0; }, false},
         {"months 61", [](PassTypes::NewPassType& t) { t.months = 61; }, false},
         {"months 0 but unlimited",

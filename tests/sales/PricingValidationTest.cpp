@@ -35,8 +35,8 @@ TEST(PricingValidation, PricesMustBeNumbersAboveZero) {
         bool accepted;
     };
     const Case cases[] = {
-        {"15", true},    {"13,87", true}, {"0,01", true}, {"13.87", true}, {"0", false},
-        {"0,00", false}, {"-1", false},   {"", false},    {"abc", false},  {"15 руб", false},
+        {"15", true},    {"13,87", true}, {"0,01", true}, {"13.87", true}, {" 15 ", true}, {"0", false},
+        {"0,00", false}, {"-1", false},   {"+15", false}, {"", false},     {"abc", false}, {"15 руб", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(checkPrice(txt(c.typed)).has_value(), c.accepted) << '"' << c.typed << '"';
@@ -73,11 +73,11 @@ TEST(PricingValidation, WindowEndIsKeptAfterItsStart) {
 }
 
 TEST(PricingValidation, WindowRecordWritesTwoDigitMinutes) {
-    const auto rec = windowRecord({9, 5, 12, 0}, txt("10,50"), true);
+    const auto rec = windowRecord({9, 5, 12, 0}, txt("10.50"), true);
     ASSERT_TRUE(rec.has_value());
     EXPECT_EQ(rec->windowStart, txt("9:05"));
     EXPECT_EQ(rec->windowEnd, txt("12:00"));
-    EXPECT_EQ(rec->windowPrice, txt("10,50"));
+    EXPECT_EQ(rec->windowPrice, txt("10,5"));
     EXPECT_EQ(rec->windowFlag, txt("Да"));
 
     const auto off = windowRecord({10, 0, 9, 0}, txt("10"), false);
@@ -166,8 +166,9 @@ TEST(PricingValidation, IntervalDiscountIsAboveZeroAndAtMostFifty) {
         const char* stored;
     };
     const Case cases[] = {
-        {"10", "10"},       {"7,50", "7,5"}, {"7.5", "7,5"},  {"0,5", "0,5"},   {"50", "50"},
-        {"50,01", nullptr}, {"0", nullptr},  {"-3", nullptr}, {"abc", nullptr}, {"", nullptr},
+        {"10", "10"},    {"7,50", "7,5"},  {"7.5", "7,5"},     {"0,5", "0,5"},
+        {"50", "50"},    {" 5 ", "5"},     {"50,01", nullptr}, {"0", nullptr},
+        {"-3", nullptr}, {"abc", nullptr}, {"", nullptr},      {"+5", nullptr},
     };
     for (const auto& c : cases)
         expectStored(intervalDiscountText(txt(c.typed)), c.stored, c.typed);
@@ -179,8 +180,11 @@ TEST(PricingValidation, PersonalDiscountIsZeroToEightyAndZeroClearsIt) {
         const char* stored;
     };
     const Case cases[] = {
-        {"0", ""},    {"0,0", ""},        {"7,3", "7,3"},  {"7.30", "7.30"}, // stored as typed
-        {"80", "80"}, {"80,01", nullptr}, {"-1", nullptr}, {"abc", nullptr}, {"", nullptr},
+        {"0", ""},       {"0,0", ""},      {"7,3", "7,3"},
+        {"7.30", "7,3"}, // the stored form every reader and filter relies on
+        {" 5", "5"},     {"80", "80"},     {"80,01", nullptr},
+        {"-1", nullptr}, {"+5", nullptr}, // a sign is not what anyone types for a discount
+        {"-0", nullptr}, {"abc", nullptr}, {"", nullptr},
     };
     for (const auto& c : cases)
         expectStored(personalDiscountText(txt(c.typed)), c.stored, c.typed);

@@ -1,0 +1,139 @@
+#include "core/NameOrder.h"
+
+#include "core/Schema.h"
+#include "core/TextFold.h"
+
+#include <QChar>
+
+#include <sqlite3.h>
+
+namespace helvant::NameOrder {
+
+namespace {
+
+// Weight bands: punctuation and blanks, digits, Cyrillic, other Cyrillic, everything else.
+constexpr char32_t kDigits = 0x10000;
+constexpr char32_t kCyrillic = 0x20000;
+constexpr char32_t kOtherCyrillic = 0x30000;
+constexpr char32_t kOther = 0x40000;
+
+struct Weight {
+    char32_t primary;
+    int secondary; // tells Ё from Е once everything else is equal
+};
+
+constexpr char32_t cyrillic(char32_t lower) {
+    return kCyrillic + (lower - U'а') * 4;
+}
+
+char32_t folded(char32_t c) {
+    if (c >= U'A' && c <= U'Z')
+        return c + 0x20;
+    if (c >= U'А' && c <= U'Я')
+        return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F) // Ѐ … Џ, Ё among them
+        return c + 0x50;
+    if (c < 0x80 || (c >= U'а' && c <= U'я'))
+        return c;
+    return QChar::toCaseFolded(c);
+}
+
+Weight weightOf(char32_t c) {
+    const char32_t f = folded(c);
+    if (f >= U'а' && f <= U'я')
+        return {cyrillic(f), 0};
+    switch (f) {
+    case U'ё':
+        return {cyrillic(U'е'), 1};
+    case U'ә':
+        return {cyrillic(U'а') + 1, 0};
+    case U'ғ':
+        return {cyrillic(U'г') + 1, 0};
+    case U'є':
+        return {cyrillic(U'е') + 1, 0};
+    case U'і':
+        return {cyrillic(U'и') + 1, 0};
+    case U'ї':
+        return {cyrillic(U'и') + 2, 0};
+    case U'қ':
+        return {cyrillic(U'к') + 1, 0};
+    case U'ң':
+        return {cyrillic(U'н') + 1, 0};
+    case U'ө':
+        return {cyrillic(U'о') + 1, 0};
+    case U'ў':
+        return {cyrillic(U'у') + 1, 0};
+    case U'ұ':
+        return {cyrillic(U'у') + 2, 0};
+    case U'ү':
+        return {cyrillic(U'у') + 3, 0};
+    case U'һ':
+        return {cyrillic(U'х') + 1, 0};
+    default:
+        break;
+    }
+    if (f >= U'0' && f <= U'9')
+        return {kDigits + f, 0};
+    if (f >= 0x0400 && f <= 0x04FF)
+        return {kOtherCyrillic + f, 0};
+    if (QChar::isLetterOrNumber(f))
+        return {kOther + f, 0};
+    return {f, 0};
+}
+
+// Reads the code points of UTF-16 text.
+struct Utf16Reader {
+    QStringView text;
+    qsizetype i = 0;
+    bool atEnd() const { return i >= text.size(); }
+    char32_t next() { return text[i++].unicode(); }
+};
+
+// Reads the code points of UTF-8 text without copying it.
+struct Utf8Reader {
+    const unsigned char* p;
+    const unsigned char* end;
+    bool atEnd() const { return p >= end; }
+    char32_t next() { return TextFold::nextCodePoint(p, end); }
+};
+
+template <typename Reader> int compareReaders(Reader a, Reader b) {
+    int secondary = 0;
+    while (!a.atEnd() && !b.atEnd()) {
+        const char32_t ca = a.next();
+        const char32_t cb = b.next();
+        if (ca == cb)
+            continue;
+        const Weight wa = weightOf(ca);
+        const Weight wb = weightOf(cb);
+        if (wa.primary != wb.primary)
+            return wa.primary < wb.primary ? -1 : 1;
+        if (secondary == 0 && wa.secondary != wb.secondary)
+            secondary = wa.secondary < wb.secondary ? -1 : 1;
+    }
+    if (a.atEnd() != b.atEnd())
+        return a.atEnd() ? -1 : 1;
+    return secondary;
+}
+
+} // namespace
+
+int compare(QStringView a, QStringView b) {
+    return compareReaders(Utf16Reader{a}, Utf16Reader{b});
+}
+
+int compareUtf8(const unsigned char* a, int aLength, const unsigned char* b, int bLength) {
+    return compareReaders(Utf8Reader{a, a + aLength}, Utf8Reader{b, b + bLength});
+}
+
+int registerCollation(sqlite3* db) {
+    return sqlite3_create_collation_v2(
+        db, Schema::nameCollation.toUtf8().constData(), SQLITE_UTF8, nullptr,
+        [](void*, int len1, const void* s1, int len2, const void* s2) {
+            return compareUtf8(static_cast<const unsigned char*>(s1), len1,
+                               static_cast<const unsigned char*>(s2), len2);
+        },
+        nullptr);
+}
+
+} // namespace helvant::NameOrder

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringView>
+
+struct sqlite3;
+
+namespace helvant::NameOrder {
+
+// The alphabetical order of names as a Russian reader expects it: letter case ignored, Ё beside
+// Е (just after it when the names are otherwise the same), Cyrillic before Latin, digits before
+// letters, blanks and punctuation before both. The letters of the Kazakh and Ukrainian alphabets
+// follow the Russian letter they are built on.
+// The order is this program's own rather than a library's, so an index kept in it never goes out
+// of order when a library is upgraded. Negative, zero or positive, as a comparison.
+int compare(QStringView a, QStringView b);
+// The same on UTF-8 text, as the database keeps it.
+int compareUtf8(const unsigned char* a, int aLength, const unsigned char* b, int bLength);
+
+// Teaches an SQLite connection this order as the collation hv_name, which the client name indexes
+// are kept in: every connection that writes or checks the file needs it. An SQLite result code.
+int registerCollation(sqlite3* db);
+
+} // namespace helvant::NameOrder
