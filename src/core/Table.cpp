@@ -14,15 +14,35 @@ namespace {
 
 constexpr int kPageSize = 128;
 
-QSqlQuery prepared(Database& db, const QString& sql, const QVariantList& values) {
+// What failed, for the administrator's message: the operation first, then the driver's text.
+enum class Operation { Read, Write, Delete };
+
+QString failureText(Operation op, const QString& table, const QSqlError& error) {
+    QString sentence;
+    switch (op) {
+    case Operation::Read:
+        sentence = QStringLiteral("Не удалось прочитать таблицу \"%1\".");
+        break;
+    case Operation::Write:
+        sentence = QStringLiteral("Не удалось сохранить запись в таблице \"%1\".");
+        break;
+    case Operation::Delete:
+        sentence = QStringLiteral("Не удалось удалить записи из таблицы \"%1\".");
+        break;
+    }
+    return sentence.arg(table) + QLatin1Char('\n') + error.text();
+}
+
+QSqlQuery prepared(Database& db, Operation op, const QString& table, const QString& sql,
+                   const QVariantList& values) {
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DataError(q.lastError().text());
+        throw DataError(failureText(op, table, q.lastError()));
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw DataError(q.lastError().text());
+        throw DataError(failureText(op, table, q.lastError()));
     return q;
 }
 
@@ -32,8 +52,7 @@ bool nextRow(QSqlQuery& q, const QString& table) {
     if (q.next())
         return true;
     if (q.lastError().isValid())
-        throw DataError(
-            QStringLiteral("Не удалось прочитать таблицу \"%1\".\n%2").arg(table, q.lastError().text()));
+        throw DataError(failureText(Operation::Read, table, q.lastError()));
     return false;
 }
 
@@ -108,7 +127,7 @@ void Table::reload(qint64 keepRowId) const {
     QVariantList values;
     const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
                             .arg(m_quotedName, whereClause(values), orderClause());
-    QSqlQuery q = prepared(m_db, sql, values);
+    QSqlQuery q = prepared(m_db, Operation::Read, m_name, sql, values);
     QVector<qint64> ids;
     while (nextRow(q, m_name))
         ids.push_back(q.value(0).toLongLong());
@@ -196,7 +215,7 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
         match == Match::Prefix ? Filter::startsWith(field, value) : Filter::equal(field, value);
     QVariantList values;
     const QString where = Filter::allOf({m_filter, target}).toSql(*m_def, values);
-    QSqlQuery q = prepared(m_db,
+    QSqlQuery q = prepared(m_db, Operation::Read, m_name,
                            QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                                .arg(m_quotedName, where, orderClause()),
                            values);
@@ -227,7 +246,7 @@ const QStringList& Table::valuesAt(int index) const {
             marks << QStringLiteral("?");
             ids << m_rowIds[i];
         }
-        QSqlQuery q = prepared(m_db,
+        QSqlQuery q = prepared(m_db, Operation::Read, m_name,
                                QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
                                    .arg(m_selectList, m_quotedName, marks.join(QLatin1Char(','))),
                                ids);
@@ -333,7 +352,7 @@ void Table::post() {
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(m_quotedName, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        QSqlQuery q = prepared(m_db, sql, values);
+        QSqlQuery q = prepared(m_db, Operation::Write, m_name, sql, values);
         rowId = q.lastInsertId().toLongLong();
     } else {
         rowId = m_rowIds[m_pos];
@@ -342,7 +361,7 @@ void Table::post() {
             for (const QString& c : cols)
                 sets << c + QStringLiteral(" = ?");
             values << rowId;
-            const QSqlQuery q = prepared(m_db,
+            const QSqlQuery q = prepared(m_db, Operation::Write, m_name,
                                          QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                              .arg(m_quotedName, sets.join(QStringLiteral(", "))),
                                          values);
@@ -371,7 +390,8 @@ void Table::removeAll() {
     cancel();
     QVariantList values;
     const QString where = whereClause(values);
-    prepared(m_db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedName, where), values);
+    prepared(m_db, Operation::Delete, m_name,
+             QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedName, where), values);
     m_db.touch(m_name);
     reload(0);
     m_pos = 0;
@@ -386,7 +406,8 @@ void Table::remove() {
     m_pending.clear();
     syncWithDatabase();
     requireRecord();
-    prepared(m_db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_quotedName), {m_rowIds[m_pos]});
+    prepared(m_db, Operation::Delete, m_name,
+             QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_quotedName), {m_rowIds[m_pos]});
     m_db.touch(m_name);
     const int keep = m_pos;
     reload(0);

@@ -245,3 +245,39 @@ TEST_F(TableTest, ValuesComeBackAsTheSameText) {
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, 301);
 }
+
+// A refused change names what failed and where before the driver's own words.
+TEST(Table, ARefusedChangeNamesTheOperationAndTheTableBeforeTheDriversText) {
+    TempDatabase tmp;
+    tmp.db->exec(QStringLiteral("CREATE TRIGGER refuse_groups BEFORE INSERT ON \"Список групп товаров\" "
+                                "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    tmp.db->exec(QStringLiteral("CREATE TRIGGER keep_groups BEFORE DELETE ON \"Список групп товаров\" "
+                                "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    Table groups(*tmp.db, QStringLiteral("Список групп товаров"));
+    const int before = groups.recordCount();
+
+    groups.insert();
+    groups.setField(QStringLiteral("Название_группы"), QStringLiteral("Кремы"));
+    try {
+        groups.post();
+        FAIL() << "the insert was refused";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.text().startsWith(
+            QStringLiteral("Не удалось сохранить запись в таблице \"Список групп товаров\".\n")))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("refused by test")));
+    }
+    groups.cancel();
+
+    groups.first();
+    try {
+        groups.remove();
+        FAIL() << "the delete was refused";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.text().startsWith(
+            QStringLiteral("Не удалось удалить записи из таблицы \"Список групп товаров\".\n")))
+            << e.text().toStdString();
+    }
+    groups.refresh();
+    EXPECT_EQ(groups.recordCount(), before);
+}
