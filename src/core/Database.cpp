@@ -359,7 +359,8 @@ void Database::commitTransaction() {
         throw DataError(QStringLiteral("Операция отменена: один из её шагов не выполнен"));
     }
     if (!m_db.commit()) {
-        const QString text = driverText(m_db.lastError());
+        const QString text =
+            QStringLiteral("Не удалось сохранить изменения в базе данных.\n") + driverText(m_db.lastError());
         m_db.rollback();
         touchAll();
         throw DataError(text);
