@@ -20,8 +20,8 @@ namespace helvant::SessionCancel {
 namespace {
 
 Filter saleFilter(const CancelOffer& offer) {
-    return Filter::allOf(
-        {Filter::equal(SaleTables::number, offer.saleNumber), Filter::equal(SaleTables::date, offer.saleDate)});
+    return Filter::allOf({Filter::equal(SaleTables::number, offer.saleNumber),
+                          Filter::equal(SaleTables::date, offer.saleDate)});
 }
 
 // The bed is free again; until then it stays busy so no new sale is loaded between the commands.
@@ -40,7 +40,8 @@ void sendSkip(AppContext& ctx, BoardRequester& board, int bed, int coolingMinute
         return;
     }
     const QString startCommand = *start;
-    const bool sent = board.request(*setTime, [&ctx, &board, bed, startCommand](const std::optional<QString>&) {
+    const bool sent = board.request(*setTime, [&ctx, &board, bed,
+                                               startCommand](const std::optional<QString>&) {
         if (!board.request(startCommand, [&ctx, bed](const std::optional<QString>&) { freeBed(ctx, bed); }))
             freeBed(ctx, bed);
     });
@@ -82,10 +83,11 @@ std::optional<CancelOffer> offer(AppContext& ctx, int bed) {
 }
 
 QString note(const QDateTime& now, const CancelOffer& offer, const QString& reason, const QString& admin) {
-    return ValueText::dateTimeText(now) + QStringLiteral(", осталось ") + ValueText::wholeText(offer.minutesLeft) +
-           QStringLiteral(" из ") + ValueText::wholeText(offer.minutesSold) + QStringLiteral(" (") +
-           formatAmount(offer.refund) + QStringLiteral(" из ") + formatAmount(offer.cost) +
-           QStringLiteral(" р.), ") + reason + QStringLiteral(", ") + admin;
+    return ValueText::dateTimeText(now) + QStringLiteral(", осталось ") +
+           ValueText::wholeText(offer.minutesLeft) + QStringLiteral(" из ") +
+           ValueText::wholeText(offer.minutesSold) + QStringLiteral(" (") + formatAmount(offer.refund) +
+           QStringLiteral(" из ") + formatAmount(offer.cost) + QStringLiteral(" р.), ") + reason +
+           QStringLiteral(", ") + admin;
 }
 
 void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& offer, int coolingMinutes,
@@ -94,10 +96,12 @@ void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& of
     {
         Transaction tx(db);
         Table line(db, SaleTables::lines);
-        line.setFilter(Filter::allOf({saleFilter(offer), Filter::equal(SaleTables::code, SaleTables::sessionCode)}));
+        line.setFilter(
+            Filter::allOf({saleFilter(offer), Filter::equal(SaleTables::code, SaleTables::sessionCode)}));
         line.first();
         if (line.eof())
-            throw DataError(QStringLiteral("Продажа №%1 от %2 не найдена").arg(offer.saleNumber, offer.saleDate));
+            throw DataError(
+                QStringLiteral("Продажа №%1 от %2 не найдена").arg(offer.saleNumber, offer.saleDate));
         line.edit();
         line.setField(SaleTables::sum, formatAmount(offer.cost - offer.refund));
         line.setField(SaleTables::note, note(db.clock().now(), offer, reason, ctx.currentAdmin));
@@ -113,7 +117,8 @@ void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& of
         header.setFilter(saleFilter(offer));
         header.first();
         if (header.eof())
-            throw DataError(QStringLiteral("Продажа №%1 от %2 не найдена").arg(offer.saleNumber, offer.saleDate));
+            throw DataError(
+                QStringLiteral("Продажа №%1 от %2 не найдена").arg(offer.saleNumber, offer.saleDate));
         header.edit();
         header.setField(SaleTables::total, formatAmount(total));
         header.post();

@@ -20,11 +20,11 @@ struct CancelOffer {
     QString client;
     QString saleDate;
     QString saleNumber;
-    Decimal cost;                  // the session amount of the sale
+    Decimal cost; // the session amount of the sale
     std::int64_t minutesSold = 0;
-    std::int64_t minutesLeft = 0;  // remaining tanning minutes, rounded up, while waiting; else 0
-    Decimal refund;                // cost × left / sold while waiting; the whole cost otherwise
-    int presetCoolingMinutes = 0;  // 2 above the cooling state, else 0
+    std::int64_t minutesLeft = 0; // remaining tanning minutes, rounded up, while waiting; else 0
+    Decimal refund;               // cost × left / sold while waiting; the whole cost otherwise
+    int presetCoolingMinutes = 0; // 2 above the cooling state, else 0
 
     bool waiting() const { return state == 2; }
 };
