@@ -11,6 +11,7 @@
 #include "beds/BedPoll.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/BedPanel.h"
+#include "beds/ui/CancelDialog.h"
 #include "beds/ui/LampWarningDialog.h"
 #include "board/BoardDiscovery.h"
 #include "board/BoardFrame.h"
@@ -46,6 +47,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace helvant {
@@ -92,6 +94,7 @@ void Program::createScreens(Prompt& prompt) {
     m_sale = std::make_unique<SaleScreen>(*m_ctx, prompt, *m_currency, m_mainWindow.get());
     m_issuePass = std::make_unique<IssuePassDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_quantity = std::make_unique<QuantityDialog>(m_sale.get());
+    m_cancelDialog = std::make_unique<CancelDialog>(*m_ctx, *m_requester, prompt, m_mainWindow.get());
     m_sale->setQuantityDialog(m_quantity.get());
     m_discountDialog = std::make_unique<DiscountDialog>(*m_ctx, prompt);
     m_cardNumberDialog = std::make_unique<CardNumberDialog>(*m_ctx, prompt);
@@ -103,6 +106,11 @@ void Program::createScreens(Prompt& prompt) {
     m_clientTab = new ClientTab(*m_ctx, *m_mainWindow, prompt, *m_clientDialog, *m_discountDialog,
                                 *m_cardNumberDialog, *m_chooseClient);
     m_bedColumn = new BedColumn(*m_ctx, *m_mainWindow, *m_poll, *m_currency, *m_lampWarning, prompt);
+    m_bedColumn->openCancel = [this](int bed) {
+        // The button goes off at once; the next poll of the bed shows the rest.
+        if (m_cancelDialog->run(bed))
+            m_bedColumn->panel(bed)->resetButton()->setEnabled(false);
+    };
     new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog, prompt);
     m_journalTab = new JournalTab(*m_ctx, *m_mainWindow, prompt, *m_journalUpdate);
     wireJournal(prompt);

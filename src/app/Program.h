@@ -16,6 +16,7 @@ class BoardLink;
 class BoardLinkRequester;
 class BoardNotFoundDialog;
 class LampWarningDialog;
+class CancelDialog;
 class LoginDialog;
 class CardNumberDialog;
 class ChooseClientDialog;
@@ -62,6 +63,7 @@ public:
     BoardLink& boardLink() { return *m_boardLink; }
     BoardNotFoundDialog& boardNotFoundDialog() { return *m_boardDialog; }
     LampWarningDialog& lampWarning() { return *m_lampWarning; }
+    CancelDialog& cancelDialog() { return *m_cancelDialog; }
     BedColumn& bedColumn() { return *m_bedColumn; }
     LoginDialog& loginDialog() { return *m_loginDialog; }
     SeniorPasswordDialog& seniorPasswordDialog() { return *m_seniorDialog; }
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<AboutScreen> m_about;                 // TForm10
     std::unique_ptr<LoginDialog> m_loginDialog;           // TForm11
     std::unique_ptr<LampWarningDialog> m_lampWarning;     // TForm14
+    std::unique_ptr<CancelDialog> m_cancelDialog;         // TForm7
     std::unique_ptr<SaleScreen> m_sale;                   // TForm15
     std::unique_ptr<IssuePassDialog> m_issuePass;         // TForm9
     std::unique_ptr<QuantityDialog> m_quantity;           // TForm12
