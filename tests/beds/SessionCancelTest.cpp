@@ -1,6 +1,7 @@
 // Cancelling a bed's sold session: the refund, the corrected sale and what the board is told.
 #include "beds/SessionCancel.h"
 #include "beds/CancelInfo.h"
+#include "beds/ui/CancelDialog.h"
 #include "board/BoardRequester.h"
 #include "core/AppContext.h"
 #include "core/DataError.h"
@@ -9,13 +10,20 @@
 #include "core/Table.h"
 #include "sales/SaleTables.h"
 
+#include "support/FakePrompt.h"
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -247,6 +255,62 @@ TEST_F(SessionCancelTest, MissingSaleStoresNothingAndKeepsTheBedCancellable) {
     EXPECT_EQ(lineSum(QStringLiteral("7")), QStringLiteral("150"));
     EXPECT_TRUE(ctx.bedCancelAllowed[1]);
     EXPECT_TRUE(board.commands.isEmpty());
+}
+
+TEST_F(SessionCancelTest, DialogShowsTheSaleAndAsksForAReasonItKeepsForTheNextCancellation) {
+    FakePrompt prompt;
+    CancelDialog dialog(ctx, board, prompt);
+    sell(4, QStringLiteral("12"), QStringLiteral("100"), 8);
+    setBed(4, 2, 300);
+    dialog.fill(*SessionCancel::offer(ctx, 4));
+    dialog.show();
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("TForm7"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Солярий №4"));
+    EXPECT_EQ(dialog.clientLabel()->text(), QStringLiteral("5. Петрова А. И."));
+    EXPECT_EQ(dialog.dateLabel()->text(), kDate);
+    EXPECT_EQ(dialog.saleLabel()->text(), QStringLiteral("12"));
+    EXPECT_EQ(dialog.costLabel()->text(), QStringLiteral("100"));
+    EXPECT_EQ(dialog.minutesLabel()->text(), QStringLiteral("8"));
+    EXPECT_EQ(dialog.leftLabel()->text(), QStringLiteral("5"));
+    EXPECT_EQ(dialog.refundLabel()->text(), QStringLiteral("62,5"));
+    EXPECT_EQ(dialog.coolingBox()->currentText(), QStringLiteral("2"));
+    EXPECT_FALSE(dialog.cancelButton()->isEnabled());
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Введите причину"));
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    if (const char* shot = std::getenv("HELVANT_GRAB"))
+        dialog.grab().save(QString::fromLocal8Bit(shot));
+
+    dialog.reasonEdit()->setText(QStringLiteral("ошибка кассира"));
+    EXPECT_TRUE(dialog.cancelButton()->isEnabled());
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Отменить сеанс загара"));
+    dialog.coolingBox()->setCurrentIndex(0);
+    dialog.cancelButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(lineSum(QStringLiteral("12")), QStringLiteral("37,5"));
+    EXPECT_EQ(board.commands.value(0), QStringLiteral("70400000000000000"));
+    EXPECT_TRUE(field(SaleTables::lines, QStringLiteral("12"), SaleTables::note)
+                    .contains(QStringLiteral("ошибка кассира")));
+
+    // The next bed is cooling: no cooling preset, the reason stays, and a missing sale is shown, not hidden.
+    sell(5, QStringLiteral("13"), QStringLiteral("150"), 10);
+    setBed(5, 1, 0);
+    auto offer = *SessionCancel::offer(ctx, 5);
+    offer.saleNumber = QStringLiteral("99");
+    dialog.fill(offer);
+    dialog.show();
+    EXPECT_EQ(dialog.coolingBox()->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.refundLabel()->text(), QStringLiteral("150"));
+    EXPECT_EQ(dialog.reasonEdit()->text(), QStringLiteral("ошибка кассира"));
+    EXPECT_TRUE(dialog.cancelButton()->isEnabled());
+    dialog.cancelButton()->click();
+    EXPECT_EQ(prompt.errors.size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.reasonEdit()->clear();
+    EXPECT_FALSE(dialog.cancelButton()->isEnabled());
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Введите причину"));
 }
 
 } // namespace
