@@ -1,7 +1,9 @@
 // Cancelling a bed's sold session: the refund, the corrected sale and what the board is told.
 #include "beds/SessionCancel.h"
+#include "beds/BedPoll.h"
 #include "beds/CancelInfo.h"
 #include "beds/ui/CancelDialog.h"
+#include "board/BoardLink.h"
 #include "board/BoardRequester.h"
 #include "core/AppContext.h"
 #include "core/DataError.h"
@@ -10,6 +12,7 @@
 #include "core/Table.h"
 #include "sales/SaleTables.h"
 
+#include "support/BoardSimProcess.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
@@ -311,6 +314,48 @@ TEST_F(SessionCancelTest, DialogShowsTheSaleAndAsksForAReasonItKeepsForTheNextCa
     dialog.reasonEdit()->clear();
     EXPECT_FALSE(dialog.cancelButton()->isEnabled());
     EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Введите причину"));
+}
+
+TEST_F(SessionCancelTest, WaitingBedOnTheBoardGoesThroughTheChosenCoolingToIdle) {
+    BoardSimProcess sim({QStringLiteral("--speed"), QStringLiteral("30"), QStringLiteral("--state"),
+                         QStringLiteral("1=2,600,180")});
+    ASSERT_TRUE(sim.isReady());
+    BoardLink link;
+    ASSERT_TRUE(link.openLink(sim.path()));
+    BoardLinkRequester requester(link);
+    BedPoll poll(ctx, requester);
+    ctx.boardPresent = true;
+    ctx.bedCount = 1;
+    sell(1, QStringLiteral("3"), QStringLiteral("150"), 10);
+    QList<BedState> seen;
+    poll.setPolledHandler([&](const BedPoll::Polled& p) {
+        if (seen.isEmpty() || seen.back() != p.status.state)
+            seen << p.status.state;
+    });
+    auto tickUntil = [&](BedState state) {
+        for (int i = 0; i < 400; ++i) {
+            poll.tick();
+            QTest::qWait(20);
+            if (!seen.isEmpty() && seen.back() == state)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(tickUntil(BedState::Waiting));
+    EXPECT_EQ(ctx.bedRemaining[1], 600);
+
+    const auto offer = SessionCancel::offer(ctx, 1);
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->minutesLeft, 10);
+    SessionCancel::cancelSession(ctx, requester, *offer, 1, QStringLiteral("передумал"));
+    EXPECT_EQ(lineSum(QStringLiteral("3")), QStringLiteral("0"));
+    EXPECT_EQ(total(QStringLiteral("3")), QStringLiteral("0"));
+    ASSERT_TRUE(tickUntil(BedState::Idle));
+    EXPECT_EQ(seen, (QList<BedState>{BedState::Waiting, BedState::Cooling, BedState::Idle}));
+    EXPECT_FALSE(ctx.bedBusy[1]);
+    EXPECT_EQ(ctx.bedMinutes[1], 0);
+    EXPECT_FALSE(ctx.bedCancelAllowed[1]);
+    EXPECT_TRUE(sim.loggedFrames().join(QLatin1Char(' ')).contains(QStringLiteral("70100000000000060")));
 }
 
 } // namespace
