@@ -145,16 +145,23 @@ void BoardPort::write(const QByteArray& frame) {
 }
 
 void BoardPort::readReply() {
-    const auto reply = m_assembler.feed(m_port->readAll());
-    if (!reply)
+    const auto received = m_assembler.feed(m_port->readAll());
+    if (!received)
         return;
-    // Replies that came in one read are taken together: the first one's answer counts, and each
-    // of them pays the debt of one frame.
-    const int replies = std::max<int>(1, static_cast<int>(reply->count(BoardFrame::endOfReply)));
-    const auto owner = m_ledger.replyCame(m_clock.elapsed(), replies);
-    // A reply owed to a request that is over (answered, or given up) is dropped.
-    if (m_current && owner == m_current->id)
-        finish(*reply);
+    // One read can hold several replies (a late one still owed to a finished request, then the
+    // current one): each pays the debt of one frame in turn, and only the reply owed to the
+    // current request answers it, on its own text.
+    qsizetype start = 0;
+    while (start < received->size()) {
+        qsizetype end = received->indexOf(BoardFrame::endOfReply, start);
+        end = end < 0 ? received->size() : end + 1;
+        const QByteArray reply = received->mid(start, end - start);
+        start = end;
+        const auto owner = m_ledger.replyCame(m_clock.elapsed());
+        // A reply owed to a request that is over (answered, or given up) is dropped.
+        if (m_current && owner == m_current->id)
+            finish(reply);
+    }
 }
 
 void BoardPort::onError(QSerialPort::SerialPortError error) {

@@ -162,6 +162,30 @@ TEST_F(BoardLinkOnPty, WithoutAReplyTheFrameGoesThreeTimesAndLateRepliesAreNotTh
     EXPECT_EQ(*second.answer, QStringLiteral("0000000030330180"));
 }
 
+// A late reply still owed to the previous request and the current request's reply can arrive in
+// one read: the late one is dropped and the current one answers, on its own text.
+TEST_F(BoardLinkOnPty, ALateReplyJoinedToTheCurrentOneIsDroppedAndTheCurrentOneAnswers) {
+    const QString first = *BoardCommand::statusPoll(1);
+    std::thread device([&] {
+        // Answers the first frame only after its resend, so the resend still owes a reply.
+        if (pty.read(2 * BoardFrame::frameLength, 2000).size() == 2 * BoardFrame::frameLength)
+            pty.write(statusReply("0000000020600180"));
+    });
+    const RequestOutcome answered = requestAndWait(link, first);
+    device.join();
+    ASSERT_TRUE(answered.answer);
+
+    const QString second = *BoardCommand::statusPoll(2);
+    std::thread joined([&] {
+        if (pty.read(BoardFrame::frameLength, 2000) == BoardFrame::frame(second))
+            pty.write(statusReply("0000000020600180") + statusReply("0000000030330180"));
+    });
+    const RequestOutcome outcome = requestAndWait(link, second);
+    joined.join();
+    ASSERT_TRUE(outcome.answer);
+    EXPECT_EQ(*outcome.answer, QStringLiteral("0000000030330180"));
+}
+
 TEST_F(BoardLinkOnPty, AReplyAfterTheFirstResendStillCounts) {
     const QByteArray frame = BoardFrame::frame(BoardCommand::identify());
     // A device that answers only once it has seen the frame a second time.
