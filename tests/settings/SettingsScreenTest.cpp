@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -307,11 +308,16 @@ TEST_F(SettingsScreenTest, NoCaptionIsClipped) {
         if (!grabDir.isEmpty())
             screen().grab().save(QDir(grabDir).filePath(QStringLiteral("settings-tab%1.png").arg(i)));
         for (QPushButton* b : screen().tabs()->widget(i)->findChildren<QPushButton*>())
-            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        for (QTableView* v : screen().tabs()->widget(i)->findChildren<QTableView*>()) {
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                EXPECT_GE(v->columnWidth(c), v->horizontalHeader()->sectionSizeHint(c))
+                    << v->objectName().toStdString() << " " << c;
+        }
         for (QLabel* l : screen().tabs()->widget(i)->findChildren<QLabel*>()) {
             if (l->wordWrap() || !l->pixmap().isNull())
                 continue;
-            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
         }
     }
 }

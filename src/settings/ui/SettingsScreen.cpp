@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,8 +79,11 @@ QTableView* grid(TableCursorModel* model, const QString& name, const std::vector
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
-    for (std::size_t c = 0; c < widths.size(); ++c)
-        view->setColumnWidth(static_cast<int>(c), widths[c]);
+    // The design widths, widened where a title would not fit.
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const int column = static_cast<int>(c);
+        view->setColumnWidth(column, std::max(widths[c], view->horizontalHeader()->sectionSizeHint(column)));
+    }
     return view;
 }
 
@@ -141,7 +145,7 @@ SettingsScreen::SettingsScreen(AppContext& ctx, Prompt& prompt, ScannerLink& sca
             [this](const QString& line) { m_scannerLog->appendPlainText(line); });
     connect(&m_scanner, &ScannerLink::openChanged, this,
             [this](bool open) { m_scannerConnect->setText(ScannerLink::buttonCaption(open)); });
-    resize(1000, 640);
+    resize(sizeHint().expandedTo(QSize(1000, 640)));
     updateButtons();
 }
 
