@@ -177,6 +177,7 @@ TEST_F(SettingsScreenTest, BedsTabStoresPriceAndWindowOfTheSelectedBed) {
     find<QSpinBox>("SpinStartMinute")->setValue(30);
     find<QSpinBox>("SpinEndHour")->setValue(10);
     find<QSpinBox>("SpinEndMinute")->setValue(15); // not after the start: becomes 10:31
+    EXPECT_EQ(find<QSpinBox>("SpinEndMinute")->value(), 31);
     find<QCheckBox>("CheckBoxWindow")->setChecked(true);
     ASSERT_TRUE(apply->isEnabled());
     apply->click();
@@ -204,6 +205,15 @@ TEST_F(SettingsScreenTest, AdministratorsTabAddsHashedAndKeepsSettingsReserved) 
     EXPECT_TRUE(Passwords::checkPassword(QStringLiteral("secret1"), stored));
     login->setText(QStringLiteral("anna")); // taken now
     EXPECT_FALSE(add->isEnabled());
+
+    find<QLineEdit>("EditSeniorPassword")->setText(QStringLiteral("boss7"));
+    find<QPushButton>("ButtonChangeSenior")->click();
+    ASSERT_TRUE(waitUntil([&] { return !ctx().params.read(ParamKey::seniorPassword).isEmpty(); }, 20000));
+    QString senior = ctx().params.read(ParamKey::seniorPassword);
+    EXPECT_TRUE(Passwords::checkPassword(QStringLiteral("boss7"), senior, Passwords::Empty::NoCode));
+    find<QPushButton>("ButtonDeleteSenior")->click();
+    EXPECT_TRUE(ctx().params.read(ParamKey::seniorPassword).isEmpty());
+    EXPECT_TRUE(find<QLineEdit>("EditSeniorPassword")->text().isEmpty());
 
     auto* rights = find<QListWidget>("CheckListBoxRights");
     for (int i = 0; i < rights->count(); ++i)

@@ -141,6 +141,7 @@ SettingsScreen::SettingsScreen(AppContext& ctx, Prompt& prompt, ScannerLink& sca
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
 
+    connect(m_work, &BackgroundWork::finished, this, [this] { updateButtons(); });
     connect(&m_scanner, &ScannerLink::logLine, this,
             [this](const QString& line) { m_scannerLog->appendPlainText(line); });
     connect(&m_scanner, &ScannerLink::openChanged, this,
@@ -240,7 +241,7 @@ QWidget* SettingsScreen::buildBedsTab() {
     layout->addLayout(side);
 
     for (QSpinBox* s : {m_startHour, m_startMinute, m_endHour, m_endMinute})
-        connect(s, &QSpinBox::editingFinished, this, [this] { normalizeWindowFields(); });
+        connect(s, &QSpinBox::valueChanged, this, [this] { normalizeWindowFields(); });
     connect(m_minutePrice, &QLineEdit::textChanged, this, [this] { updateButtons(); });
     connect(m_windowPrice, &QLineEdit::textChanged, this, [this] { updateButtons(); });
     connect(m_bedCountApply, &QPushButton::clicked, this, guarded(m_prompt, [this] { applyBedCount(); }));
@@ -294,8 +295,11 @@ void SettingsScreen::fillWindowFromBed() {
 void SettingsScreen::normalizeWindowFields() {
     const auto times = PricingValidation::normalizeWindow(
         {m_startHour->value(), m_startMinute->value(), m_endHour->value(), m_endMinute->value()});
-    m_endHour->setValue(times.endHour);
-    m_endMinute->setValue(times.endMinute);
+    // Each setValue comes back here; once the fields agree with the rule nothing changes.
+    if (m_endHour->value() != times.endHour)
+        m_endHour->setValue(times.endHour);
+    if (m_endMinute->value() != times.endMinute)
+        m_endMinute->setValue(times.endMinute);
 }
 
 void SettingsScreen::applyBedCount() {
