@@ -50,7 +50,12 @@ bool loginUsable(Database& db, const QString& login) {
 bool add(Database& db, const Clock& clock, const NewAdministrator& admin) {
     if (!loginUsable(db, admin.login))
         return false;
-    const QString stored = Passwords::hash(admin.password);
+    return addHashed(db, clock, admin, Passwords::hash(admin.password));
+}
+
+bool addHashed(Database& db, const Clock& clock, const NewAdministrator& admin, const QString& stored) {
+    if (!loginUsable(db, admin.login))
+        return false;
     Table admins(db, kTable);
     admins.insert();
     admins.setField(kLogin, admin.login);
@@ -68,7 +73,11 @@ bool add(Database& db, const Clock& clock, const NewAdministrator& admin) {
 }
 
 void setSeniorPassword(Params& params, const QString& password) {
-    params.write(ParamKey::seniorPassword, Passwords::hash(password));
+    storeSeniorHash(params, Passwords::hash(password));
+}
+
+void storeSeniorHash(Params& params, const QString& stored) {
+    params.write(ParamKey::seniorPassword, stored);
 }
 
 void deleteSeniorPassword(Params& params) {

@@ -66,10 +66,15 @@ struct NewAdministrator {
 // Adds an administrator in use, with the password hashed. False, and nothing stored, when the
 // login can't be used. Hashing takes a noticeable moment.
 bool add(Database& db, const Clock& clock, const NewAdministrator& admin);
+// The same with the password already hashed (Passwords::hash), for a caller that hashes off the
+// screen's thread; admin.password is not used.
+bool addHashed(Database& db, const Clock& clock, const NewAdministrator& admin, const QString& stored);
 
 // Stores the senior password hashed; an empty text removes it. Hashing takes a noticeable moment.
 void setSeniorPassword(Params& params, const QString& password);
 void deleteSeniorPassword(Params& params);
+// Stores an already hashed senior password (Passwords::hash; empty removes it).
+void storeSeniorHash(Params& params, const QString& stored);
 
 } // namespace Administrators
 

@@ -43,6 +43,7 @@
 #include "sales/ui/SaleScreen.h"
 #include "scanner/ScannerDispatch.h"
 #include "scanner/ScannerLink.h"
+#include "settings/ui/SettingsScreen.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -84,6 +85,7 @@ void Program::createScreens(Prompt& prompt) {
     // 19 TForm19 choose client     20 TForm20 goods group      21 TForm21 goods quantity change
     // 22 TForm22 client's passes   23 TForm23 journal update progress
     m_mainWindow = std::make_unique<MainWindow>(*m_ctx, prompt, *m_currency);
+    m_settings = std::make_unique<SettingsScreen>(*m_ctx, prompt, *m_scanner, *m_currency, m_mainWindow.get());
     m_reports = std::make_unique<ReportsScreen>(*m_ctx, prompt, m_mainWindow.get());
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
     // Centred on the main window.
@@ -120,6 +122,7 @@ void Program::createScreens(Prompt& prompt) {
     wireInitialisation();
     wireAccess(prompt);
     wireScanner(prompt);
+    wireSettings();
 
     // "Отчёт" opens the Reports screen; applyRights governs it with the reports right.
     if (auto* report = m_mainWindow->findChild<QAction*>(QStringLiteral("N18"))) {
@@ -184,6 +187,10 @@ void Program::wireInitialisation() {
     steps.rebuildPassCatalogue = [this] {
         PassCatalogue::rebuild(*m_db);
     };
+    // Also sets the bed count, currency and scanner choices from the settings record.
+    steps.settingsRightsList = [this] {
+        m_settings->fillFromSettings();
+    };
     steps.openFunctions = [this] {
         const Rights::Flags open = Rights::openFunctions(m_ctx->seniorUnlocked, m_ctx->params);
         return std::vector<bool>(open.begin(), open.end());
@@ -225,6 +232,8 @@ void Program::wireScanner(Prompt& prompt) {
                 m_clientTab->openSale();
         });
     });
+    d.setTarget(SettingsScreen::screenCode,
+                [this](const QString& code) { m_settings->putScannedCode(code); });
     d.setTarget(ClientDialog::screenCode,
                 [this](const QString& code) { m_clientDialog->putScannedCode(code); });
     d.setTarget(SaleScreen::screenCode, [this](const QString& code) { m_sale->putScannedCode(code); });
@@ -232,6 +241,23 @@ void Program::wireScanner(Prompt& prompt) {
                 [this](const QString& code) { m_issuePass->putScannedCode(code); });
     d.setTarget(CardNumberDialog::screenCode,
                 [this](const QString& code) { m_cardNumberDialog->putScannedCode(code); });
+}
+
+void Program::wireSettings() {
+    // "Настройки" opens the Settings screen; applyRights governs it with the settings right.
+    if (auto* item = m_mainWindow->findChild<QAction*>(QStringLiteral("N15"))) {
+        m_mainWindow->setAvailable(item);
+        QObject::connect(item, &QAction::triggered, m_settings.get(), [this] {
+            m_settings->show();
+            m_settings->raise();
+            m_settings->activateWindow();
+        });
+    }
+    m_settings->setBedCountChanged([this] {
+        m_mainWindow->bedCountLayout();
+        m_mainWindow->layoutRefresh();
+    });
+    m_settings->setRightsChanged([this] { m_mainWindow->applyRights(); });
 }
 
 void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt) {

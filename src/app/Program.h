@@ -37,6 +37,7 @@ class ReportsScreen;
 class ScannerDispatch;
 class ScannerLink;
 class SeniorPasswordDialog;
+class SettingsScreen;
 class RestoreDialog;
 class QuantityDialog;
 class SaleScreen;
@@ -68,6 +69,7 @@ public:
     LoginDialog& loginDialog() { return *m_loginDialog; }
     SeniorPasswordDialog& seniorPasswordDialog() { return *m_seniorDialog; }
     ReportsScreen& reportsScreen() { return *m_reports; }
+    SettingsScreen& settingsScreen() { return *m_settings; }
     ScannerLink& scannerLink() { return *m_scanner; }
     ScannerDispatch& scannerDispatch() { return *m_scannerDispatch; }
     BackupService& backupService() { return *m_backup; }
@@ -91,6 +93,8 @@ private:
     void wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt);
     // The journal tab's hooks: choosing a client, the bed panels' next-booking lines, the client list.
     void wireJournal(Prompt& prompt);
+    // The Settings screen: its menu item, the bed count's layout and the rights it stores.
+    void wireSettings();
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
@@ -106,6 +110,7 @@ private:
     // The screens, created once in this order and kept until the end; members go in reverse,
     // so every screen is gone before the services and the database it uses.
     std::unique_ptr<MainWindow> m_mainWindow;             // TForm1
+    std::unique_ptr<SettingsScreen> m_settings;           // TForm2
     std::unique_ptr<ReportsScreen> m_reports;             // TForm3
     std::unique_ptr<ClientDialog> m_clientDialog;         // TForm4
     std::unique_ptr<BoardNotFoundDialog> m_boardDialog;   // TForm5
