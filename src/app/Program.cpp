@@ -85,7 +85,8 @@ void Program::createScreens(Prompt& prompt) {
     // 19 TForm19 choose client     20 TForm20 goods group      21 TForm21 goods quantity change
     // 22 TForm22 client's passes   23 TForm23 journal update progress
     m_mainWindow = std::make_unique<MainWindow>(*m_ctx, prompt, *m_currency);
-    m_settings = std::make_unique<SettingsScreen>(*m_ctx, prompt, *m_scanner, *m_currency, m_mainWindow.get());
+    m_settings =
+        std::make_unique<SettingsScreen>(*m_ctx, prompt, *m_scanner, *m_currency, m_mainWindow.get());
     m_reports = std::make_unique<ReportsScreen>(*m_ctx, prompt, m_mainWindow.get());
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
     // Centred on the main window.
