@@ -7,12 +7,12 @@ const std::vector<ReportKind>& ReportKind::all() {
     static const std::vector<ReportKind> kinds{
         {0, QStringLiteral("Продажи"), QStringLiteral("Продажи"), QStringLiteral("sales"), true, M::Period,
          true},
-        {1, QStringLiteral("Работа соляриев"), QStringLiteral("Работа соляриев"), QStringLiteral("beds"),
+        {1, QStringLiteral("Работа соляриев"), QStringLiteral("Работа соляриев"), QStringLiteral("bed-work"),
          true, M::AllDates, false},
-        {2, QStringLiteral("Абонементы"), QStringLiteral("Действующие абонементы"), QStringLiteral("passes"),
+        {2, QStringLiteral("Абонементы"), QStringLiteral("Действующие абонементы"), QStringLiteral("active-passes"),
          false, M::AllDates, false},
         {3, QStringLiteral("Сгоревшие абонементы"), QStringLiteral("Сгоревшие абонементы"),
-         QStringLiteral("expired-passes"), true, M::Period, false},
+         QStringLiteral("burnt-passes"), true, M::Period, false},
         {4, QStringLiteral("Список клиентов"), QStringLiteral("Список клиентов"), QStringLiteral("clients"),
          false, M::AllDates, false},
         {5, QStringLiteral("Список товаров"), QStringLiteral("Список товаров"), QStringLiteral("goods"),
@@ -22,7 +22,7 @@ const std::vector<ReportKind>& ReportKind::all() {
         {7, QStringLiteral("Список администраторов"), QStringLiteral("Список администраторов"),
          QStringLiteral("admins"), false, M::AllDates, false},
         {8, QStringLiteral("Учёт количества товаров"), QStringLiteral("Учёт количества товаров"),
-         QStringLiteral("goods-count"), true, M::Period, false},
+         QStringLiteral("stock-moves"), true, M::Period, false},
     };
     return kinds;
 }

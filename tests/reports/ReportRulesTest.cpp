@@ -127,7 +127,7 @@ TEST(ReportCommandLine, RefusesBadArgumentsWithAReason) {
         {{}, "--kind"},
         {{QStringLiteral("--kind")}, "--kind"},
         {{QStringLiteral("--kind"), QStringLiteral("profit")}, "profit"},
-        {{QStringLiteral("--kind"), QStringLiteral("beds")}, "пока не создаётся"},
+        {{QStringLiteral("--kind"), QStringLiteral("bed-work")}, "пока не создаётся"},
         {{QStringLiteral("--kind"), QStringLiteral("sales"), QStringLiteral("--from"),
           QStringLiteral("31.02.2026")},
          "31.02.2026"},
