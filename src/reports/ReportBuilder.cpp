@@ -8,9 +8,33 @@
 
 namespace helvant {
 
+namespace {
+
+// Fills an opened sheet for one kind, up to its closing formatting; saving is the caller's.
+using FillSheet = void (*)(Database&, const ReportRequest&, SheetWriter&, const ReportPeriod&,
+                           const ReportProgress&);
+
+void fillSales(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod& period,
+               const ReportProgress& progress) {
+    SalesReport(db).build(sheet, period, progress);
+}
+
+// The builder of each kind, by its index in the screen's list; null where none exists yet.
+FillSheet fillerOf(int kind) {
+    switch (kind) {
+    case 0:
+        return &fillSales;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 void buildReport(Database& db, const ReportRequest& request, const ReportProgress& progress) {
     const ReportKind* kind = ReportKind::byIndex(request.kind);
-    if (kind == nullptr || !kind->built)
+    const FillSheet fill = fillerOf(request.kind);
+    if (kind == nullptr || !kind->built || fill == nullptr)
         throw ReportError(QStringLiteral("Отчёт \"%1\" пока не создаётся этой версией программы.")
                               .arg(kind != nullptr ? kind->itemText : QString::number(request.kind)));
     if (request.path.trimmed().isEmpty())
@@ -18,7 +42,7 @@ void buildReport(Database& db, const ReportRequest& request, const ReportProgres
     const ReportPeriod period = ReportPeriod::make(request.first, request.last, request.allDates);
 
     SheetWriter sheet;
-    SalesReport(db).build(sheet, period, progress);
+    fill(db, request, sheet, period, progress);
     progress.checkCancelled();
     sheet.saveAs(request.path, progress.cancelled);
     progress.set(100);
