@@ -3,13 +3,10 @@
 // until it is terminated.
 
 #include "SimBoard.h"
+#include "SimLine.h"
 
-#include <fcntl.h>
 #include <getopt.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,11 +42,7 @@ struct Options {
     std::vector<BedStart> states;
 };
 
-volatile sig_atomic_t stopRequested = 0;
-
-void onSignal(int) {
-    stopRequested = 1;
-}
+using simline::stopRequested;
 
 void usage(const char* program) {
     std::fprintf(
@@ -326,63 +319,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        std::perror("posix_openpt");
+    simline::Line line;
+    if (!line.open(options.link, true))
         return 1;
-    }
-    const std::string slavePath = ::ptsname(master);
-    // Hold the other end open so the line stays up while the program closes and reopens it,
-    // and make it raw so nothing is echoed or translated before the program sets it up.
-    const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
-    if (slave < 0) {
-        std::perror(slavePath.c_str());
-        return 1;
-    }
-    termios raw{};
-    ::tcgetattr(slave, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(slave, TCSANOW, &raw);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-
-    std::string shownPath = slavePath;
-    if (!options.link.empty()) {
-        struct stat st {};
-        if (::lstat(options.link.c_str(), &st) == 0) {
-            if (!S_ISLNK(st.st_mode)) {
-                std::fprintf(stderr, "%s exists and is not a link\n", options.link.c_str());
-                return 1;
-            }
-            ::unlink(options.link.c_str());
-        }
-        if (::symlink(slavePath.c_str(), options.link.c_str()) != 0) {
-            std::perror(options.link.c_str());
-            return 1;
-        }
-        shownPath = options.link;
-    }
-
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
-
-    std::printf("%s\n", shownPath.c_str());
-    std::fflush(stdout);
+    const int master = line.master();
 
     Simulator simulator(options, master);
     simulator.setBeds();
-    const int result = simulator.run();
-
-    // Leave the link alone if another simulator has taken it over meanwhile.
-    if (!options.link.empty()) {
-        char target[4096];
-        const ssize_t n = ::readlink(options.link.c_str(), target, sizeof target - 1);
-        if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath)
-            ::unlink(options.link.c_str());
-    }
-    ::close(slave);
-    ::close(master);
-    return result;
+    return simulator.run();
 }
