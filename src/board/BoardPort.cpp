@@ -1,6 +1,7 @@
 #include "board/BoardPort.h"
 
 #include "board/BoardFrame.h"
+#include "core/SerialLine.h"
 
 #include <QTimer>
 
@@ -11,9 +12,6 @@ namespace helvant {
 namespace {
 
 constexpr qint32 baudRate = 76800;
-// The board's driver queues are 2000 bytes each way; replies are read as they come, so this
-// only bounds what piles up while the reader is busy.
-constexpr qint64 inputQueueSize = 2000;
 // A frame that has not left within this time is given up.
 constexpr int writeTimeoutMs = 1000;
 
@@ -36,40 +34,14 @@ bool BoardPort::open(const QString& portName) {
     m_ledger.clear();
     m_log(QStringLiteral("открытие порта ") + portName);
 
-    m_port->setPortName(portName);
-    if (!m_port->open(QIODevice::ReadWrite)) {
-        m_log(QStringLiteral("порт не открыт"));
-        return false;
-    }
-    m_log(QStringLiteral("порт открыт"));
-
-    // QSerialPort reads the line settings while opening; an error left from that is the
-    // failure to read them.
-    if (m_port->error() != QSerialPort::NoError) {
+    auto failed = openSerialLine(*m_port, portName, m_log);
+    if (!failed)
+        failed = setSerialLine(*m_port, baudRate, m_log);
+    if (failed) {
         close();
-        m_log(QStringLiteral("DCB не считано"));
+        m_log(*failed);
         return false;
     }
-    m_log(QStringLiteral("DCB считано"));
-
-    const bool lineSet = m_port->setBaudRate(baudRate) && m_port->setDataBits(QSerialPort::Data8) &&
-                         m_port->setParity(QSerialPort::NoParity) &&
-                         m_port->setStopBits(QSerialPort::OneStop);
-    if (!lineSet) {
-        close();
-        m_log(QStringLiteral("DCB не установлено"));
-        return false;
-    }
-    m_log(QStringLiteral("DCB установлено"));
-
-    // Reads take whatever has arrived when the port signals it, and the write time-out is the
-    // bounded wait in write(): QSerialPort needs no driver time-outs for either.
-    m_log(QStringLiteral("тайм-ауты установлены"));
-
-    m_port->setReadBufferSize(inputQueueSize);
-    m_log(QStringLiteral("Порт открыт успешно"));
-
-    m_port->clear(QSerialPort::Input);
     m_assembler.clear();
     m_linkOpen = true;
     return true;

@@ -1,16 +1,10 @@
 #include "scanner/ScannerPort.h"
 
+#include "core/SerialLine.h"
+
 #include <QTimer>
 
 namespace helvant {
-
-namespace {
-
-// The driver's input queue; codes are read as they come, so this only bounds what piles up
-// while the link thread is busy.
-constexpr qint64 inputQueueSize = 2000;
-
-} // namespace
 
 ScannerPort::ScannerPort(CodeHandler onCode, LogHandler log)
     : m_port(new QSerialPort(this)), m_pause(new QTimer(this)), m_onCode(std::move(onCode)),
@@ -31,46 +25,19 @@ bool ScannerPort::open(const QString& portName, const QString& speed, bool heldB
         return false;
     }
 
-    m_port->setPortName(portName);
-    if (!m_port->open(QIODevice::ReadWrite)) {
-        m_log(QStringLiteral("порт не открыт"));
-        return false;
-    }
-    m_log(QStringLiteral("порт открыт"));
-
-    // QSerialPort reads the line settings while opening; an error left from that is the
-    // failure to read them.
-    if (m_port->error() != QSerialPort::NoError) {
+    const auto fail = [this](const QString& text) {
         close();
-        m_log(QStringLiteral("DCB не считано"));
+        m_log(text);
         return false;
-    }
-    m_log(QStringLiteral("DCB считано"));
-
+    };
+    if (const auto failed = openSerialLine(*m_port, portName, m_log))
+        return fail(*failed);
     bool whole = false;
     const int baud = speed.trimmed().toInt(&whole);
-    if (!whole) {
-        close();
-        m_log(QStringLiteral("скорость \"%1\" не целое число").arg(speed));
-        return false;
-    }
-    const bool lineSet = baud > 0 && m_port->setBaudRate(baud) && m_port->setDataBits(QSerialPort::Data8) &&
-                         m_port->setParity(QSerialPort::NoParity) &&
-                         m_port->setStopBits(QSerialPort::OneStop);
-    if (!lineSet) {
-        close();
-        m_log(QStringLiteral("DCB не установлено"));
-        return false;
-    }
-    m_log(QStringLiteral("DCB установлено"));
-
-    // Reads take whatever has arrived when the port signals it; QSerialPort needs no driver
-    // time-outs for that, and nothing is ever written.
-    m_log(QStringLiteral("тайм-ауты установлены"));
-
-    m_port->setReadBufferSize(inputQueueSize);
-    m_log(QStringLiteral("Порт открыт успешно"));
-    m_port->clear(QSerialPort::Input);
+    if (!whole)
+        return fail(QStringLiteral("скорость \"%1\" не целое число").arg(speed));
+    if (const auto failed = setSerialLine(*m_port, baud, m_log))
+        return fail(*failed);
     m_framer.clear();
     return true;
 }
