@@ -1,5 +1,6 @@
 // Backups of a busy salon's database (about 180 MB: 50 000 clients, 400 000 sales, 1 000 000 sale
 // lines, ten years of journal). The database is generated once next to the benchmark and reused.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
 
@@ -157,9 +158,5 @@ BENCHMARK(BM_BackupInBackground)->Unit(benchmark::kMillisecond)->Iterations(3)->
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // poll tick makes one of these every 100 ms, so the median and the 99th percentile are what
 // matter.
 
+#include "BenchMain.h"
 #include "board/BoardCommand.h"
 #include "board/BoardLink.h"
 
@@ -74,11 +75,5 @@ BENCHMARK(BM_StatusRoundTripSplitReply)->Iterations(500)->Unit(benchmark::kMicro
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // holding a pass (half of them run out). One keystroke sets the list filter, reloads the grid's
 // model and reads the rows the grid shows, with the expired-pass marks of the pass column.
 // The whole program is started on the database so the grid, its model and marks are the real ones.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
 
@@ -169,12 +170,5 @@ BENCHMARK(BM_KeystrokePainted)->Apply(keystrokeArgs);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    salon().program.reset();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { salon().program.reset(); });
 }

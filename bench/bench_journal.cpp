@@ -2,6 +2,7 @@
 // five cells): showing a day, the next or previous day, the next-booking refresh of the sixteen
 // bed panels, and the check that adds the coming 22 dates. The whole program is started on the
 // database, so the grid, its model, the panels and the progress window are the real ones.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
 
@@ -167,12 +168,5 @@ BENCHMARK(BM_Generate22Dates)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    salon().program.reset();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { salon().program.reset(); });
 }

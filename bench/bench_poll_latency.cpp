@@ -4,6 +4,7 @@
 // The whole program runs (main window, bed column, link log) against the board simulator, with
 // a board that answers, one that answers 60 ms late, and one that has gone silent.
 
+#include "BenchMain.h"
 #include "app/Program.h"
 #include "board/BoardLink.h"
 #include "core/AppContext.h"
@@ -88,13 +89,5 @@ BENCHMARK(BM_PollLatencyBoardSilent)->Iterations(1)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

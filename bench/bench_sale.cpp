@@ -3,6 +3,7 @@
 // number, empties the basket and lists the first goods group; and each recalculation the
 // receptionist causes: a minutes keystroke, a change of bed, one more piece of goods.
 // The whole program is started on the database so the screen, its grids and models are the real ones.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
 
@@ -166,12 +167,5 @@ BENCHMARK(BM_AddGoods)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    salon().program.reset();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { salon().program.reset(); });
 }
