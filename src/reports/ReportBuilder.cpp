@@ -1,5 +1,7 @@
 #include "reports/ReportBuilder.h"
 
+#include "reports/BedWorkReport.h"
+#include "reports/PassReports.h"
 #include "reports/ReportError.h"
 #include "reports/ReportKinds.h"
 #include "reports/ReportPeriod.h"
@@ -19,11 +21,32 @@ void fillSales(Database& db, const ReportRequest&, SheetWriter& sheet, const Rep
     SalesReport(db).build(sheet, period, progress);
 }
 
+void fillBedWork(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod& period,
+                 const ReportProgress& progress) {
+    BedWorkReport(db).build(sheet, period, progress);
+}
+
+void fillActivePasses(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod&,
+                      const ReportProgress& progress) {
+    PassReports(db).buildActive(sheet, progress);
+}
+
+void fillBurntPasses(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod& period,
+                     const ReportProgress& progress) {
+    PassReports(db).buildBurnt(sheet, period, progress);
+}
+
 // The builder of each kind, by its index in the screen's list; null where none exists yet.
 FillSheet fillerOf(int kind) {
     switch (kind) {
     case 0:
         return &fillSales;
+    case 1:
+        return &fillBedWork;
+    case 2:
+        return &fillActivePasses;
+    case 3:
+        return &fillBurntPasses;
     default:
         return nullptr;
     }
@@ -39,7 +62,10 @@ void buildReport(Database& db, const ReportRequest& request, const ReportProgres
                               .arg(kind != nullptr ? kind->itemText : QString::number(request.kind)));
     if (request.path.trimmed().isEmpty())
         throw ReportError(QStringLiteral("Не указан файл, в который сохранить отчёт."));
-    const ReportPeriod period = ReportPeriod::make(request.first, request.last, request.allDates);
+    // A kind that ignores the dates is made whatever the pickers hold.
+    const ReportPeriod period = kind->datesApply
+                                    ? ReportPeriod::make(request.first, request.last, request.allDates)
+                                    : ReportPeriod::make(request.first, request.first, false);
 
     SheetWriter sheet;
     fill(db, request, sheet, period, progress);

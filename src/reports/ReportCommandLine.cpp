@@ -95,10 +95,13 @@ ReportCommandLine ReportCommandLine::parse(const QStringList& args, const Clock&
         return fail(QStringLiteral("Не указан вид отчёта (--kind); список видов: --help."));
     cl.request.last = to.value_or(today);
     cl.request.first = from.value_or(today.addMonths(-1));
-    try {
-        ReportPeriod::make(cl.request.first, cl.request.last, cl.request.allDates);
-    } catch (const ReportError& e) {
-        return fail(QString::fromStdString(e.what()));
+    // A kind that ignores the dates is made whatever they are.
+    if (ReportKind::byIndex(cl.request.kind)->datesApply) {
+        try {
+            ReportPeriod::make(cl.request.first, cl.request.last, cl.request.allDates);
+        } catch (const ReportError& e) {
+            return fail(QString::fromStdString(e.what()));
+        }
     }
     return cl;
 }

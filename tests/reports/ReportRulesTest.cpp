@@ -127,7 +127,6 @@ TEST(ReportCommandLine, RefusesBadArgumentsWithAReason) {
         {{}, "--kind"},
         {{QStringLiteral("--kind")}, "--kind"},
         {{QStringLiteral("--kind"), QStringLiteral("profit")}, "profit"},
-        {{QStringLiteral("--kind"), QStringLiteral("bed-work")}, "пока не создаётся"},
         {{QStringLiteral("--kind"), QStringLiteral("sales"), QStringLiteral("--from"),
           QStringLiteral("31.02.2026")},
          "31.02.2026"},
@@ -146,4 +145,23 @@ TEST(ReportCommandLine, RefusesBadArgumentsWithAReason) {
         EXPECT_TRUE(cl.error.contains(QString::fromUtf8(c.mentions)))
             << c.args.join(QLatin1Char(' ')).toStdString() << " -> " << cl.error.toStdString();
     }
+    // A kind without a builder yet is named and refused.
+    for (const ReportKind& k : ReportKind::all())
+        if (!k.built) {
+            const auto cl = ReportCommandLine::parse({QStringLiteral("--kind"), k.commandName}, clock);
+            EXPECT_TRUE(cl.error.contains(QStringLiteral("пока не создаётся"))) << cl.error.toStdString();
+        }
+}
+
+TEST(ReportCommandLine, TakesAnyDatesForAKindThatIgnoresThem) {
+    const ManualClock clock(QDateTime(QDate(2026, 3, 31), QTime(9, 7)));
+    const QStringList backwards{QStringLiteral("--from"), QStringLiteral("02.03.2026"),
+                                QStringLiteral("--to"), QStringLiteral("01.03.2026")};
+    const auto passes = ReportCommandLine::parse(
+        QStringList{QStringLiteral("--kind"), QStringLiteral("active-passes")} + backwards, clock);
+    EXPECT_TRUE(passes.error.isEmpty()) << passes.error.toStdString();
+    EXPECT_EQ(passes.request.kind, 2);
+    const auto burnt = ReportCommandLine::parse(
+        QStringList{QStringLiteral("--kind"), QStringLiteral("burnt-passes")} + backwards, clock);
+    EXPECT_TRUE(burnt.error.contains(QStringLiteral("позже"))) << burnt.error.toStdString();
 }

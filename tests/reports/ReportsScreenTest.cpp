@@ -118,8 +118,7 @@ TEST_F(ReportsScreenTest, AKindSetsItsDateModeTitleAndPickers) {
                     .fileName()
                     .startsWith(QStringLiteral("Действующие абонементы. ")));
     EXPECT_TRUE(screen().dialogFileName().startsWith(QStringLiteral("Действующие абонементы. ")));
-    // This kind has no builder yet: it cannot be started.
-    EXPECT_FALSE(child<QPushButton>("Button1")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("Button1")->isEnabled());
 
     child<QRadioButton>("Kind0")->click();
     EXPECT_TRUE(child<QGroupBox>("RadioGroup2")->isEnabled());

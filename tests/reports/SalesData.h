@@ -22,6 +22,7 @@ struct TestSale {
     QString discount = QStringLiteral("0");
     QString admin = QStringLiteral("Петрова");
     QString total = QStringLiteral("300");
+    QString fromPass = QStringLiteral("0"); // minutes taken from the client's pass
     std::vector<TestLine> lines;
 };
 
@@ -33,6 +34,17 @@ inline TestLine sessionLine(const QString& minutes, const QString& sum, const QS
             QStringLiteral("-"),
             sum,
             note};
+}
+
+// Tanning minutes paid in money on one bed.
+inline TestLine bedLine(int bed, const QString& minutes) {
+    return {helvant::SaleTables::sessionCode,
+            QStringLiteral("Загар в солярии №%1").arg(bed),
+            minutes,
+            QStringLiteral("15"),
+            QStringLiteral("-"),
+            QStringLiteral("150"),
+            {}};
 }
 
 inline TestLine goodsLine(const QString& code, const QString& name, const QString& sum,
@@ -51,7 +63,7 @@ inline void addSale(helvant::Database& db, const TestSale& s) {
     sales.setField(T::client, s.client);
     sales.setField(T::total, s.total);
     sales.setField(T::discount, s.discount);
-    sales.setField(T::fromPass, QStringLiteral("0"));
+    sales.setField(T::fromPass, s.fromPass);
     sales.setField(T::payment, s.payment);
     sales.setField(T::admin, s.admin);
     sales.post();
