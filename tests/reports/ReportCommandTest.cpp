@@ -1,6 +1,8 @@
 #include "core/Database.h"
 #include "reports/ui/ReportsScreen.h"
 
+#include "reports/PassData.h"
+#include "reports/ReportKinds.h"
 #include "reports/SalesData.h"
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
@@ -87,45 +89,92 @@ TEST_F(ReportCommandWithProgram, WritesTheSameWorkbookAsTheScreen) {
             s.date = Date::fromDmy(day, 3, 2026).text();
             s.discount = n == 2 ? QStringLiteral("5") : QStringLiteral("0");
             s.total = QStringLiteral("%1,5").arg(100 * n);
-            s.lines = {sessionLine(QString::number(10 * n), QStringLiteral("150")),
+            s.fromPass = QString::number(n - 1);
+            s.lines = {bedLine(n * day, QString::number(10 * n)),
                        goodsLine(QStringLiteral("7"), QStringLiteral("Крем"), QStringLiteral("0,5"),
                                  n == 3 ? QStringLiteral("Возврат") : QString())};
             addSale(ctx().db, s);
         }
-    ReportsScreen& screen = program->reportsScreen();
-    clock.set(QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
-    screen.show();
-    screen.findChild<QRadioButton*>(QStringLiteral("Kind0"))->click();
-    screen.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2026, 3, 2));
-    screen.findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2026, 3, 3));
-    const QString fromScreen = screen.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
-    QSignalSpy saved(&screen, &ReportsScreen::reportSaved);
-    screen.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-    ASSERT_TRUE(saved.wait(30000)) << prompt.errors.join(QLatin1Char('\n')).toStdString();
-    screen.hide();
-
-    const QString fromCommand = QDir(dir.path()).filePath(QStringLiteral("cli.xlsx"));
-    const ProcessResult r =
-        runReport({QStringLiteral("--kind"), QStringLiteral("sales"), QStringLiteral("--from"),
-                   QStringLiteral("02.03.2026"), QStringLiteral("--to"), QStringLiteral("03.03.2026"),
-                   QStringLiteral("--home"), dir.path(), QStringLiteral("--out"), fromCommand});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.trimmed(), fromCommand);
-
-    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/workbook.xml"}) {
-        QString err;
-        const QString a = XlsxReader::part(fromScreen, QString::fromLatin1(part), &err);
-        const QString b = XlsxReader::part(fromCommand, QString::fromLatin1(part), &err);
-        ASSERT_TRUE(err.isEmpty()) << err.toStdString();
-        EXPECT_FALSE(a.isEmpty());
-        EXPECT_EQ(a, b) << part;
+    for (int day = 1; day <= 4; ++day) {
+        TestPass p;
+        p.number = QString::number(100 + day);
+        p.left = QString::number(10 * (day - 1));
+        p.lastDay = Date::fromDmy(day, 3, 2026).text();
+        addPass(ctx().db, p);
     }
-    XlsxReader cli;
-    ASSERT_TRUE(cli.load(fromCommand));
-    // Six sales of two days, four rows each, then the summary from row 26.
-    EXPECT_EQ(cli.text(QStringLiteral("D26")), QStringLiteral("Сумма:"));
-    EXPECT_EQ(cli.text(QStringLiteral("G26")), QStringLiteral("1203"));
-    EXPECT_TRUE(cli.cell(QStringLiteral("G26")).number);
-    EXPECT_EQ(cli.text(QStringLiteral("G27")), QStringLiteral("6"));
-    EXPECT_EQ(cli.text(QStringLiteral("G28")), QStringLiteral("120"));
+    clock.set(QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
+    ReportsScreen& screen = program->reportsScreen();
+
+    // Each kind as the screen makes it, and the same from the command line; the bed work in its
+    // own default "Все даты подряд".
+    const struct {
+        int kind;
+        const char* name;
+        bool allDates;
+    } kinds[] = {
+        {0, "sales", false}, {1, "bed-work", true}, {2, "active-passes", false}, {3, "burnt-passes", false}};
+    std::map<int, QString> written;
+    for (const auto& k : kinds) {
+        const ReportKind& kind = *ReportKind::byIndex(k.kind);
+        screen.show();
+        screen.findChild<QRadioButton*>(QStringLiteral("Kind%1").arg(k.kind))->click();
+        screen.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2026, 3, 2));
+        screen.findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2026, 3, 3));
+        if (kind.datesApply)
+            screen.findChild<QRadioButton*>(QStringLiteral("DateMode%1").arg(k.allDates ? 0 : 1))->click();
+        const QString fromScreen = screen.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+        QSignalSpy saved(&screen, &ReportsScreen::reportSaved);
+        screen.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        ASSERT_TRUE(saved.wait(30000))
+            << k.name << ": " << prompt.errors.join(QLatin1Char('\n')).toStdString();
+        screen.hide();
+
+        const QString fromCommand = QDir(dir.path()).filePath(QStringLiteral("%1.xlsx").arg(k.name));
+        QStringList args{QStringLiteral("--kind"), QString::fromLatin1(k.name),
+                         QStringLiteral("--home"), dir.path(),
+                         QStringLiteral("--out"),  fromCommand};
+        if (kind.datesApply)
+            args << QStringLiteral("--from") << QStringLiteral("02.03.2026") << QStringLiteral("--to")
+                 << QStringLiteral("03.03.2026");
+        if (k.allDates)
+            args << QStringLiteral("--all-dates");
+        const ProcessResult r = runReport(args);
+        ASSERT_EQ(r.code, 0) << k.name << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out.trimmed(), fromCommand);
+
+        for (const char* part : {"xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/workbook.xml"}) {
+            QString err;
+            const QString a = XlsxReader::part(fromScreen, QString::fromLatin1(part), &err);
+            const QString b = XlsxReader::part(fromCommand, QString::fromLatin1(part), &err);
+            ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+            EXPECT_FALSE(a.isEmpty());
+            EXPECT_EQ(a, b) << k.name << " " << part;
+        }
+        written[k.kind] = fromCommand;
+    }
+
+    auto load = [&written](int kind) {
+        XlsxReader book;
+        EXPECT_TRUE(book.load(written[kind])) << book.error().toStdString();
+        return book;
+    };
+    // Sales: six sales of two days, four rows each, then the summary from row 26.
+    const XlsxReader sales = load(0);
+    EXPECT_EQ(sales.text(QStringLiteral("D26")), QStringLiteral("Сумма:"));
+    EXPECT_EQ(sales.text(QStringLiteral("G26")), QStringLiteral("1203"));
+    EXPECT_TRUE(sales.cell(QStringLiteral("G26")).number);
+    EXPECT_EQ(sales.text(QStringLiteral("G27")), QStringLiteral("6"));
+    EXPECT_EQ(sales.text(QStringLiteral("G28")), QStringLiteral("120"));
+    // Bed work over all four days: bed 2 has 20 + 1 on the 1st and 10 on the 2nd.
+    const XlsxReader beds = load(1);
+    EXPECT_EQ(beds.text(QStringLiteral("A5")), QStringLiteral("04.03.2026"));
+    EXPECT_EQ(beds.text(QStringLiteral("C6")), QStringLiteral("31"));
+    EXPECT_EQ(beds.text(QStringLiteral("R2")), QStringLiteral("63"));
+    // Passes: three with minutes left; two of them expire within the period.
+    EXPECT_EQ(load(2).text(QStringLiteral("G6")), QStringLiteral("60"));
+    const XlsxReader burnt = load(3);
+    EXPECT_EQ(burnt.text(QStringLiteral("A2")), QStringLiteral("102"));
+    EXPECT_EQ(burnt.text(QStringLiteral("A3")), QStringLiteral("103"));
+    EXPECT_EQ(burnt.text(QStringLiteral("G4")), QStringLiteral("2"));
+    EXPECT_EQ(burnt.text(QStringLiteral("G5")), QStringLiteral("30"));
 }
