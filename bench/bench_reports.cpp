@@ -1,7 +1,9 @@
-// The sales report on a busy salon's database (400 000 sales with 1 000 000 lines over ten
-// years): one year (about 40 000 sales, 100 000 lines), five and ten years, built and saved as
-// the Reports screen's worker does it, on its own read-only connection. Each run states the
-// peak memory the process reached during it (the high-water mark is reset before the run).
+// The reports on a busy salon's database (400 000 sales with 1 000 000 lines and 30 000 passes
+// over ten years), built and saved as the Reports screen's worker does it, on its own read-only
+// connection: the sales report over one year (about 40 000 sales, 100 000 lines), five and ten
+// years; the bed work over one and ten years; the active passes; the burnt passes of ten years.
+// Each run states the peak memory the process reached during it (the high-water mark is reset
+// before the run).
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
 
@@ -51,14 +53,15 @@ double peakMemoryMb() {
     return 0;
 }
 
-void salesReport(benchmark::State& state, int days) {
+// Builds the report of kind over the days up to the benchmarks' day (0: a kind without dates).
+void report(benchmark::State& state, int kind, int days) {
     const QString db = databasePath();
     QTemporaryDir out;
     ReportRequest request;
-    request.kind = 0;
+    request.kind = kind;
     request.last = bench::clock().today();
-    request.first = request.last.addDays(-(days - 1));
-    request.path = QDir(out.path()).filePath(QStringLiteral("Продажи.xlsx"));
+    request.first = request.last.addDays(-(std::max(days, 1) - 1));
+    request.path = QDir(out.path()).filePath(QStringLiteral("report.xlsx"));
     double peak = 0;
     for (auto _ : state) {
         resetPeakMemory();
@@ -75,6 +78,10 @@ void salesReport(benchmark::State& state, int days) {
     QFile::remove(request.path);
 }
 
+void salesReport(benchmark::State& state, int days) {
+    report(state, 0, days);
+}
+
 void BM_SalesReportOneYear(benchmark::State& state) {
     salesReport(state, 365);
 }
@@ -88,11 +95,32 @@ void BM_SalesReportFiveYears(benchmark::State& state) {
     salesReport(state, 1825);
 }
 
+// The bed work report reads the 1 000 000 lines of the period's days (400 000 of them tanning)
+// and one row per day; targets: one year under 2 s, ten years under 10 s.
+void BM_BedWorkReportOneYear(benchmark::State& state) {
+    report(state, 1, 365);
+}
+void BM_BedWorkReportTenYears(benchmark::State& state) {
+    report(state, 1, 3650);
+}
+// The passes: 30 000 sold over ten years, the active ones listed from the whole table, the burnt
+// ones day by day over ten years; each under 10 s.
+void BM_ActivePassesReport(benchmark::State& state) {
+    report(state, 2, 0);
+}
+void BM_BurntPassesReportTenYears(benchmark::State& state) {
+    report(state, 3, 3650);
+}
+
 } // namespace
 
 BENCHMARK(BM_SalesReportOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SalesReportFiveYears)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SalesReportTenYears)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BedWorkReportOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BedWorkReportTenYears)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ActivePassesReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BurntPassesReportTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

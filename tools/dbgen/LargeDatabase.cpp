@@ -110,19 +110,20 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
                 const bool session = k == 0;
                 const Decimal sum = session ? (sessionPrice * minutes).truncateToKopecks() : goodsPrice;
                 total += sum;
-                saleLines.append({number, date, time, session ? SaleTables::sessionCode : QString::number(k),
-                                  session ? QStringLiteral("Загар в солярии №1") : QStringLiteral("Крем"),
-                                  session ? QString::number(minutes) : QStringLiteral("1"),
-                                  (session ? minutePrice : goodsPrice).toText(),
-                                  session && discounted ? sessionPrice.toText() : QStringLiteral("-"),
-                                  sum.toText(),
-                                  s % 50 == 0 && k == n - 1 ? QStringLiteral("Возврат товара") : QString()});
+                saleLines.append(
+                    {number, date, time, session ? SaleTables::sessionCode : QString::number(k),
+                     session ? QStringLiteral("Загар в солярии №%1").arg(1 + s % 16) : QStringLiteral("Крем"),
+                     session ? QString::number(minutes) : QStringLiteral("1"),
+                     (session ? minutePrice : goodsPrice).toText(),
+                     session && discounted ? sessionPrice.toText() : QStringLiteral("-"), sum.toText(),
+                     s % 50 == 0 && k == n - 1 ? QStringLiteral("Возврат товара") : QString()});
             }
-            run(sales,
-                {number, date, time, QString::number(client), QStringLiteral("%1. Клиент").arg(client),
-                 total.toText(), discounted ? QStringLiteral("5") : QStringLiteral("0"), QStringLiteral("0"),
-                 s % 4 == 0 ? QStringLiteral("Безнал") : QStringLiteral("Наличные"),
-                 QStringLiteral("Старший администратор")});
+            run(sales, {number, date, time, QString::number(client), QStringLiteral("%1. Клиент").arg(client),
+                        total.toText(), discounted ? QStringLiteral("5") : QStringLiteral("0"),
+                        // Every fifth sale also takes minutes from the client's pass.
+                        s % 5 == 0 ? QString::number(5 + s % 11) : QStringLiteral("0"),
+                        s % 4 == 0 ? QStringLiteral("Безнал") : QStringLiteral("Наличные"),
+                        QStringLiteral("Старший администратор")});
             for (const QVariantList& line : saleLines)
                 run(lines, line);
         }
@@ -141,6 +142,36 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
                     values << (rng() % 5 == 0 ? QStringLiteral("%1. Клиент").arg(rng() % 1000) : QString());
                 run(q, values);
             }
+        }
+    }
+    {
+        // A generator of its own, so the records above do not depend on the passes.
+        std::mt19937 passRng(20261217);
+        QSqlQuery q =
+            prepare(db, QStringLiteral("Абонементы"),
+                    {QStringLiteral("№Абонемента"), QStringLiteral("Клиент"), QStringLiteral("№Типа"),
+                     QStringLiteral("Название абонемента"), QStringLiteral("КоличествоМинут"),
+                     QStringLiteral("Остаток"), QStringLiteral("Солярий"), QStringLiteral("Дата выдачи"),
+                     QStringLiteral("ДействуетДо")});
+        const int passes = std::min(size.passes, size.clients);
+        const int days = std::max(1, size.journalDays);
+        for (int k = 0; k < passes; ++k) {
+            const Date issued =
+                today.addDays(-(days - 1) + static_cast<int>(static_cast<qint64>(k) * days / passes));
+            const int months = 1 + static_cast<int>(passRng() % 12);
+            const Date lastDay = issued.addMonths(months);
+            const int minutes = 50 * (1 + static_cast<int>(passRng() % 4));
+            // Most passes of the past were used up; some burnt with minutes left.
+            const bool over = lastDay < today;
+            const int left = over && passRng() % 5 != 0
+                                 ? 0
+                                 : static_cast<int>(passRng() % static_cast<unsigned>(minutes + 1));
+            const int client =
+                1 + static_cast<int>(passRng() % static_cast<unsigned>(std::max(1, size.clients)));
+            run(q, {QString::number(200000 + k), QStringLiteral("%1. Клиент").arg(client),
+                    QString::number(1 + months % 4), QStringLiteral("Абонемент %1 минут").arg(minutes),
+                    QString::number(minutes), QString::number(left), QStringLiteral("1,2,3,4,5,6,7,8"),
+                    issued.text(), lastDay.text()});
         }
     }
     tx.commit();
