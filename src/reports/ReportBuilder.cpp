@@ -2,6 +2,8 @@
 
 #include "reports/BedWorkReport.h"
 #include "reports/PassReports.h"
+#include "reports/DayLogReports.h"
+#include "reports/ListReports.h"
 #include "reports/ReportError.h"
 #include "reports/ReportKinds.h"
 #include "reports/ReportPeriod.h"
@@ -36,6 +38,31 @@ void fillBurntPasses(Database& db, const ReportRequest&, SheetWriter& sheet, con
     PassReports(db).buildBurnt(sheet, period, progress);
 }
 
+void fillClients(Database& db, const ReportRequest& request, SheetWriter& sheet, const ReportPeriod&,
+                 const ReportProgress& progress) {
+    ListReports::clients(db, request.clientFilter, request.clientSort, sheet, progress);
+}
+
+void fillGoods(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod&,
+               const ReportProgress& progress) {
+    ListReports::goods(db, sheet, progress);
+}
+
+void fillAdminWork(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod& period,
+                   const ReportProgress& progress) {
+    DayLogReport(db, DayLogReport::adminWork()).build(sheet, period, progress);
+}
+
+void fillAdministrators(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod&,
+                        const ReportProgress& progress) {
+    ListReports::administrators(db, sheet, progress);
+}
+
+void fillStockMoves(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod& period,
+                    const ReportProgress& progress) {
+    DayLogReport(db, DayLogReport::stockMoves()).build(sheet, period, progress);
+}
+
 // The builder of each kind, by its index in the screen's list; null where none exists yet.
 FillSheet fillerOf(int kind) {
     switch (kind) {
@@ -47,6 +74,16 @@ FillSheet fillerOf(int kind) {
         return &fillActivePasses;
     case 3:
         return &fillBurntPasses;
+    case 4:
+        return &fillClients;
+    case 5:
+        return &fillGoods;
+    case 6:
+        return &fillAdminWork;
+    case 7:
+        return &fillAdministrators;
+    case 8:
+        return &fillStockMoves;
     default:
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
+#include "core/Filter.h"
 
 #include <QString>
 
@@ -17,6 +18,10 @@ struct ReportRequest {
     Date last = Date::fromDmy(1, 1, 2000);
     bool allDates = false;
     QString path;
+    // The client list as the main window lists it: its quick-search filter and its sort field.
+    // Left empty (as the command line does): every client, in `№` order.
+    Filter clientFilter;
+    QString clientSort;
 };
 
 // Makes the report of a request from db and saves it, the same way for the screen and the

@@ -14,15 +14,15 @@ const std::vector<ReportKind>& ReportKind::all() {
         {3, QStringLiteral("Сгоревшие абонементы"), QStringLiteral("Сгоревшие абонементы"),
          QStringLiteral("burnt-passes"), true, M::Period, true},
         {4, QStringLiteral("Список клиентов"), QStringLiteral("Список клиентов"), QStringLiteral("clients"),
-         false, M::AllDates, false},
+         false, M::AllDates, true},
         {5, QStringLiteral("Список товаров"), QStringLiteral("Список товаров"), QStringLiteral("goods"),
-         false, M::AllDates, false},
+         false, M::AllDates, true},
         {6, QStringLiteral("Работа администраторов"), QStringLiteral("Работа администраторов"),
-         QStringLiteral("admin-work"), true, M::Period, false},
+         QStringLiteral("admin-work"), true, M::Period, true},
         {7, QStringLiteral("Список администраторов"), QStringLiteral("Список администраторов"),
-         QStringLiteral("admins"), false, M::AllDates, false},
+         QStringLiteral("admins"), false, M::AllDates, true},
         {8, QStringLiteral("Учёт количества товаров"), QStringLiteral("Учёт количества товаров"),
-         QStringLiteral("stock-moves"), true, M::Period, false},
+         QStringLiteral("stock-moves"), true, M::Period, true},
     };
     return kinds;
 }

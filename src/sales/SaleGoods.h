@@ -11,13 +11,13 @@ namespace helvant {
 namespace SaleGoods {
 
 inline const QString& goodsTable = ShopTables::goods;
-inline const QString groupsTable = QStringLiteral("Список групп товаров");
+inline const QString& groupsTable = ShopTables::groups;
 // The catalogue of pass types offered for sale, rebuilt from the pass types.
 inline const QString passCatalogue = QStringLiteral("Копия Список товаров");
-inline const QString groupField = QStringLiteral("Название_группы");
+inline const QString& groupField = ShopTables::Goods::group;
 inline const QString nameField = QStringLiteral("Наименование");
 inline const QString codeField = QStringLiteral("Код");
-inline const QString barcodeField = QStringLiteral("ШтрихКод");
+inline const QString& barcodeField = ShopTables::Goods::barcode;
 // The group whose list is the pass catalogue instead of goods.
 inline const QString passGroup = QStringLiteral("Абонементы");
 inline constexpr int searchMaxLength = 15;

@@ -14,7 +14,19 @@ inline const QString code = QStringLiteral("Код");
 inline const QString name = QStringLiteral("Наименование");
 inline const QString inStock = QStringLiteral("В_наличии");
 inline const QString sold = QStringLiteral("Продано");
+inline const QString group = QStringLiteral("Название_группы");
+inline const QString price = QStringLiteral("Цена");
+inline const QString takesDiscount = QStringLiteral("Со_скидкой"); // "Да" or "Нет"
+inline const QString byPiece = QStringLiteral("ШтучныйТовар");
+inline const QString added = QStringLiteral("Добавлен");
+inline const QString barcode = QStringLiteral("ШтрихКод");
 } // namespace Goods
+
+// The goods groups, in the order the salon made them.
+inline const QString groups = QStringLiteral("Список групп товаров");
+namespace Groups {
+inline const QString name = QStringLiteral("Название_группы");
+} // namespace Groups
 
 // The append-only log of every change of stock.
 inline const QString movements = QStringLiteral("ДвижениеТоваров");

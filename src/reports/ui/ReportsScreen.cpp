@@ -243,6 +243,9 @@ ReportRequest ReportsScreen::request() const {
     r.last = fromQDate(m_last->date());
     r.allDates = m_dateModes->checkedId() == static_cast<int>(ReportKind::DateMode::AllDates);
     r.path = m_path->text().trimmed();
+    // The client list is reported as the main window lists it now.
+    r.clientFilter = m_ctx.clients.filter();
+    r.clientSort = m_ctx.clients.sortField();
     return r;
 }
 
