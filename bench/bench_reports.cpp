@@ -1,16 +1,20 @@
-// The reports on a busy salon's database (400 000 sales with 1 000 000 lines and 30 000 passes
-// over ten years), built and saved as the Reports screen's worker does it, on its own read-only
-// connection: the sales report over one year (about 40 000 sales, 100 000 lines), five and ten
-// years; the bed work over one and ten years; the active passes; the burnt passes of ten years.
-// Each run states the peak memory the process reached during it (the high-water mark is reset
-// before the run).
+// The reports on a busy salon's database (400 000 sales with 1 000 000 lines, 30 000 passes,
+// 50 000 clients, 2 000 goods in 40 groups, 30 administrators, 11 000 logins and 110 000 goods
+// movements, all over ten years), built and saved as the Reports screen's worker does it, on its
+// own read-only connection: the sales report over one year (about 40 000 sales, 100 000 lines),
+// five and ten years; the bed work over one and ten years; the active passes; the burnt passes,
+// the administrators' work and the goods movements of ten years; the client, goods and
+// administrator lists whole. Each run states the peak memory the process reached during it (the
+// high-water mark is reset before the run).
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
 
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/Schema.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportError.h"
+#include "shop/ShopTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,20 +22,37 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace helvant;
 
 namespace {
 
+// Whether a database generated earlier holds the rows every benchmark here reads: one made
+// before the passes or the logs were added is made again.
+bool holdsEverything(const QString& path) {
+    Database db(path, bench::clock());
+    for (const QString& table : {QStringLiteral("Абонементы"), ShopTables::movements}) {
+        QSqlQuery q(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Schema::quote(table)), db.connection());
+        if (!q.next())
+            return false;
+    }
+    return true;
+}
+
 QString databasePath() {
     const QString dir =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-reports"));
     QDir().mkpath(dir);
     const QString path = QDir(dir).filePath(QStringLiteral("base1.db"));
+    if (QFileInfo::exists(path) && !holdsEverything(path))
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
     if (!QFileInfo::exists(path)) {
         Database db(path, bench::clock());
         fillLargeDatabase(db, LargeDatabaseSize{});
+        fillShopAndStaff(db, ShopAndStaffSize{});
     }
     return path;
 }
@@ -111,6 +132,23 @@ void BM_ActivePassesReport(benchmark::State& state) {
 void BM_BurntPassesReportTenYears(benchmark::State& state) {
     report(state, 3, 3650);
 }
+// The day logs of ten years (11 000 logins, 110 000 goods movements) and the three lists whole
+// (50 000 clients, 2 000 goods, 30 administrators); each under 10 s.
+void BM_ClientList(benchmark::State& state) {
+    report(state, 4, 0);
+}
+void BM_GoodsList(benchmark::State& state) {
+    report(state, 5, 0);
+}
+void BM_AdminWorkTenYears(benchmark::State& state) {
+    report(state, 6, 3650);
+}
+void BM_AdministratorList(benchmark::State& state) {
+    report(state, 7, 0);
+}
+void BM_StockMovesTenYears(benchmark::State& state) {
+    report(state, 8, 3650);
+}
 
 } // namespace
 
@@ -121,6 +159,11 @@ BENCHMARK(BM_BedWorkReportOneYear)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_BedWorkReportTenYears)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ActivePassesReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BurntPassesReportTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AdminWorkTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AdministratorList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockMovesTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,11 +1,15 @@
 #include "LargeDatabase.h"
 
+#include "admin/Administrators.h"
+#include "admin/WorkLog.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Decimal.h"
 #include "core/Schema.h"
 #include "core/ValueText.h"
 #include "sales/SaleTables.h"
+#include "shop/GoodsMovements.h"
+#include "shop/ShopTables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -172,6 +176,79 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
                     QString::number(1 + months % 4), QStringLiteral("Абонемент %1 минут").arg(minutes),
                     QString::number(minutes), QString::number(left), QStringLiteral("1,2,3,4,5,6,7,8"),
                     issued.text(), lastDay.text()});
+        }
+    }
+    tx.commit();
+    db.touchAll();
+}
+
+void fillShopAndStaff(Database& db, const ShopAndStaffSize& size) {
+    std::mt19937 rng(20261218);
+    const Date today = db.clock().today();
+    const int days = std::max(1, size.days);
+    const int groups = std::max(1, size.groups);
+
+    Transaction tx(db);
+    {
+        QSqlQuery q = prepare(db, ShopTables::groups, {ShopTables::Groups::name});
+        for (int g = 1; g <= groups; ++g)
+            run(q, {QStringLiteral("Группа %1").arg(g)});
+    }
+    {
+        namespace G = ShopTables::Goods;
+        QSqlQuery q = prepare(db, ShopTables::goods,
+                              {G::group, G::name, G::price, G::inStock, G::sold, G::takesDiscount, G::barcode,
+                               G::byPiece, G::added});
+        for (int i = 0; i < size.goods; ++i)
+            run(q,
+                {QStringLiteral("Группа %1").arg(1 + static_cast<int>(rng() % static_cast<unsigned>(groups))),
+                 QStringLiteral("Товар %1").arg(i + 1), QStringLiteral("%1,5").arg(50 + rng() % 2000),
+                 QString::number(rng() % 100), QString::number(rng() % 1000),
+                 i % 3 == 0 ? ValueText::no : ValueText::yes, QString::number(4600000000000LL + i),
+                 i % 5 == 0 ? ValueText::no : ValueText::yes, today.addDays(-(i % days)).text()});
+    }
+    {
+        namespace A = Administrators;
+        QSqlQuery q = prepare(db, A::kTable,
+                              {A::kLogin, A::kPassword, A::kSurname, A::kFirstName, A::kPatronymic, A::kPhone,
+                               A::kAdded, A::kDaysWorked, A::kHoursWorked, A::kMinutesWorked, A::kInUse});
+        for (int i = 1; i <= size.administrators; ++i)
+            run(q, {QStringLiteral("admin%1").arg(i), QStringLiteral("$argon2id$v=19$bench"),
+                    QString::fromUtf8(kSurnames[rng() % kSurnames.size()]),
+                    QString::fromUtf8(kNames[rng() % kNames.size()]),
+                    QString::fromUtf8(kPatronymics[rng() % kPatronymics.size()]),
+                    QStringLiteral("+7 7%1").arg(rng() % 1000000000), today.addDays(-days + i).text(),
+                    QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                    i % 6 == 0 ? ValueText::no : ValueText::yes});
+    }
+    {
+        namespace W = WorkLog;
+        namespace M = ShopTables::Movements;
+        QSqlQuery work =
+            prepare(db, W::kTable, {W::kLogin, W::kDateIn, W::kTimeIn, W::kDateOut, W::kTimeOut});
+        QSqlQuery moves = prepare(db, ShopTables::movements,
+                                  {M::date, M::time, M::code, M::name, M::action, M::quantity, M::admin});
+        const QString actions[] = {GoodsMovements::sale, GoodsMovements::bringIn, GoodsMovements::writeOff,
+                                   GoodsMovements::recount};
+        const int admins = std::max(1, size.administrators);
+        const int goods = std::max(1, size.goods);
+        for (int d = 0; d < days; ++d) {
+            const QString date = today.addDays(-(days - 1) + d).text();
+            for (int k = 0; k < size.workLogPerDay; ++k) {
+                const int hour = 8 + k * 4;
+                run(work, {QStringLiteral("admin%1").arg(
+                               1 + static_cast<int>(rng() % static_cast<unsigned>(admins))),
+                           date, QStringLiteral(" %1:00:00").arg(hour), date,
+                           QStringLiteral(" %1:55:00").arg(hour + 3)});
+            }
+            for (int k = 0; k < size.movementsPerDay; ++k) {
+                const int code = 1 + static_cast<int>(rng() % static_cast<unsigned>(goods));
+                run(moves,
+                    {date, QStringLiteral(" %1:%2:00").arg(9 + k % 12).arg(k % 60, 2, 10, QLatin1Char('0')),
+                     QString::number(code), QStringLiteral("Товар %1").arg(code),
+                     actions[k % 4 == 0 ? 1 + (k / 4) % 3 : 0], QString::number(1 + rng() % 5),
+                     QStringLiteral("admin%1").arg(1 + k % admins)});
+            }
         }
     }
     tx.commit();

@@ -17,4 +17,17 @@ struct LargeDatabaseSize {
 
 void fillLargeDatabase(Database& db, const LargeDatabaseSize& size);
 
+// The shop's catalogue, the administrators and the two logs of a busy salon, for databases that
+// should hold them too; deterministic, and apart from fillLargeDatabase so its data stay as they are.
+struct ShopAndStaffSize {
+    int groups = 40;
+    int goods = 2000;
+    int administrators = 30;
+    int days = 3650;          // ten years up to today
+    int workLogPerDay = 3;    // logins a day
+    int movementsPerDay = 30; // goods movements a day
+};
+
+void fillShopAndStaff(Database& db, const ShopAndStaffSize& size);
+
 } // namespace helvant
