@@ -62,7 +62,7 @@ void outline(SheetWriter& sheet, const CellRange& table) {
 }
 
 // Vertical centre over the table and its closing row, body font and row height below the header.
-void close(SheetWriter& sheet, int last, int lastColumn) {
+void closeSheet(SheetWriter& sheet, int last, int lastColumn) {
     sheet.setVerticalAlignment(range(1, A, last, lastColumn), Align::Centre);
     sheet.setFontSize(range(2, A, last, lastColumn), 9);
     sheet.setRowHeight(range(2, A, last, lastColumn), 10.4);
@@ -149,7 +149,7 @@ void clients(Database& db, const Filter& filter, const QString& sortField, Sheet
         sheet.setBorder(range(r, A, r, K), Edge::Top, kThin);
     sheet.setHorizontalAlignment(range(1, I, row, K), Align::Centre);
     sheet.setHorizontalAlignment(range(row - 1, I, row, J), Align::Right);
-    close(sheet, row, K);
+    closeSheet(sheet, row, K);
 }
 
 void goods(Database& db, SheetWriter& sheet, const ReportProgress& progress) {
@@ -210,7 +210,7 @@ void goods(Database& db, SheetWriter& sheet, const ReportProgress& progress) {
         walk.at(k, count);
     }
     outline(sheet, range(1, A, row - 1, G));
-    close(sheet, row, G);
+    closeSheet(sheet, row, G);
 }
 
 void administrators(Database& db, SheetWriter& sheet, const ReportProgress& progress) {
@@ -251,7 +251,7 @@ void administrators(Database& db, SheetWriter& sheet, const ReportProgress& prog
         sheet.setBold(range(2, H, n, H));
     outline(sheet, range(1, A, n, H));
     sheet.setHorizontalAlignment(range(1, A, row, H), Align::Centre);
-    close(sheet, row, H);
+    closeSheet(sheet, row, H);
 }
 
 } // namespace helvant::ListReports

@@ -125,6 +125,30 @@ TEST(ClientListReport, FollowsTheClientListsSearchAndSort) {
     }
 }
 
+TEST(ClientListReport, ProgressStopsAtAFullBarAndACancelLeavesNoFile) {
+    TempDatabase tmp;
+    for (int i = 0; i < 3; ++i)
+        addClient(*tmp.db,
+                  {QStringLiteral("Смирнова"), QStringLiteral("Ольга"), QString(), QStringLiteral("1")});
+    QList<int> seen;
+    ReportProgress progress;
+    progress.percent = [&seen](int p) {
+        seen << p;
+    };
+    writeAndRead(*tmp.db, tmp.dir.path(), kind(kClients), progress);
+    // Four clients: 5 plus a quarter each, the last step held at 100; then the saved file.
+    EXPECT_EQ(seen, (QList<int>{1, 5, 30, 55, 80, 100, 100}));
+
+    int asked = 0;
+    progress.cancelled = [&asked] {
+        return ++asked > 2;
+    };
+    ReportRequest request = kind(kClients);
+    request.path = QDir(tmp.dir.path()).filePath(QStringLiteral("прерван.xlsx"));
+    EXPECT_THROW(buildReport(*tmp.db, request, progress), ReportCancelled);
+    EXPECT_FALSE(QFile::exists(request.path));
+}
+
 TEST(ClientListReport, ASpentAmountThatIsNotANumberEndsTheBuildWithNoFile) {
     TempDatabase tmp;
     addClient(*tmp.db,
