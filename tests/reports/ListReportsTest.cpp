@@ -263,7 +263,11 @@ TEST(AdministratorListReport, ListsEveryAdministratorWithoutPasswords) {
 
 TEST(AdministratorListReport, AnEmptyTableGivesTheHeaderAloneOutlined) {
     TempDatabase tmp;
-    const XlsxReader r = writeAndRead(*tmp.db, tmp.dir.path(), kind(kAdministrators));
+    // The pickers, disabled for a list, may hold a period backwards: a list ignores them.
+    ReportRequest request = kind(kAdministrators);
+    request.first = Date::fromDmy(6, 3, 2026);
+    request.last = Date::fromDmy(5, 3, 2026);
+    const XlsxReader r = writeAndRead(*tmp.db, tmp.dir.path(), request);
     for (int c = 1; c <= 8; ++c) {
         EXPECT_EQ(r.cell(cellName(1, c)).top, QStringLiteral("medium")) << c;
         EXPECT_EQ(r.cell(cellName(1, c)).bottom, QStringLiteral("medium")) << c;
