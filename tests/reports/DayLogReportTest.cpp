@@ -2,8 +2,8 @@
 #include "reports/ReportError.h"
 #include "reports/ReportPeriod.h"
 
+#include "reports/BuiltReport.h"
 #include "reports/LogListData.h"
-#include "reports/WrittenReport.h"
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
@@ -58,8 +58,7 @@ TEST(DayLogReport, LaysOutEachLogWithItsHeaderLinesAndClosing) {
             addMovement(*tmp.db, QStringLiteral("05.03.2026"), QStringLiteral("17"), QStringLiteral("Крем"),
                         QStringLiteral("Внести"), QStringLiteral("12"));
         }
-        const XlsxReader r =
-            writeAndRead(*tmp.db, tmp.dir.path(), period(l.kind, "05.03.2026", "05.03.2026"));
+        const XlsxReader r = buildAndRead(tmp, period(l.kind, "05.03.2026", "05.03.2026"));
         const int last = static_cast<int>(l.headers.size());
         EXPECT_DOUBLE_EQ(r.rowHeight(1), 20);
         for (int c = 1; c <= last; ++c) {
@@ -117,8 +116,7 @@ TEST(DayLogReport, ListsTheLoginsOfThePeriodDayByDayInTheLogsOrder) {
     addWorkLog(*tmp.db, QStringLiteral("dmitry"), QStringLiteral("07.03.2026"), QStringLiteral(" 8:00:00"));
     addWorkLog(*tmp.db, QStringLiteral("egor"), QStringLiteral("08.03.2026"), QStringLiteral(" 0:00:01"));
 
-    const XlsxReader r =
-        writeAndRead(*tmp.db, tmp.dir.path(), period(kAdminWork, "05.03.2026", "07.03.2026"));
+    const XlsxReader r = buildAndRead(tmp, period(kAdminWork, "05.03.2026", "07.03.2026"));
     QStringList logins;
     for (int row = 2; row <= r.lastRow(); ++row)
         if (!r.text(cellName(row, 1)).isEmpty())
@@ -134,8 +132,7 @@ TEST(DayLogReport, APeriodWithoutRecordsGivesTheHeaderAloneOutlined) {
     TempDatabase tmp;
     addMovement(*tmp.db, QStringLiteral("04.03.2026"), QStringLiteral("17"), QStringLiteral("Крем"),
                 QStringLiteral("Продажа"), QStringLiteral("1"));
-    const XlsxReader r =
-        writeAndRead(*tmp.db, tmp.dir.path(), period(kStockMoves, "05.03.2026", "10.03.2026"));
+    const XlsxReader r = buildAndRead(tmp, period(kStockMoves, "05.03.2026", "10.03.2026"));
     for (int c = 1; c <= 6; ++c) {
         const XlsxReader::Cell h = r.cell(cellName(1, c));
         EXPECT_EQ(h.top, QStringLiteral("medium")) << c;

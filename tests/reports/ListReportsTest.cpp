@@ -2,8 +2,8 @@
 #include "clients/ClientRegistry.h"
 #include "reports/ReportError.h"
 
+#include "reports/BuiltReport.h"
 #include "reports/LogListData.h"
-#include "reports/WrittenReport.h"
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
@@ -43,7 +43,7 @@ TEST(ClientListReport, CopiesEveryClientAndSumsPassesAndSpending) {
               {QStringLiteral("Кузнецов"), QStringLiteral("Иван"), QString(), QStringLiteral("300")});
     addClient(*tmp.db, {QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("100300"),
                         QStringLiteral("199,5")});
-    const XlsxReader r = writeAndRead(*tmp.db, tmp.dir.path(), kind(kClients));
+    const XlsxReader r = buildAndRead(tmp, kind(kClients));
 
     const QStringList headers{"№",      "Фамилия", "Имя",       "Отчество", "Телефон", "Др",
                               "№_абон", "Скидка",  "Потрачено", "Добавлен", "№_Карты"};
@@ -120,7 +120,7 @@ TEST(ClientListReport, FollowsTheClientListsSearchAndSort) {
         ReportRequest request = kind(kClients);
         request.clientFilter = ClientRegistry::quickSearchFilter(QString::fromUtf8(c.search));
         request.clientSort = c.sort;
-        const XlsxReader r = writeAndRead(*tmp.db, tmp.dir.path(), request);
+        const XlsxReader r = buildAndRead(tmp, request);
         EXPECT_EQ(column(r, 2), c.surnames) << c.sort.toStdString();
     }
 }
@@ -135,7 +135,7 @@ TEST(ClientListReport, ProgressStopsAtAFullBarAndACancelLeavesNoFile) {
     progress.percent = [&seen](int p) {
         seen << p;
     };
-    writeAndRead(*tmp.db, tmp.dir.path(), kind(kClients), progress);
+    buildAndRead(tmp, kind(kClients), progress);
     // Four clients: 5 plus a quarter each, the last step held at 100; then the saved file.
     EXPECT_EQ(seen, (QList<int>{1, 5, 30, 55, 80, 100, 100}));
 
@@ -176,7 +176,7 @@ TEST(GoodsListReport, GroupsTheGoodsUnderTitlesAndSkipsGroupsWithoutGoods) {
         addGoods(*tmp.db, QStringLiteral("Кремы"), QStringLiteral("Крем %1").arg(i),
                  QStringLiteral("%1,5").arg(i));
     addGoods(*tmp.db, QStringLiteral("Очки"), QStringLiteral("Очки 2"), QStringLiteral("350"));
-    const XlsxReader r = writeAndRead(*tmp.db, tmp.dir.path(), kind(kGoods));
+    const XlsxReader r = buildAndRead(tmp, kind(kGoods));
 
     const QStringList headers{"Код", "Наименование", "Цена", "Скидка", "Штучный", "Добавлен", "ШтрихКод"};
     const double widths[] = {5.5, 34, 4.5, 5.5, 7, 12, 12};
@@ -227,7 +227,7 @@ TEST(AdministratorListReport, ListsEveryAdministratorWithoutPasswords) {
         admins.last();
         Administrators::switchAccess(admins);
     }
-    const XlsxReader r = writeAndRead(*tmp.db, tmp.dir.path(), kind(kAdministrators));
+    const XlsxReader r = buildAndRead(tmp, kind(kAdministrators));
 
     const QStringList headers{"№ Адм", "Логин", "Фамилия", "Имя", "Отчество", "Телефон", "Добавлен", "Исп."};
     const double widths[] = {6, 8, 12, 12, 12, 12, 12, 3};
@@ -253,7 +253,7 @@ TEST(AdministratorListReport, ListsEveryAdministratorWithoutPasswords) {
 
     // Neither the stored hash nor a password stored in the clear appears anywhere in the file.
     QString err;
-    const QString everything = XlsxReader::part(QDir(tmp.dir.path()).filePath(QStringLiteral("отчёт.xlsx")),
+    const QString everything = XlsxReader::part(QDir(tmp.dir.path()).filePath(QStringLiteral("report.xlsx")),
                                                 QStringLiteral("*"), &err);
     ASSERT_TRUE(err.isEmpty()) << err.toStdString();
     EXPECT_TRUE(everything.contains(QStringLiteral("irina")));
@@ -267,7 +267,7 @@ TEST(AdministratorListReport, AnEmptyTableGivesTheHeaderAloneOutlined) {
     ReportRequest request = kind(kAdministrators);
     request.first = Date::fromDmy(6, 3, 2026);
     request.last = Date::fromDmy(5, 3, 2026);
-    const XlsxReader r = writeAndRead(*tmp.db, tmp.dir.path(), request);
+    const XlsxReader r = buildAndRead(tmp, request);
     for (int c = 1; c <= 8; ++c) {
         EXPECT_EQ(r.cell(cellName(1, c)).top, QStringLiteral("medium")) << c;
         EXPECT_EQ(r.cell(cellName(1, c)).bottom, QStringLiteral("medium")) << c;

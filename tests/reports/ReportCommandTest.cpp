@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "reports/ui/ReportsScreen.h"
 
+#include "reports/LogListData.h"
 #include "reports/PassData.h"
 #include "reports/ReportKinds.h"
 #include "reports/SalesData.h"
@@ -102,6 +103,20 @@ TEST_F(ReportCommandWithProgram, WritesTheSameWorkbookAsTheScreen) {
         p.lastDay = Date::fromDmy(day, 3, 2026).text();
         addPass(ctx().db, p);
     }
+    Database& db = ctx().db;
+    for (const char* surname : {"Смирнова", "Абрамова", "Петрова"})
+        addClient(db, {QString::fromUtf8(surname), QStringLiteral("Анна"), QStringLiteral("100200"),
+                       QStringLiteral("150")});
+    addGroup(db, QStringLiteral("Кремы"));
+    addGoods(db, QStringLiteral("Кремы"), QStringLiteral("Крем"), QStringLiteral("99,5"));
+    addAdministrator(db, clock, QStringLiteral("olga"), QStringLiteral("$argon2id$hash"));
+    for (int day = 1; day <= 4; ++day) {
+        const QString date = Date::fromDmy(day, 3, 2026).text();
+        addWorkLog(db, QStringLiteral("olga%1").arg(day), date, QStringLiteral(" 9:00:00"), date,
+                   QStringLiteral(" 18:00:00"));
+        addMovement(db, date, QStringLiteral("2"), QStringLiteral("Крем"), QStringLiteral("Внести"),
+                    QString::number(day));
+    }
     clock.set(QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
     ReportsScreen& screen = program->reportsScreen();
 
@@ -111,8 +126,9 @@ TEST_F(ReportCommandWithProgram, WritesTheSameWorkbookAsTheScreen) {
         int kind;
         const char* name;
         bool allDates;
-    } kinds[] = {
-        {0, "sales", false}, {1, "bed-work", true}, {2, "active-passes", false}, {3, "burnt-passes", false}};
+    } kinds[] = {{0, "sales", false},        {1, "bed-work", true}, {2, "active-passes", false},
+                 {3, "burnt-passes", false}, {4, "clients", false}, {5, "goods", false},
+                 {6, "admin-work", false},   {7, "admins", false},  {8, "stock-moves", false}};
     std::map<int, QString> written;
     for (const auto& k : kinds) {
         const ReportKind& kind = *ReportKind::byIndex(k.kind);
@@ -177,4 +193,13 @@ TEST_F(ReportCommandWithProgram, WritesTheSameWorkbookAsTheScreen) {
     EXPECT_EQ(burnt.text(QStringLiteral("A3")), QStringLiteral("103"));
     EXPECT_EQ(burnt.text(QStringLiteral("G4")), QStringLiteral("2"));
     EXPECT_EQ(burnt.text(QStringLiteral("G5")), QStringLiteral("30"));
+    // The lists hold every record; the logs the period's two days.
+    EXPECT_EQ(load(4).text(QStringLiteral("B4")), QStringLiteral("Абрамова"));
+    EXPECT_EQ(load(5).text(QStringLiteral("A2")), QStringLiteral("Кремы, 1 товаров"));
+    const XlsxReader work = load(6);
+    EXPECT_EQ(work.text(QStringLiteral("A2")), QStringLiteral("olga2"));
+    EXPECT_EQ(work.text(QStringLiteral("A3")), QStringLiteral("olga3"));
+    EXPECT_EQ(work.text(QStringLiteral("A4")), QString());
+    EXPECT_EQ(load(7).text(QStringLiteral("B2")), QStringLiteral("olga"));
+    EXPECT_EQ(load(8).text(QStringLiteral("F3")), QStringLiteral("3"));
 }
