@@ -1,9 +1,9 @@
 #include "reports/ReportBuilder.h"
 
 #include "reports/BedWorkReport.h"
-#include "reports/PassReports.h"
 #include "reports/DayLogReports.h"
 #include "reports/ListReports.h"
+#include "reports/PassReports.h"
 #include "reports/ReportError.h"
 #include "reports/ReportKinds.h"
 #include "reports/ReportPeriod.h"
