@@ -44,6 +44,7 @@
 #include "scanner/ScannerDispatch.h"
 #include "scanner/ScannerLink.h"
 #include "settings/ui/SettingsScreen.h"
+#include "shop/ui/ReturnScreen.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ void Program::createScreens(Prompt& prompt) {
     m_loginDialog = std::make_unique<LoginDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_lampWarning = std::make_unique<LampWarningDialog>();
     m_sale = std::make_unique<SaleScreen>(*m_ctx, prompt, *m_currency, m_mainWindow.get());
+    m_return = std::make_unique<ReturnScreen>(*m_ctx, prompt, *m_currency, m_mainWindow.get());
     m_issuePass = std::make_unique<IssuePassDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_quantity = std::make_unique<QuantityDialog>(m_sale.get());
     m_cancelDialog = std::make_unique<CancelDialog>(*m_ctx, *m_requester, prompt, m_mainWindow.get());
@@ -124,6 +126,7 @@ void Program::createScreens(Prompt& prompt) {
     wireAccess(prompt);
     wireScanner(prompt);
     wireSettings();
+    wireReturn();
 
     // "Отчёт" opens the Reports screen; applyRights governs it with the reports right.
     if (auto* report = m_mainWindow->findChild<QAction*>(QStringLiteral("N18"))) {
@@ -259,6 +262,15 @@ void Program::wireSettings() {
         m_mainWindow->layoutRefresh();
     });
     m_settings->setRightsChanged([this] { m_mainWindow->applyRights(); });
+}
+
+void Program::wireReturn() {
+    // "Вернуть товар" opens the return screen beside the main window; no right governs it.
+    if (auto* item = m_mainWindow->findChild<QAction*>(QStringLiteral("N14"))) {
+        m_mainWindow->setAvailable(item);
+        QObject::connect(item, &QAction::triggered, m_return.get(), [this] { m_return->showScreen(); });
+    }
+    m_return->setClientListChanged([this] { m_clientTab->refresh(); });
 }
 
 void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt) {

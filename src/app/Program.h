@@ -39,6 +39,7 @@ class ScannerLink;
 class SeniorPasswordDialog;
 class SettingsScreen;
 class RestoreDialog;
+class ReturnScreen;
 class QuantityDialog;
 class SaleScreen;
 
@@ -79,6 +80,7 @@ public:
     JournalUpdateDialog& journalUpdateDialog() { return *m_journalUpdate; }
     SaleScreen& saleScreen() { return *m_sale; }
     QuantityDialog& quantityDialog() { return *m_quantity; }
+    ReturnScreen& returnScreen() { return *m_return; }
 
 private:
     Program() = default;
@@ -95,6 +97,8 @@ private:
     void wireJournal(Prompt& prompt);
     // The Settings screen: its menu item, the bed count's layout and the rights it stores.
     void wireSettings();
+    // The goods return screen: its menu item and the client list it shares with the main window.
+    void wireReturn();
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<LampWarningDialog> m_lampWarning;     // TForm14
     std::unique_ptr<CancelDialog> m_cancelDialog;         // TForm7
     std::unique_ptr<SaleScreen> m_sale;                   // TForm15
+    std::unique_ptr<ReturnScreen> m_return;               // TForm6
     std::unique_ptr<IssuePassDialog> m_issuePass;         // TForm9
     std::unique_ptr<QuantityDialog> m_quantity;           // TForm12
     std::unique_ptr<DiscountDialog> m_discountDialog;     // TForm13

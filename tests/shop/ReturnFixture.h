@@ -17,6 +17,47 @@
 
 #include <vector>
 
+// One line of a stored sale.
+struct SaleLine {
+    const char* code;
+    const char* name;
+    const char* quantity;
+    const char* sum;
+    const char* note = "";
+};
+
+// A sale header with its lines as posting stores them; the total is what the lines had when sold.
+inline void storeSale(helvant::Database& db, const char* number, const char* date, const char* clientNumber,
+                      const char* total, const std::vector<SaleLine>& lines) {
+    namespace S = helvant::SaleTables;
+    const auto u = [](const char* text) {
+        return QString::fromUtf8(text);
+    };
+    helvant::Table sales(db, S::sales);
+    sales.insert();
+    sales.setField(S::number, u(number));
+    sales.setField(S::date, u(date));
+    sales.setField(S::time, u(" 9:05:07"));
+    sales.setField(S::clientNumber, u(clientNumber));
+    sales.setField(S::client, u(clientNumber) + u(". Соколова А. И."));
+    sales.setField(S::total, u(total));
+    sales.setField(S::admin, u("Ольга"));
+    sales.post();
+    helvant::Table rows(db, S::lines);
+    for (const SaleLine& l : lines) {
+        rows.insert();
+        rows.setField(S::number, u(number));
+        rows.setField(S::date, u(date));
+        rows.setField(S::time, u(" 9:05:07"));
+        rows.setField(S::code, u(l.code));
+        rows.setField(S::itemName, u(l.name));
+        rows.setField(S::quantity, u(l.quantity));
+        rows.setField(S::sum, u(l.sum));
+        rows.setField(S::note, u(l.note));
+        rows.post();
+    }
+}
+
 // Stored sales as posting leaves them, for the goods return without a screen.
 class ReturnFixture : public ::testing::Test {
 protected:
@@ -26,41 +67,11 @@ protected:
 
     static QString u(const char* text) { return QString::fromUtf8(text); }
 
-    struct Line {
-        const char* code;
-        const char* name;
-        const char* quantity;
-        const char* sum;
-        const char* note = "";
-    };
+    using Line = SaleLine;
 
-    // A sale header with its lines; the total is the sum the lines had when sold.
     void addSale(const char* number, const char* date, const char* clientNumber, const char* total,
                  const std::vector<Line>& lines) {
-        namespace S = helvant::SaleTables;
-        helvant::Table sales(db(), S::sales);
-        sales.insert();
-        sales.setField(S::number, u(number));
-        sales.setField(S::date, u(date));
-        sales.setField(S::time, u(" 9:05:07"));
-        sales.setField(S::clientNumber, u(clientNumber));
-        sales.setField(S::client, u(clientNumber) + u(". Соколова А. И."));
-        sales.setField(S::total, u(total));
-        sales.setField(S::admin, u("Ольга"));
-        sales.post();
-        helvant::Table rows(db(), S::lines);
-        for (const Line& l : lines) {
-            rows.insert();
-            rows.setField(S::number, u(number));
-            rows.setField(S::date, u(date));
-            rows.setField(S::time, u(" 9:05:07"));
-            rows.setField(S::code, u(l.code));
-            rows.setField(S::itemName, u(l.name));
-            rows.setField(S::quantity, u(l.quantity));
-            rows.setField(S::sum, u(l.sum));
-            rows.setField(S::note, u(l.note));
-            rows.post();
-        }
+        storeSale(db(), number, date, clientNumber, total, lines);
     }
 
     // Every row of every table, in storage order: equal snapshots mean the same stored data.

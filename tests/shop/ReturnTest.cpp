@@ -161,6 +161,7 @@ TEST_F(GoodsReturnTest, AFailedReturnLeavesTheSaleAsItWas) {
     EXPECT_EQ(snapshot(), before);
     // The cursors show the stored line and can go on.
     EXPECT_EQ(ret.lines().state(), Table::State::Browse);
+    EXPECT_EQ(ret.sales().state(), Table::State::Browse);
     EXPECT_EQ(ret.lines().field(S::quantity), u("3"));
     EXPECT_EQ(ret.lines().field(S::note), QString());
     ASSERT_TRUE(ret.returnGoods(u("1"), u("Брак")));
