@@ -15,11 +15,19 @@ namespace {
 // The stored text of a line returned in full.
 const QString kNothingLeft = QStringLiteral("0");
 
+// Lists nothing: every stored sale and line has a sale number.
+Filter nothing() {
+    return Filter::equal(SaleTables::number, QString());
+}
+
 } // namespace
 
 GoodsReturn::GoodsReturn(AppContext& ctx)
     : m_ctx(ctx), m_sales(ctx.db, SaleTables::sales), m_lines(ctx.db, SaleTables::lines),
-      m_day(ctx.clock.today()) {}
+      m_day(ctx.clock.today()) {
+    m_sales.setFilter(nothing());
+    m_lines.setFilter(nothing());
+}
 
 Filter GoodsReturn::salesFilter(bool byDate, bool allClients, const Date& day, const QString& clientNumber) {
     std::vector<Filter> parts;
@@ -50,13 +58,13 @@ void GoodsReturn::listSales() {
     const QString client = clients.eof() ? QString() : clients.field(ClientTable::number);
     m_sales.setFilter(salesFilter(m_byDate, m_allClients, m_day, client));
     m_sales.first();
+    m_listed = true;
     listLines();
 }
 
 Filter GoodsReturn::linesOfCurrentSale() const {
-    // Without a sale no line is listed: every stored line has a sale number.
     if (m_sales.eof())
-        return Filter::equal(SaleTables::number, QString());
+        return nothing();
     return Filter::allOf({Filter::equal(SaleTables::number, m_sales.field(SaleTables::number)),
                           Filter::equal(SaleTables::date, m_sales.field(SaleTables::date))});
 }

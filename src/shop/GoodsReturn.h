@@ -28,7 +28,8 @@ public:
         QString sum;      // the line's `Сумма`, what "Выдать" shows until the check passes
     };
 
-    // The sales list starts unfiltered, on today's date, with "Все клиенты" ticked.
+    // On today's date with "Все клиенты" ticked. Nothing is listed until listSales() first runs:
+    // every sale of the salon's years is a long list to read before anyone asks for it.
     explicit GoodsReturn(AppContext& ctx);
 
     // The sales listed for the two ticks, the picker's day and the selected client's `№` (empty
@@ -50,6 +51,7 @@ public:
     // Lists the sales for the ticks, the day and the current client of the shared client list,
     // stands on the first of them and lists its lines.
     void listSales();
+    bool listed() const { return m_listed; }
     // Lists the lines of the current sale and stands on the first one without a note (on the
     // first line when every line carries one).
     void listLines();
@@ -86,6 +88,7 @@ private:
     Table m_lines;
     bool m_byDate = false;
     bool m_allClients = true;
+    bool m_listed = false;
     Date m_day;
 };
 

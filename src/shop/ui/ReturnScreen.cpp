@@ -209,10 +209,6 @@ ReturnScreen::ReturnScreen(AppContext& ctx, Prompt& prompt, CurrencyLabels& curr
     setTabOrder(m_reason, m_returnButton);
 
     wire();
-    act([this] {
-        showSales();
-        showClients();
-    });
     resize(1010, 690);
 }
 
@@ -416,7 +412,11 @@ void ReturnScreen::act(const std::function<void()>& work) {
 
 void ReturnScreen::prepare() {
     m_return.setDay(m_ctx.clock.today());
-    m_return.listLines();
+    // The first opening lists the sales the ticks start with; later ones keep the list.
+    if (m_return.listed())
+        m_return.listLines();
+    else
+        m_return.listSales();
     showSales();
     showClients();
 }
