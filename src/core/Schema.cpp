@@ -129,6 +129,8 @@ std::vector<IndexDef> buildIndexes() {
         alpha("ix_clients_az_Фамилия", "Клиенты", QStringLiteral("Фамилия"), 3),
         alpha("ix_clients_az_Имя", "Клиенты", QStringLiteral("Имя"), 3),
         alpha("ix_clients_az_Отчество", "Клиенты", QStringLiteral("Отчество"), 3),
+        // The goods return lists one client's sales at a click on the client.
+        ix("ix_sales_client", "Продажи", {QStringLiteral("№Клиента")}, 4),
     };
 }
 
@@ -172,7 +174,7 @@ void appendStep(const SchemaDef& def, int v, QStringList& out) {
 } // namespace
 
 const SchemaDef& current() {
-    static const SchemaDef def{3, buildTables(), buildIndexes()};
+    static const SchemaDef def{4, buildTables(), buildIndexes()};
     return def;
 }
 

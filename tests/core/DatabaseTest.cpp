@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/Decimal.h"
+#include "core/NameOrder.h"
 #include "core/Params.h"
 #include "core/Schema.h"
 #include "core/Table.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -22,6 +24,7 @@
 #include <thread>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,12 +44,18 @@ QString readAll(const QString& path) {
     return QString::fromLatin1(f.readAll().toHex());
 }
 
-// Runs statements on a file through a connection of its own, as another program would.
-void rawExec(const QString& path, const QStringList& statements) {
+// Runs statements on a file through a connection of its own, as another program would; one
+// that knows the program's name order can also build the client name indexes.
+void rawExec(const QString& path, const QStringList& statements, bool knowsNameOrder = false) {
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
         raw.setDatabaseName(path);
         ASSERT_TRUE(raw.open());
+        if (knowsNameOrder) {
+            const QVariant handle = raw.driver()->handle();
+            ASSERT_EQ(NameOrder::registerCollation(*static_cast<sqlite3* const*>(handle.constData())),
+                      SQLITE_OK);
+        }
         for (const QString& sql : statements) {
             QSqlQuery q(raw);
             ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
@@ -413,7 +422,7 @@ TEST(Database, AFileOfAnyOlderVersionIsUpgradedToTheSchemaOfANewOne) {
         const QString path = dir.filePath(QStringLiteral("base1.db"));
         QStringList steps = Schema::upgradeStatements(Schema::current(), 0, version);
         steps << QStringLiteral("PRAGMA user_version = %1").arg(version);
-        rawExec(path, steps);
+        rawExec(path, steps, true);
         { Database db(path, fresh.clock); }
         EXPECT_EQ(schemaOf(path), expected) << "from version " << version;
     }
