@@ -218,6 +218,9 @@ TEST_F(ReturnScreenTest, TheTicksTheDateButtonsAndTheClientListChooseTheSales) {
 
 TEST_F(ReturnScreenTest, KeysAndLayoutServeAUser) {
     openFromMenu();
+    clickRow(screen().linesGrid(), 1);
+    type("AmountEdit", "1");
+    type("ReasonEdit", "Аллергия на компонент");
     QCoreApplication::processEvents();
     const QString dir = qEnvironmentVariable("HELVANT_GRAB_DIR");
     if (!dir.isEmpty())

@@ -426,6 +426,7 @@ void ReturnScreen::showScreen() {
     show();
     raise();
     activateWindow();
+    m_salesGrid->setFocus();
 }
 
 void ReturnScreen::listSales() {
