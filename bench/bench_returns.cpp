@@ -4,6 +4,7 @@
 // first free line chosen, and the return panel is filled. Measured on the logic alone and on the
 // screen itself, where the grids' models are read again and the shown rows are read as painting
 // reads them. Target: under 20 ms for one day.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 
 #include "core/AppContext.h"
@@ -156,12 +157,5 @@ BENCHMARK(BM_OneClientsSalesLogic)->Unit(benchmark::kMillisecond)->Repetitions(5
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_salon.reset();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { g_salon.reset(); });
 }
