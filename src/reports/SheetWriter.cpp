@@ -23,7 +23,7 @@ namespace {
 constexpr int kMaxNumberDigits = 11;
 
 // The number a cell text stands for, when the text is exactly the general decimal form of it.
-bool readsAsNumber(const QString& text, double& number) {
+bool readsAsNumber(QStringView text, double& number) {
     if (text.isEmpty() || text.size() > kMaxNumberDigits + 2)
         return false;
     int digits = 0;
@@ -35,11 +35,12 @@ bool readsAsNumber(const QString& text, double& number) {
     }
     if (digits == 0 || digits > kMaxNumberDigits)
         return false;
-    const auto parsed = Decimal::tryParse(text);
-    if (!parsed || parsed->toText() != text)
+    const QString copy = text.toString();
+    const auto parsed = Decimal::tryParse(copy);
+    if (!parsed || parsed->toText() != copy)
         return false;
     bool ok = false;
-    number = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    number = QString(copy).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok;
 }
 
@@ -91,26 +92,116 @@ std::uint64_t SheetWriter::Style::key() const {
     return k;
 }
 
-SheetWriter::SheetWriter() {
+// Every distinct text once, in large blocks of characters, found again through an open-addressed
+// table of ids: a report repeats most of its texts (names, prices, dashes) many times, and the
+// ones it doesn't repeat cost their characters and a few bytes, not an object each.
+class SheetWriter::TextStore {
+public:
+    // 1 + the index of text, stored now if it is new.
+    std::uint32_t idOf(QStringView text) {
+        if (m_slots.empty() || (m_entries.size() + 1) * 2 > m_slots.size())
+            rehash(m_slots.empty() ? 1024 : m_slots.size() * 2);
+        const auto hash = static_cast<std::uint32_t>(qHash(text));
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint32_t id = m_slots[i];
+            if (id == 0) {
+                m_slots[i] = add(text, hash);
+                return m_slots[i];
+            }
+            const Entry& e = m_entries[id - 1];
+            if (e.hash == hash && e.length == static_cast<std::uint32_t>(text.size()) &&
+                this->text(id) == text)
+                return id;
+        }
+    }
+    QStringView text(std::uint32_t id) const {
+        const Entry& e = m_entries[id - 1];
+        return QStringView(m_blocks[e.block].chars.get() + e.offset, static_cast<qsizetype>(e.length));
+    }
+    std::size_t size() const { return m_entries.size(); }
+    void clear() {
+        std::vector<Entry>().swap(m_entries);
+        std::vector<std::uint32_t>().swap(m_slots);
+        std::vector<Block>().swap(m_blocks);
+    }
+
+private:
+    struct Entry {
+        std::uint32_t block, offset, length, hash;
+    };
+    struct Block {
+        std::unique_ptr<QChar[]> chars;
+        std::size_t size = 0, used = 0;
+    };
+    static constexpr std::size_t kBlockChars = std::size_t{1} << 19;
+
+    std::uint32_t add(QStringView text, std::uint32_t hash) {
+        const auto length = static_cast<std::size_t>(text.size());
+        if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < length) {
+            Block b;
+            b.size = std::max(kBlockChars, length);
+            b.chars = std::make_unique<QChar[]>(b.size);
+            m_blocks.push_back(std::move(b));
+        }
+        Block& b = m_blocks.back();
+        std::copy(text.begin(), text.end(), b.chars.get() + b.used);
+        m_entries.push_back({static_cast<std::uint32_t>(m_blocks.size() - 1),
+                             static_cast<std::uint32_t>(b.used), static_cast<std::uint32_t>(length), hash});
+        b.used += length;
+        return static_cast<std::uint32_t>(m_entries.size());
+    }
+    void rehash(std::size_t slotCount) {
+        m_slots.assign(slotCount, 0);
+        const std::size_t mask = slotCount - 1;
+        for (std::uint32_t id = 1; id <= m_entries.size(); ++id) {
+            std::size_t i = m_entries[id - 1].hash & mask;
+            while (m_slots[i] != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = id;
+        }
+    }
+
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_slots;
+    std::vector<Block> m_blocks;
+};
+
+SheetWriter::SheetWriter() : m_texts(std::make_unique<TextStore>()) {
     open();
 }
 
+SheetWriter::~SheetWriter() = default;
+SheetWriter::SheetWriter(SheetWriter&&) noexcept = default;
+SheetWriter& SheetWriter::operator=(SheetWriter&&) noexcept = default;
+
 void SheetWriter::open() {
-    m_sheetName = QStringLiteral("Лист1");
-    m_rows.clear();
-    m_values.clear();
-    m_valueIds.clear();
+    m_sheets.clear();
+    m_current = 0;
+    m_texts->clear();
+    m_heights.clear();
     m_styles.assign(1, Style{});
     m_styleIds.clear();
     m_styleIds.insert(Style{}.key(), 0);
-    m_columnWidths.clear();
-    m_merges.clear();
     m_memo.clear();
-    m_widest = 1;
+    addSheet();
 }
 
 void SheetWriter::nameSheet(const QString& name) {
-    m_sheetName = name;
+    sheet().name = name;
+}
+
+void SheetWriter::addSheet(const QString& name) {
+    Sheet s;
+    s.name = name.isEmpty() ? QStringLiteral("Лист%1").arg(m_sheets.size() + 1) : name;
+    m_sheets.push_back(std::move(s));
+    m_current = static_cast<int>(m_sheets.size()) - 1;
+}
+
+void SheetWriter::selectSheet(int index) {
+    if (index < 1 || index > sheetCount())
+        throw SheetError(QStringLiteral("Нет листа с номером %1").arg(index));
+    m_current = index - 1;
 }
 
 void SheetWriter::check(const CellRange& r) {
@@ -123,76 +214,100 @@ void SheetWriter::check(const CellRange& r) {
                              .arg(r.right));
 }
 
-SheetWriter::Cell& SheetWriter::cellAt(int row, int column) {
-    if (static_cast<int>(m_rows.size()) < row)
-        m_rows.resize(static_cast<std::size_t>(row));
-    auto& cells = m_rows[static_cast<std::size_t>(row - 1)].cells;
-    if (static_cast<int>(cells.size()) < column) {
-        // Rows of one sheet are about as wide as each other: one allocation per row.
-        m_widest = std::max(m_widest, column);
-        if (cells.capacity() < static_cast<std::size_t>(column))
-            cells.reserve(static_cast<std::size_t>(m_widest));
-        cells.resize(static_cast<std::size_t>(column));
+void SheetWriter::growRows(Sheet& s, int rows) {
+    while (static_cast<int>(s.blocks.size()) * kBlockRows < rows)
+        s.blocks.push_back(std::make_unique<Cell[]>(static_cast<std::size_t>(kBlockRows) *
+                                                    static_cast<std::size_t>(s.width)));
+    s.rows = rows;
+    s.heights.resize(static_cast<std::size_t>(rows), 0);
+}
+
+void SheetWriter::widen(Sheet& s, int width) {
+    // Rows of one sheet are about as wide as each other; a sheet widens a few times, early.
+    for (auto& block : s.blocks) {
+        auto wider =
+            std::make_unique<Cell[]>(static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(width));
+        for (int r = 0; r < kBlockRows; ++r)
+            std::copy_n(block.get() + static_cast<std::ptrdiff_t>(r) * s.width, s.width,
+                        wider.get() + static_cast<std::ptrdiff_t>(r) * width);
+        block = std::move(wider);
     }
-    return cells[static_cast<std::size_t>(column - 1)];
+    s.width = width;
+}
+
+SheetWriter::Cell& SheetWriter::cellAt(int row, int column) {
+    Sheet& s = sheet();
+    if (column > s.width)
+        widen(s, column);
+    if (row > s.rows)
+        growRows(s, row);
+    const int r = row - 1;
+    return s.blocks[static_cast<std::size_t>(r / kBlockRows)]
+                   [static_cast<std::size_t>(r % kBlockRows) * static_cast<std::size_t>(s.width) +
+                    static_cast<std::size_t>(column - 1)];
+}
+
+const SheetWriter::Cell* SheetWriter::findCell(const Sheet& s, int row, int column) const {
+    if (row < 1 || row > s.rows || column < 1 || column > s.width)
+        return nullptr;
+    const int r = row - 1;
+    return &s.blocks[static_cast<std::size_t>(r / kBlockRows)]
+                    [static_cast<std::size_t>(r % kBlockRows) * static_cast<std::size_t>(s.width) +
+                     static_cast<std::size_t>(column - 1)];
 }
 
 void SheetWriter::setValue(int row, int column, const QString& text) {
     check(CellRef{row, column});
     Cell& cell = cellAt(row, column);
-    if (text.isEmpty()) {
-        cell.value = 0;
-        return;
-    }
-    auto it = m_valueIds.constFind(text);
-    if (it == m_valueIds.cend()) {
-        m_values.push_back(text);
-        it = m_valueIds.insert(text, static_cast<std::uint32_t>(m_values.size()));
-    }
-    cell.value = it.value();
+    cell.value = text.isEmpty() ? 0 : m_texts->idOf(text);
 }
 
 QString SheetWriter::value(int row, int column) const {
-    if (row < 1 || row > static_cast<int>(m_rows.size()))
-        return {};
-    const auto& cells = m_rows[static_cast<std::size_t>(row - 1)].cells;
-    if (column < 1 || column > static_cast<int>(cells.size()))
-        return {};
-    const std::uint32_t v = cells[static_cast<std::size_t>(column - 1)].value;
-    return v == 0 ? QString() : m_values[v - 1];
+    const Cell* cell = findCell(sheet(), row, column);
+    return cell == nullptr || cell->value == 0 ? QString() : m_texts->text(cell->value).toString();
 }
 
 SheetWriter::Style SheetWriter::style(int row, int column) const {
-    if (row < 1 || row > static_cast<int>(m_rows.size()))
-        return {};
-    const auto& cells = m_rows[static_cast<std::size_t>(row - 1)].cells;
-    if (column < 1 || column > static_cast<int>(cells.size()))
-        return {};
-    return m_styles[cells[static_cast<std::size_t>(column - 1)].style];
+    const Cell* cell = findCell(sheet(), row, column);
+    return cell == nullptr ? Style{} : m_styles[cell->style];
 }
 
 double SheetWriter::rowHeight(int row) const {
-    if (row < 1 || row > static_cast<int>(m_rows.size()))
+    const Sheet& s = sheet();
+    if (row < 1 || row > s.rows)
         return 0;
-    return m_rows[static_cast<std::size_t>(row - 1)].height;
+    const std::uint8_t h = s.heights[static_cast<std::size_t>(row - 1)];
+    return h == 0 ? 0 : m_heights[h - 1];
 }
 
 double SheetWriter::columnWidth(int column) const {
-    const auto it = m_columnWidths.find(column);
-    return it == m_columnWidths.end() ? 0 : it->second;
+    const auto it = sheet().columnWidths.find(column);
+    return it == sheet().columnWidths.end() ? 0 : it->second;
 }
 
 void SheetWriter::setColumnWidth(int column, double width) {
     check(CellRef{1, column});
-    m_columnWidths[column] = width;
+    sheet().columnWidths[column] = width;
 }
 
 void SheetWriter::setRowHeight(const CellRange& range, double height) {
     check(range);
-    if (static_cast<int>(m_rows.size()) < range.bottom)
-        m_rows.resize(static_cast<std::size_t>(range.bottom));
-    for (int r = range.top; r <= range.bottom; ++r)
-        m_rows[static_cast<std::size_t>(r - 1)].height = height;
+    std::uint8_t id = 0;
+    if (height > 0) {
+        const auto known = std::find(m_heights.begin(), m_heights.end(), height);
+        if (known == m_heights.end()) {
+            if (m_heights.size() >= 255)
+                throw SheetError(QStringLiteral("Слишком много разных высот строк"));
+            m_heights.push_back(height);
+            id = static_cast<std::uint8_t>(m_heights.size());
+        } else {
+            id = static_cast<std::uint8_t>(known - m_heights.begin() + 1);
+        }
+    }
+    Sheet& s = sheet();
+    if (s.rows < range.bottom)
+        growRows(s, range.bottom);
+    std::fill(s.heights.begin() + (range.top - 1), s.heights.begin() + range.bottom, id);
 }
 
 std::uint16_t SheetWriter::styleId(const Style& style) {
@@ -213,6 +328,7 @@ template <typename Change> void SheetWriter::restyle(const CellRange& range, Cha
     // One range shares few styles: remember what each became during this call (stamped, so the
     // memo is never cleared).
     ++m_restyleStamp;
+    cellAt(range.bottom, range.right); // the grid reaches the whole range from here on
     for (int r = range.top; r <= range.bottom; ++r) {
         for (int c = range.left; c <= range.right; ++c) {
             Cell& cell = cellAt(r, c);
@@ -276,19 +392,15 @@ void SheetWriter::merge(const CellRange& range) {
     check(range);
     if (range.top == range.bottom && range.left == range.right)
         return;
+    cellAt(range.bottom, range.right);
     for (int r = range.top; r <= range.bottom; ++r)
-        for (int c = range.left; c <= range.right; ++c) {
-            const Cell& cell = cellAt(r, c);
-            if (cell.covered || cell.anchor)
+        for (int c = range.left; c <= range.right; ++c)
+            if (cellAt(r, c).merged != 0)
                 throw SheetError(QStringLiteral("Объединяемые диапазоны пересекаются"));
-        }
     for (int r = range.top; r <= range.bottom; ++r)
-        for (int c = range.left; c <= range.right; ++c) {
-            Cell& cell = cellAt(r, c);
-            cell.anchor = r == range.top && c == range.left;
-            cell.covered = !cell.anchor;
-        }
-    m_merges.push_back(range);
+        for (int c = range.left; c <= range.right; ++c)
+            cellAt(r, c).merged = r == range.top && c == range.left ? kAnchor : kCovered;
+    sheet().merges.push_back(range);
 }
 
 void SheetWriter::setFillColour(const CellRange& range, int colourIndex) {
@@ -361,15 +473,13 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
     wb.book = workbook_new_opt(partName.constData(), &options);
     if (wb.book == nullptr)
         throw SheetError(QStringLiteral("Не могу создать файл \"%1\"").arg(path));
-    const QByteArray sheetName = m_sheetName.toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(wb.book, sheetName.constData());
-    if (ws == nullptr)
-        throw SheetError(QStringLiteral("Недопустимое имя листа \"%1\"").arg(m_sheetName));
+    auto abandon = [&] {
+        workbook_close(wb.book);
+        wb.book = nullptr;
+        QFile::remove(partPath);
+    };
 
-    for (const auto& [column, width] : m_columnWidths)
-        worksheet_set_column(ws, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1),
-                             width, nullptr);
-
+    // Formats are made once per style, numbers recognised once per distinct text.
     std::vector<lxw_format*> formats(m_styles.size(), nullptr);
     auto format = [&](std::uint16_t id) -> lxw_format* {
         if (id == 0)
@@ -378,73 +488,74 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
             formats[id] = makeFormat(wb.book, m_styles[id]);
         return formats[id];
     };
-    // Numbers are recognised, and texts converted, once per distinct value.
-    std::vector<signed char> numeric(m_values.size(), -1);
-    std::vector<double> numbers(m_values.size(), 0.0);
-    std::vector<QByteArray> utf8(m_values.size());
-
-    std::vector<const CellRange*> mergesByBottom;
-    mergesByBottom.reserve(m_merges.size());
-    for (const CellRange& m : m_merges)
-        mergesByBottom.push_back(&m);
-    std::sort(mergesByBottom.begin(), mergesByBottom.end(),
-              [](const CellRange* a, const CellRange* b) { return a->bottom < b->bottom; });
-    auto nextMerge = mergesByBottom.begin();
+    std::vector<signed char> numeric(m_texts->size(), -1);
+    std::vector<double> numbers(m_texts->size(), 0.0);
+    QByteArray utf8;
 
     lxw_error err = LXW_NO_ERROR;
-    auto writeRow = [&](int r, const Row& row) {
-        const auto lr = static_cast<lxw_row_t>(r - 1);
-        for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            const Cell& cell = row.cells[c];
-            const auto lc = static_cast<lxw_col_t>(c);
-            lxw_format* f = format(cell.style);
-            lxw_error e = LXW_NO_ERROR;
-            if (cell.value == 0 || cell.covered) {
-                if (f != nullptr)
-                    e = worksheet_write_blank(ws, lr, lc, f);
-            } else {
-                const std::uint32_t v = cell.value - 1;
-                if (numeric[v] < 0) {
-                    numeric[v] = readsAsNumber(m_values[v], numbers[v]) ? 1 : 0;
-                    if (numeric[v] == 0)
-                        utf8[v] = m_values[v].toUtf8();
-                }
-                if (numeric[v] == 1)
-                    e = worksheet_write_number(ws, lr, lc, numbers[v], f);
-                else
-                    e = worksheet_write_string(ws, lr, lc, utf8[v].constData(), f);
-            }
-            if (e != LXW_NO_ERROR && err == LXW_NO_ERROR)
-                err = e;
-        }
+    auto note = [&err](lxw_error e) {
+        if (e != LXW_NO_ERROR && err == LXW_NO_ERROR)
+            err = e;
     };
+    int written = 0;
+    for (const Sheet& s : m_sheets) {
+        const QByteArray sheetName = s.name.toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(wb.book, sheetName.constData());
+        if (ws == nullptr) {
+            abandon();
+            throw SheetError(QStringLiteral("Недопустимое имя листа \"%1\"").arg(s.name));
+        }
+        for (const auto& [column, width] : s.columnWidths)
+            worksheet_set_column(ws, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1),
+                                 width, nullptr);
 
-    for (int r = 1; r <= static_cast<int>(m_rows.size()); ++r) {
-        if (cancelled && r % 1024 == 0 && cancelled()) {
-            workbook_close(wb.book);
-            wb.book = nullptr;
-            QFile::remove(partPath);
-            throw ReportCancelled();
+        std::vector<const CellRange*> mergesByBottom;
+        mergesByBottom.reserve(s.merges.size());
+        for (const CellRange& m : s.merges)
+            mergesByBottom.push_back(&m);
+        std::stable_sort(mergesByBottom.begin(), mergesByBottom.end(),
+                         [](const CellRange* a, const CellRange* b) { return a->bottom < b->bottom; });
+        auto nextMerge = mergesByBottom.begin();
+
+        for (int r = 1; r <= s.rows; ++r) {
+            if (cancelled && ++written % 1024 == 0 && cancelled()) {
+                abandon();
+                throw ReportCancelled();
+            }
+            const auto lr = static_cast<lxw_row_t>(r - 1);
+            const std::uint8_t height = s.heights[static_cast<std::size_t>(r - 1)];
+            if (height != 0)
+                note(worksheet_set_row(ws, lr, m_heights[height - 1], nullptr));
+            // The library keeps only the current row, so a merged range is registered on its
+            // last row (its rows above are written already); it blanks the cells it covers in
+            // this row, which are written right after.
+            for (; nextMerge != mergesByBottom.end() && (*nextMerge)->bottom == r; ++nextMerge) {
+                const CellRange& m = **nextMerge;
+                note(worksheet_merge_range(
+                    ws, static_cast<lxw_row_t>(m.top - 1), static_cast<lxw_col_t>(m.left - 1),
+                    static_cast<lxw_row_t>(m.bottom - 1), static_cast<lxw_col_t>(m.right - 1), "", nullptr));
+            }
+            const Cell* cells = findCell(s, r, 1);
+            for (int c = 0; cells != nullptr && c < s.width; ++c) {
+                const Cell& cell = cells[c];
+                const auto lc = static_cast<lxw_col_t>(c);
+                if (cell.value == 0 || cell.merged == kCovered) {
+                    if (cell.style != 0)
+                        note(worksheet_write_blank(ws, lr, lc, format(cell.style)));
+                    continue;
+                }
+                const std::uint32_t v = cell.value - 1;
+                const QStringView text = m_texts->text(cell.value);
+                if (numeric[v] < 0)
+                    numeric[v] = readsAsNumber(text, numbers[v]) ? 1 : 0;
+                if (numeric[v] == 1) {
+                    note(worksheet_write_number(ws, lr, lc, numbers[v], format(cell.style)));
+                } else {
+                    utf8 = text.toUtf8();
+                    note(worksheet_write_string(ws, lr, lc, utf8.constData(), format(cell.style)));
+                }
+            }
         }
-        const Row& row = m_rows[static_cast<std::size_t>(r - 1)];
-        if (row.height > 0)
-            worksheet_set_row(ws, static_cast<lxw_row_t>(r - 1), row.height, nullptr);
-        writeRow(r, row);
-        // The library keeps only the current row; a merged range is registered on its last row
-        // (its cells above are already written), and the row's own cells are written again
-        // over the blanks the registration puts there.
-        bool merged = false;
-        for (; nextMerge != mergesByBottom.end() && (*nextMerge)->bottom == r; ++nextMerge) {
-            const CellRange& m = **nextMerge;
-            const lxw_error e = worksheet_merge_range(
-                ws, static_cast<lxw_row_t>(m.top - 1), static_cast<lxw_col_t>(m.left - 1),
-                static_cast<lxw_row_t>(m.bottom - 1), static_cast<lxw_col_t>(m.right - 1), "", nullptr);
-            if (e != LXW_NO_ERROR && err == LXW_NO_ERROR)
-                err = e;
-            merged = true;
-        }
-        if (merged)
-            writeRow(r, row);
     }
 
     const lxw_error closed = workbook_close(wb.book);

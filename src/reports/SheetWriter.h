@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -32,9 +33,10 @@ struct CellRange {
     int top, left, bottom, right;
 };
 
-// The spreadsheet operations every report builder uses. The sheet is kept in memory, compactly
-// (values and styles are shared between cells), and written as an .xlsx workbook by saveAs,
-// row after row, so the writer's library never holds the whole sheet a second time.
+// The spreadsheet operations every report builder uses. The workbook is kept in memory,
+// compactly (a grid of small cells per sheet; texts and styles stored once and shared between
+// cells), and written as an .xlsx workbook by saveAs, row after row, so the writer's library
+// never holds a whole sheet a second time.
 class SheetWriter {
 public:
     // The values the builders pass, as the spreadsheet applications number them.
@@ -48,10 +50,22 @@ public:
     static constexpr int kMaxColumns = 16384;
 
     SheetWriter();
+    ~SheetWriter();
+    SheetWriter(SheetWriter&&) noexcept;
+    SheetWriter& operator=(SheetWriter&&) noexcept;
 
     // Starts an empty workbook with one sheet.
     void open();
+    // Names the current sheet.
     void nameSheet(const QString& name);
+    // Adds a sheet after the last one and makes it the current sheet: every operation below
+    // works on the current sheet. An empty name gives "ЛистN".
+    void addSheet(const QString& name = {});
+    int sheetCount() const { return static_cast<int>(m_sheets.size()); }
+    // 1 is the first sheet.
+    void selectSheet(int index);
+    int currentSheet() const { return m_current + 1; }
+
     // A text that reads as a number in the general decimal form ("1234,5", "20") is written
     // as a number showing the same digits, so sums work in the spreadsheet; others stay text.
     void setValue(int row, int column, const QString& text);
@@ -75,14 +89,14 @@ public:
     // cancelled says so between rows.
     void saveAs(const QString& path, const std::function<bool()>& cancelled = {}) const;
 
-    // The sheet as built, for tests.
-    QString sheetName() const { return m_sheetName; }
+    // The current sheet as built, for tests.
+    QString sheetName() const { return sheet().name; }
     // Empty for a cell never written.
     QString value(int row, int column) const;
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int rowCount() const { return sheet().rows; }
     double rowHeight(int row) const;
     double columnWidth(int column) const;
-    const std::vector<CellRange>& merges() const { return m_merges; }
+    const std::vector<CellRange>& merges() const { return sheet().merges; }
 
     // The look of one cell.
     struct Style {
@@ -99,37 +113,51 @@ public:
 
 private:
     struct Cell {
-        std::uint32_t value = 0; // 0: empty, else 1 + index into m_values
+        std::uint32_t value = 0; // 0: empty, else 1 + index into the texts
         std::uint16_t style = 0;
-        bool covered = false; // inside a merged range, not its top-left cell
-        bool anchor = false;  // the top-left cell of a merged range
+        std::uint8_t merged = 0; // kAnchor or kCovered when inside a merged range
     };
-    struct Row {
-        std::vector<Cell> cells;
-        double height = 0; // 0: default
+    static constexpr std::uint8_t kAnchor = 1;  // the top-left cell of a merged range
+    static constexpr std::uint8_t kCovered = 2; // inside a merged range, not its top-left cell
+    // Rows are kept in blocks of kBlockRows rows, each row `width` cells wide: no allocation per
+    // row, and no block is moved when the sheet grows.
+    static constexpr int kBlockRows = 1024;
+    struct Sheet {
+        QString name;
+        std::vector<std::unique_ptr<Cell[]>> blocks;
+        int width = 0;                     // cells in every row
+        int rows = 0;                      // rows in use
+        std::vector<std::uint8_t> heights; // by row: 0 the default, else 1 + index into m_heights
+        std::map<int, double> columnWidths;
+        std::vector<CellRange> merges;
     };
+    // The distinct cell texts, each stored once.
+    class TextStore;
 
+    Sheet& sheet() { return m_sheets[static_cast<std::size_t>(m_current)]; }
+    const Sheet& sheet() const { return m_sheets[static_cast<std::size_t>(m_current)]; }
     Cell& cellAt(int row, int column);
+    // Null when the cell lies outside what was ever touched.
+    const Cell* findCell(const Sheet& s, int row, int column) const;
+    void growRows(Sheet& s, int rows);
+    void widen(Sheet& s, int width);
     // Changes the style of every cell of the range with change, sharing the resulting styles.
     template <typename Change> void restyle(const CellRange& range, Change change);
     std::uint16_t styleId(const Style& style);
     static void check(const CellRange& range);
 
-    QString m_sheetName;
-    std::vector<Row> m_rows;
-    std::vector<QString> m_values;
-    QHash<QString, std::uint32_t> m_valueIds;
+    std::vector<Sheet> m_sheets;
+    int m_current = 0;
+    std::unique_ptr<TextStore> m_texts;
+    std::vector<double> m_heights; // the distinct row heights
     std::vector<Style> m_styles;
     QHash<std::uint64_t, std::uint16_t> m_styleIds;
-    std::map<int, double> m_columnWidths;
-    std::vector<CellRange> m_merges;
     struct Memo {
         std::uint64_t stamp = 0;
         std::uint16_t became = 0;
     };
     std::vector<Memo> m_memo; // by style id: what it became in the current restyle
     std::uint64_t m_restyleStamp = 0;
-    int m_widest = 1; // the widest row so far, in cells
 };
 
 } // namespace helvant
