@@ -35,29 +35,29 @@ void run(QSqlQuery& q, const QString& key) {
 } // namespace
 
 SalesDayReader::SalesDayReader(Database& db)
-    : m_sales(
-          prepareDayQuery(db, SaleTables::sales,
-                          {SaleTables::number, SaleTables::date, SaleTables::time, SaleTables::client,
-                           SaleTables::payment, SaleTables::discount, SaleTables::admin, SaleTables::total})),
+    : m_sales(prepareDayQuery(db, SaleTables::sales,
+                              {SaleTables::number, SaleTables::time, SaleTables::client, SaleTables::payment,
+                               SaleTables::discount, SaleTables::admin, SaleTables::total})),
       m_lines(prepareDayQuery(db, SaleTables::lines,
-                              {SaleTables::number, SaleTables::date, SaleTables::time, SaleTables::code,
-                               SaleTables::itemName, SaleTables::quantity, SaleTables::price,
-                               SaleTables::discounted, SaleTables::sum, SaleTables::note})) {}
+                              {SaleTables::number, SaleTables::time, SaleTables::code, SaleTables::itemName,
+                               SaleTables::quantity, SaleTables::price, SaleTables::discounted,
+                               SaleTables::sum, SaleTables::note})) {}
 
 std::vector<SalesDayReader::Sale> SalesDayReader::read(const Date& day) {
     const QString key = day.text();
     std::vector<Sale> sales;
     run(m_sales, key);
+    // The date of every record read is the day's key: it is what they were selected by.
     while (m_sales.next()) {
         Sale s;
         s.number = m_sales.value(0).toString();
-        s.date = m_sales.value(1).toString();
-        s.time = m_sales.value(2).toString();
-        s.client = m_sales.value(3).toString();
-        s.payment = m_sales.value(4).toString();
-        s.discount = m_sales.value(5).toString();
-        s.admin = m_sales.value(6).toString();
-        s.total = m_sales.value(7).toString();
+        s.date = key;
+        s.time = m_sales.value(1).toString();
+        s.client = m_sales.value(2).toString();
+        s.payment = m_sales.value(3).toString();
+        s.discount = m_sales.value(4).toString();
+        s.admin = m_sales.value(5).toString();
+        s.total = m_sales.value(6).toString();
         sales.push_back(std::move(s));
     }
     m_sales.finish();
@@ -68,15 +68,15 @@ std::vector<SalesDayReader::Sale> SalesDayReader::read(const Date& day) {
     run(m_lines, key);
     while (m_lines.next()) {
         Line l;
-        l.date = m_lines.value(1).toString();
-        l.time = m_lines.value(2).toString();
-        l.code = m_lines.value(3).toString();
-        l.name = m_lines.value(4).toString();
-        l.quantity = m_lines.value(5).toString();
-        l.price = m_lines.value(6).toString();
-        l.discounted = m_lines.value(7).toString();
-        l.sum = m_lines.value(8).toString();
-        l.note = m_lines.value(9).toString();
+        l.date = key;
+        l.time = m_lines.value(1).toString();
+        l.code = m_lines.value(2).toString();
+        l.name = m_lines.value(3).toString();
+        l.quantity = m_lines.value(4).toString();
+        l.price = m_lines.value(5).toString();
+        l.discounted = m_lines.value(6).toString();
+        l.sum = m_lines.value(7).toString();
+        l.note = m_lines.value(8).toString();
         linesOf[m_lines.value(0).toString()].push_back(std::move(l));
     }
     m_lines.finish();
