@@ -6,6 +6,7 @@
 // the administrators' work and the goods movements of ten years; the client, goods and
 // administrator lists whole. Each run states the peak memory the process reached during it (the
 // high-water mark is reset before the run).
+#include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
 
@@ -89,8 +90,9 @@ void report(benchmark::State& state, int kind, int days) {
         Database connection(db, bench::clock(), Database::Access::ReadOnly);
         try {
             buildReport(connection, request, ReportProgress{});
-        } catch (const ReportError& e) {
-            state.SetLabel(e.what());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
         }
         peak = std::max(peak, peakMemoryMb());
     }
@@ -106,12 +108,12 @@ void salesReport(benchmark::State& state, int days) {
 void BM_SalesReportOneYear(benchmark::State& state) {
     salesReport(state, 365);
 }
-// Ten years of this salon take about 1.8 million rows, more than a sheet holds: the build
-// stops with a clear error before anything is saved. Measured to the refusal.
+// Ten years of this salon take about 1.8 million rows, more than a sheet holds: the report goes
+// on over a second sheet.
 void BM_SalesReportTenYears(benchmark::State& state) {
     salesReport(state, 3650);
 }
-// The longest period that fits on one sheet here: five years, about 900 000 rows.
+// Five years, about 900 000 rows: the longest period that fits on one sheet here.
 void BM_SalesReportFiveYears(benchmark::State& state) {
     salesReport(state, 1825);
 }
@@ -165,11 +167,7 @@ BENCHMARK(BM_AdminWorkTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AdministratorList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StockMovesTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The database is generated once, before the first run's timing starts.
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    databasePath(); // generated once, outside the timings
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

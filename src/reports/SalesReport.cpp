@@ -58,14 +58,12 @@ struct Totals {
     Decimal moneyTotal;
 };
 
-void writeSale(SheetWriter& sheet, const SalesDayReader::Sale& sale, Totals& t, int maxRows) {
+// The rows the summary takes below the table.
+constexpr int kSummaryRows = 3;
+
+void writeSale(SheetWriter& sheet, const SalesDayReader::Sale& sale, Totals& t) {
     const int r = t.row;
     const int n = static_cast<int>(sale.lines.size());
-    // The block, and the summary's three rows after it, must fit on the sheet.
-    if (static_cast<std::int64_t>(r) + n + 1 + 3 > maxRows)
-        throw ReportError(QStringLiteral("Продажи периода не помещаются на один лист (больше %1 строк). "
-                                         "Выберите период короче.")
-                              .arg(maxRows));
     sheet.setBorder(range(r, A, r, G), Edge::Top, kMedium);
     sheet.setBorder(range(r, B, r, G), Edge::Bottom, kThin);
     sheet.setBorder(CellRef{r, A}, Edge::Right, kThin);
@@ -131,6 +129,18 @@ void writeSale(SheetWriter& sheet, const SalesDayReader::Sale& sale, Totals& t, 
     t.row += n + 2;
 }
 
+// The table's heavy outline over rows 1 to last, then the closing look of rows 1 to end.
+void closeSheet(SheetWriter& sheet, int last, int end) {
+    const CellRange table = range(1, A, last, G);
+    for (Edge e : {Edge::Left, Edge::Top, Edge::Bottom, Edge::Right})
+        sheet.setBorder(table, e, kMedium);
+    sheet.setVerticalAlignment(range(1, A, end, G), Align::Centre);
+    if (end >= 2) {
+        sheet.setFontSize(range(2, A, end, G), 9);
+        sheet.setRowHeight(range(2, A, end, G), 10.4);
+    }
+}
+
 void writeSummary(SheetWriter& sheet, int s, const Totals& t) {
     sheet.setHorizontalAlignment(range(s, D, s + 2, D), Align::Right);
     sheet.setHorizontalAlignment(range(s, G, s + 2, G), Align::Centre);
@@ -158,7 +168,8 @@ void writeSummary(SheetWriter& sheet, int s, const Totals& t) {
 void SalesReport::build(SheetWriter& sheet, const ReportPeriod& period, const ReportProgress& progress) {
     sheet.open();
     progress.set(1);
-    sheet.nameSheet(QString::fromUtf8(sheetName));
+    const QString name = QString::fromUtf8(sheetName);
+    sheet.nameSheet(name);
     progress.set(3);
     writeHeader(sheet);
     progress.set(4);
@@ -167,13 +178,34 @@ void SalesReport::build(SheetWriter& sheet, const ReportPeriod& period, const Re
     SalesDayReader reader(m_db);
     progress.set(5);
 
+    // A period longer than a sheet holds goes on over further sheets, each with the header and
+    // its own outline; a sale's block is never split, and the summary of the whole period ends
+    // the last sheet. Every sheet keeps room for the summary, as any of them may be the last.
+    int sheets = 1;
+    auto place = [&](const SalesDayReader::Sale& sale) {
+        const std::int64_t rows = static_cast<std::int64_t>(sale.lines.size()) + 2;
+        if (1 + rows + kSummaryRows > m_maxRows)
+            throw ReportError(
+                QStringLiteral("%1: продажа из %2 строк не помещается на лист (не больше %3 строк).")
+                    .arg(where(sale))
+                    .arg(sale.lines.size())
+                    .arg(m_maxRows));
+        if (t.row + rows - 1 + kSummaryRows > m_maxRows) {
+            closeSheet(sheet, t.row - 1, t.row - 1);
+            sheet.addSheet(QStringLiteral("%1 (%2)").arg(name).arg(++sheets));
+            writeHeader(sheet);
+            t.row = 2;
+        }
+        writeSale(sheet, sale, t);
+    };
+
     for (Date day = period.firstDay(); day < period.endSentinel(); day = day.addDays(1)) {
         progress.checkCancelled();
         const auto sales = reader.read(day);
         const int count = static_cast<int>(sales.size());
         int shown = -1;
         for (int k = 1; k <= count; ++k) {
-            writeSale(sheet, sales[static_cast<std::size_t>(k - 1)], t, m_maxRows);
+            place(sales[static_cast<std::size_t>(k - 1)]);
             const int percent = k * 100 / count;
             if (percent != shown) {
                 progress.set(percent);
@@ -183,15 +215,9 @@ void SalesReport::build(SheetWriter& sheet, const ReportPeriod& period, const Re
     }
 
     const int last = t.row - 1;
-    const CellRange table = range(1, A, last, G);
-    for (Edge e : {Edge::Left, Edge::Top, Edge::Bottom, Edge::Right})
-        sheet.setBorder(table, e, kMedium);
     const int s = last + 1;
     writeSummary(sheet, s, t);
-
-    sheet.setVerticalAlignment(range(1, A, s + 2, G), Align::Centre);
-    sheet.setFontSize(range(2, A, s + 2, G), 9);
-    sheet.setRowHeight(range(2, A, s + 2, G), 10.4);
+    closeSheet(sheet, last, s + kSummaryRows - 1);
 }
 
 } // namespace helvant

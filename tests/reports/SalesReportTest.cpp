@@ -252,23 +252,70 @@ TEST_F(SalesReportTest, AValueThatIsNotANumberEndsTheBuildWithNoFile) {
     }
 }
 
-TEST_F(SalesReportTest, RefusesAPeriodThatDoesNotFitOnOneSheet) {
-    // Three sales of one line take rows 2 to 10; the summary needs three more.
+TEST_F(SalesReportTest, GoesOnOverFurtherSheetsWithoutSplittingASale) {
+    // Sales of one, three and two lines: rows 2-4 and 5-9 on a sheet of 12 rows; the third
+    // (four rows) would end on row 13 and so moves whole to a second sheet, whose summary below
+    // it covers all three sales. Every sheet keeps room for the summary's three rows.
+    const int lineCounts[] = {1, 3, 2};
     for (int n = 1; n <= 3; ++n) {
         TestSale s;
         s.number = QString::number(n);
-        s.lines = {sessionLine(QStringLiteral("10"), QStringLiteral("150"))};
+        for (int k = 0; k < lineCounts[n - 1]; ++k)
+            s.lines.push_back(sessionLine(QStringLiteral("10"), QStringLiteral("150")));
         addSale(*tmp.db, s);
     }
     const ReportPeriod day = ReportPeriod::make(d("05.03.2026"), d("05.03.2026"), false);
     SheetWriter sheet;
-    EXPECT_NO_THROW(SalesReport(*tmp.db, 13).build(sheet, day, progress));
-    EXPECT_EQ(sheet.value(13, D), QStringLiteral("Минут оплачено:"));
+    SalesReport(*tmp.db, 12).build(sheet, day, progress);
+    ASSERT_EQ(sheet.sheetCount(), 2);
+
+    sheet.selectSheet(1);
+    EXPECT_EQ(sheet.sheetName(), QStringLiteral("Прибыль и работа соляриев"));
+    EXPECT_EQ(sheet.rowCount(), 9);
+    EXPECT_EQ(sheet.value(5, A), QStringLiteral("2"));
+    EXPECT_EQ(sheet.value(9, B), QStringLiteral("Администратор: Петрова"));
+    EXPECT_EQ(summaryRow(sheet), 0);
+    // Its own outline ends on its last block, and the body look reaches that row.
+    EXPECT_EQ(sheet.style(9, C).border[2], SheetWriter::kMedium);
+    EXPECT_EQ(sheet.style(9, G).border[3], SheetWriter::kMedium);
+    EXPECT_EQ(sheet.style(9, C).fontSize, 9);
+    EXPECT_DOUBLE_EQ(sheet.rowHeight(9), 10.4);
+    const QString firstHeader = sheet.value(1, A) + sheet.value(1, H);
+
+    sheet.selectSheet(2);
+    EXPECT_EQ(sheet.sheetName(), QStringLiteral("Прибыль и работа соляриев (2)"));
+    EXPECT_EQ(sheet.value(1, A) + sheet.value(1, H), firstHeader);
+    EXPECT_DOUBLE_EQ(sheet.columnWidth(H), 60);
+    EXPECT_DOUBLE_EQ(sheet.rowHeight(1), 20);
+    EXPECT_EQ(sheet.style(2, C).border[1], SheetWriter::kMedium);
+    EXPECT_EQ(sheet.value(2, A), QStringLiteral("3"));
+    EXPECT_EQ(sheet.value(3, D), QStringLiteral("10"));
+    EXPECT_EQ(sheet.value(4, D), QStringLiteral("10"));
+    EXPECT_EQ(sheet.value(5, F), QStringLiteral("Итог:"));
+    EXPECT_EQ(sheet.style(5, A).border[2], SheetWriter::kMedium);
+    const int s = summaryRow(sheet);
+    ASSERT_EQ(s, 6);
+    EXPECT_EQ(sheet.value(s, G), QStringLiteral("900"));
+    EXPECT_EQ(sheet.value(s + 1, G), QStringLiteral("3"));
+    EXPECT_EQ(sheet.value(s + 2, G), QStringLiteral("60"));
+    EXPECT_EQ(sheet.rowCount(), 8);
+
+    // Sixteen rows hold all three blocks and the summary: one sheet, as always before.
+    SheetWriter roomy;
+    SalesReport(*tmp.db, 16).build(roomy, day, progress);
+    EXPECT_EQ(roomy.sheetCount(), 1);
+    EXPECT_EQ(summaryRow(roomy), 14);
+
+    // A sale longer than a whole sheet cannot be shown without splitting it: refused by name.
     try {
-        SalesReport(*tmp.db, 12).build(sheet, day, progress);
-        ADD_FAILURE() << "built past the sheet's last row";
+        SheetWriter tiny;
+        SalesReport(*tmp.db, 7).build(tiny, day, progress);
+        ADD_FAILURE() << "split a sale over two sheets";
     } catch (const ReportError& e) {
-        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("больше 12 строк"))) << e.what();
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("№2 от 05.03.2026")))
+            << e.what();
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("не помещается на лист")))
+            << e.what();
     }
 }
 

@@ -178,6 +178,54 @@ TEST(SheetWriter, SavingReplacesAWholeFileOrLeavesNothing) {
               QStringList{QStringLiteral("Продажи. 2026.03.05 9.7.xlsx")});
 }
 
+TEST(SheetWriter, WritesFurtherSheetsEachWithItsOwnCells) {
+    QTemporaryDir dir;
+    SheetWriter sheet;
+    sheet.nameSheet(QStringLiteral("Прибыль и работа соляриев"));
+    sheet.setValue(1, 1, QStringLiteral("первый"));
+    sheet.setColumnWidth(1, 12);
+    sheet.merge(range(2, 1, 3, 1));
+    sheet.addSheet(QStringLiteral("Прибыль и работа соляриев (2)"));
+    EXPECT_EQ(sheet.currentSheet(), 2);
+    EXPECT_EQ(sheet.value(1, 1), QString());
+    EXPECT_EQ(sheet.rowCount(), 0);
+    sheet.setValue(1, 1, QStringLiteral("второй"));
+    sheet.setValue(4, 2, QStringLiteral("первый"));
+    sheet.setBold(CellRef{1, 1});
+    sheet.selectSheet(1);
+    EXPECT_EQ(sheet.value(1, 1), QStringLiteral("первый"));
+    EXPECT_FALSE(sheet.style(1, 1).bold);
+    EXPECT_THROW(sheet.selectSheet(3), SheetError);
+
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("два листа.xlsx"));
+    sheet.saveAs(path);
+    XlsxReader r;
+    ASSERT_TRUE(r.load(path, 2)) << r.error().toStdString();
+    EXPECT_EQ(r.sheetNames(), (QStringList{QStringLiteral("Прибыль и работа соляриев"),
+                                           QStringLiteral("Прибыль и работа соляриев (2)")}));
+    EXPECT_EQ(r.text(QStringLiteral("A1")), QStringLiteral("второй"));
+    EXPECT_TRUE(r.cell(QStringLiteral("A1")).bold);
+    EXPECT_EQ(r.text(QStringLiteral("B4")), QStringLiteral("первый"));
+    EXPECT_TRUE(r.merges().isEmpty());
+    EXPECT_EQ(r.columnWidth(1), 0);
+    ASSERT_TRUE(r.load(path, 1)) << r.error().toStdString();
+    EXPECT_EQ(r.text(QStringLiteral("A1")), QStringLiteral("первый"));
+    EXPECT_FALSE(r.has(QStringLiteral("B4")));
+    EXPECT_EQ(r.merges(), QStringList{QStringLiteral("A2:A3")});
+    EXPECT_NEAR(r.columnWidth(1), 12.71, 0.01);
+
+    // Two sheets of one name make no workbook: the save is refused and leaves no file.
+    sheet.addSheet(QStringLiteral("Прибыль и работа соляриев"));
+    const QString clash = QDir(dir.path()).filePath(QStringLiteral("одно имя.xlsx"));
+    EXPECT_THROW(sheet.saveAs(clash), SheetError);
+    EXPECT_FALSE(QFile::exists(clash));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("два листа.xlsx")});
+    // Opening again leaves one empty sheet.
+    sheet.open();
+    EXPECT_EQ(sheet.sheetCount(), 1);
+    EXPECT_EQ(sheet.value(1, 1), QString());
+}
+
 TEST(SheetWriter, RefusesAnUnknownFillAndABackwardRange) {
     SheetWriter sheet;
     EXPECT_THROW(sheet.setFillColour(CellRef{1, 1}, 36), SheetError);

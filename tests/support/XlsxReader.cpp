@@ -16,22 +16,24 @@ QString XlsxReader::part(const QString& path, const QString& member, QString* er
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 
-bool XlsxReader::load(const QString& path) {
+bool XlsxReader::load(const QString& path, int sheet) {
+    *this = XlsxReader();
     QString err;
     const QString workbook = part(path, QStringLiteral("xl/workbook.xml"), &err);
     const QString styles = part(path, QStringLiteral("xl/styles.xml"), &err);
-    const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"), &err);
+    const QString sheetXml = part(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet), &err);
     if (!err.isEmpty()) {
         m_error = err;
         return false;
     }
     QXmlStreamReader wb(workbook);
-    while (!wb.atEnd() && m_sheetName.isEmpty()) {
+    while (!wb.atEnd()) {
         wb.readNext();
         if (wb.isStartElement() && wb.name() == QStringLiteral("sheet"))
-            m_sheetName = wb.attributes().value(QStringLiteral("name")).toString();
+            m_sheetNames << wb.attributes().value(QStringLiteral("name")).toString();
     }
-    return readStyles(styles) && readSheet(sheet);
+    m_sheetName = m_sheetNames.value(sheet - 1);
+    return readStyles(styles) && readSheet(sheetXml);
 }
 
 bool XlsxReader::readStyles(const QString& xml) {

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// Reads back a workbook written by the program: the first sheet's cells with their look, merges,
-// widths and heights. The parts are taken out with `unzip -p` and read as XML.
+// Reads back a workbook written by the program: one sheet's cells with their look, merges,
+// widths and heights, and the names of all sheets. The parts are taken out with `unzip -p` and read as XML.
 class XlsxReader {
 public:
     struct Cell {
@@ -19,14 +19,16 @@ public:
         QString horizontal, vertical;     // "", "left", "center", "right"
     };
 
-    // False (with error() set) when the file is not a readable workbook.
-    bool load(const QString& path);
+    // False (with error() set) when the file is not a readable workbook or has no such sheet;
+    // sheets count from 1.
+    bool load(const QString& path, int sheet = 1);
     QString error() const { return m_error; }
 
     // A part of the package as text (for comparing whole sheets).
     static QString part(const QString& path, const QString& member, QString* error = nullptr);
 
     QString sheetName() const { return m_sheetName; }
+    QStringList sheetNames() const { return m_sheetNames; }
     // "A1"; a cell not in the file reads as an empty default cell.
     Cell cell(const QString& ref) const { return m_cells.value(ref); }
     bool has(const QString& ref) const { return m_cells.contains(ref); }
@@ -54,6 +56,7 @@ private:
 
     QString m_error;
     QString m_sheetName;
+    QStringList m_sheetNames;
     QVector<Xf> m_xfs;
     QVector<Font> m_fonts;
     QVector<QString> m_fills;
