@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -490,7 +491,8 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
     };
     std::vector<signed char> numeric(m_texts->size(), -1);
     std::vector<double> numbers(m_texts->size(), 0.0);
-    QByteArray utf8;
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    std::vector<char> utf8; // the text being written, reused from cell to cell
 
     lxw_error err = LXW_NO_ERROR;
     auto note = [&err](lxw_error e) {
@@ -551,8 +553,9 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
                 if (numeric[v] == 1) {
                     note(worksheet_write_number(ws, lr, lc, numbers[v], format(cell.style)));
                 } else {
-                    utf8 = text.toUtf8();
-                    note(worksheet_write_string(ws, lr, lc, utf8.constData(), format(cell.style)));
+                    utf8.resize(static_cast<std::size_t>(toUtf8.requiredSpace(text.size())) + 1);
+                    *toUtf8.appendToBuffer(utf8.data(), text) = '\0';
+                    note(worksheet_write_string(ws, lr, lc, utf8.data(), format(cell.style)));
                 }
             }
         }
