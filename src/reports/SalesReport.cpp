@@ -185,11 +185,11 @@ void SalesReport::build(SheetWriter& sheet, const ReportPeriod& period, const Re
     auto place = [&](const SalesDayReader::Sale& sale) {
         const std::int64_t rows = static_cast<std::int64_t>(sale.lines.size()) + 2;
         if (1 + rows + kSummaryRows > m_maxRows)
-            throw ReportError(
-                QStringLiteral("%1: продажа из %2 строк не помещается на лист (не больше %3 строк).")
-                    .arg(where(sale))
-                    .arg(sale.lines.size())
-                    .arg(m_maxRows));
+            throw ReportError(QStringLiteral("%1 занимает %2 строк и не помещается на лист вместе с итогами "
+                                             "(на листе не больше %3 строк).")
+                                  .arg(where(sale))
+                                  .arg(rows)
+                                  .arg(m_maxRows));
         if (t.row + rows - 1 + kSummaryRows > m_maxRows) {
             closeSheet(sheet, t.row - 1, t.row - 1);
             sheet.addSheet(QStringLiteral("%1 (%2)").arg(name).arg(++sheets));
