@@ -178,6 +178,42 @@ TEST(SheetWriter, SavingReplacesAWholeFileOrLeavesNothing) {
               QStringList{QStringLiteral("Продажи. 2026.03.05 9.7.xlsx")});
 }
 
+TEST(SheetWriter, KeepsEveryCellWhenTheSheetGrowsWiderLate) {
+    // Thousands of rows of long distinct texts (more than one block of rows and of characters),
+    // then a cell far to the right: every earlier cell, look and height must survive.
+    QTemporaryDir dir;
+    SheetWriter sheet;
+    auto text = [](int row) {
+        return QStringLiteral("строка %1 ").arg(row) + QString(200, QChar(u'ж'));
+    };
+    const int rows = 3000;
+    for (int r = 1; r <= rows; ++r)
+        sheet.setValue(r, 1, text(r));
+    sheet.setValue(rows, 2, text(1)); // a text met before
+    sheet.setBold(range(1500, 1, 2500, 1));
+    sheet.setRowHeight(CellRef{2048, 1}, 10.4);
+    sheet.setValue(2999, 7, QStringLiteral("7,5"));
+    ASSERT_EQ(sheet.rowCount(), rows);
+    for (int r = 1; r <= rows; ++r) {
+        ASSERT_EQ(sheet.value(r, 1), text(r)) << r;
+        ASSERT_EQ(sheet.style(r, 1).bold, r >= 1500 && r <= 2500) << r;
+    }
+    EXPECT_EQ(sheet.value(rows, 2), text(1));
+    EXPECT_EQ(sheet.value(2999, 7), QStringLiteral("7,5"));
+    EXPECT_EQ(sheet.value(2998, 7), QString());
+    EXPECT_DOUBLE_EQ(sheet.rowHeight(2048), 10.4);
+    EXPECT_DOUBLE_EQ(sheet.rowHeight(2047), 0);
+
+    const XlsxReader r = saveAndRead(sheet, dir);
+    EXPECT_EQ(r.lastRow(), rows);
+    EXPECT_EQ(r.text(QStringLiteral("A1")), text(1));
+    EXPECT_EQ(r.text(QStringLiteral("A2048")), text(2048));
+    EXPECT_TRUE(r.cell(QStringLiteral("A2048")).bold);
+    EXPECT_DOUBLE_EQ(r.rowHeight(2048), 10.4);
+    EXPECT_EQ(r.text(QStringLiteral("B3000")), text(1));
+    EXPECT_TRUE(r.cell(QStringLiteral("G2999")).number);
+}
+
 TEST(SheetWriter, WritesFurtherSheetsEachWithItsOwnCells) {
     QTemporaryDir dir;
     SheetWriter sheet;
