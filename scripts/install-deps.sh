@@ -10,6 +10,9 @@ packages=(
     pkg-config
     qt6-base-dev
     libqt6sql6-sqlite
+    # the second database engine, and the throwaway server its tests run on
+    libqt6sql6-psql
+    postgresql
     libsqlite3-dev
     qt6-serialport-dev
     libboost-dev

@@ -3,6 +3,7 @@
 #include "core/DeliveredContent.h"
 #include "core/NameOrder.h"
 #include "core/Schema.h"
+#include "core/SqlDialect.h"
 #include "core/TextFold.h"
 
 #include <QAtomicInt>
@@ -156,30 +157,78 @@ const QString kCannotOpen = QStringLiteral("Не удалось открыть �
 } // namespace
 
 Database::Database(const QString& path, const Clock& clock, Access access)
-    : m_path(path), m_clock(clock), m_access(access) {
+    : Database(DatabaseLocation::file(path), clock, access) {}
+
+Database::Database(const DatabaseLocation& location, const Clock& clock, Access access)
+    : m_location(location), m_dialect(location.isServer() ? &SqlDialect::postgres() : &SqlDialect::sqlite()),
+      m_path(location.isServer() ? QString() : location.path), m_clock(clock), m_access(access) {
     m_connectionName = QStringLiteral("helvant-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     try {
-        const bool exists = QFileInfo::exists(path);
-        if (!exists && readOnly())
-            throw failure(QStringLiteral("Файл базы данных «%1» не найден."), path, QString());
-        if (!exists)
-            createFile();
-        if (!readOnly())
-            requireWritable(path);
-        step(kCannotOpen, path, [&] { openConnection(path); });
-        bool empty = false;
-        step(QStringLiteral("Файл «%1» не читается как база данных."), path, [&] { empty = holdsNothing(); });
-        if (empty && !readOnly()) {
-            // A zero-byte file: nothing to lose, so the new content goes straight in.
-            step(QStringLiteral("Не удалось создать базу данных «%1»."), path, [&] { writeContent(); });
-            m_created = true;
-        }
-        step(kCannotOpen, path, [&] { configure(); });
-        step(QStringLiteral("База данных «%1» не подходит этой программе."), path, [&] { verifyExisting(); });
+        if (location.isServer())
+            openServer();
+        else
+            openFile();
     } catch (...) {
         closeConnection();
         throw;
     }
+}
+
+void Database::openFile() {
+    const QString& path = m_path;
+    const bool exists = QFileInfo::exists(path);
+    if (!exists && readOnly())
+        throw failure(QStringLiteral("Файл базы данных «%1» не найден."), path, QString());
+    if (!exists)
+        createFile();
+    if (!readOnly())
+        requireWritable(path);
+    step(kCannotOpen, path, [&] { openConnection(path); });
+    bool empty = false;
+    step(QStringLiteral("Файл «%1» не читается как база данных."), path, [&] { empty = holdsNothing(); });
+    if (empty && !readOnly()) {
+        // A zero-byte file: nothing to lose, so the new content goes straight in.
+        step(QStringLiteral("Не удалось создать базу данных «%1»."), path, [&] { writeContent(); });
+        m_created = true;
+    }
+    step(kCannotOpen, path, [&] { configure(); });
+    step(QStringLiteral("База данных «%1» не подходит этой программе."), path, [&] { verifyExisting(); });
+}
+
+void Database::openServer() {
+    const QString where = m_location.description();
+    step(kCannotOpen, where, [&] {
+        m_db = QSqlDatabase::addDatabase(m_dialect->driver(), m_connectionName);
+        m_db.setHostName(m_location.host);
+        m_db.setPort(m_location.port);
+        m_db.setDatabaseName(m_location.name);
+        m_db.setUserName(m_location.user);
+        m_db.setPassword(m_location.password);
+        if (!m_db.open())
+            throw DataError(driverText(m_db.lastError()));
+    });
+    if (!readOnly()) {
+        step(QStringLiteral("Не удалось создать базу данных «%1»."), where, [&] {
+            // Two programs starting together on an empty database: one creates, the other waits
+            // for it and then finds the content made.
+            Transaction tx(*this);
+            execAll({m_dialect->migrationLock()});
+            if (schemaVersion() == 0) {
+                if (!holdsNothing())
+                    throw DataError(QStringLiteral("В базе данных есть таблицы другой программы"));
+                migrate(0);
+                DeliveredContent::write(*this);
+                m_created = true;
+            }
+            tx.commit();
+        });
+    }
+    step(kCannotOpen, where, [&] {
+        execAll(m_dialect->perConnectionTables());
+        if (readOnly())
+            execAll(m_dialect->readOnlyStatements());
+    });
+    step(QStringLiteral("База данных «%1» не подходит этой программе."), where, [&] { verifyExisting(); });
 }
 
 Database::~Database() {
@@ -255,11 +304,11 @@ void Database::createFile() {
 }
 
 bool Database::holdsNothing() {
-    QSqlQuery q(m_db);
-    // The first statement reads the file header: a file that is not a database fails here.
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
-        throw DataError(driverText(q.lastError()));
-    return q.value(0).toInt() == 0 && userVersion() == 0;
+    return m_dialect->holdsNothing(m_db);
+}
+
+bool Database::hasTable(const QString& table) {
+    return m_dialect->tableNames(m_db).contains(table);
 }
 
 void Database::writeContent() {
@@ -271,7 +320,7 @@ void Database::writeContent() {
 
 void Database::configure() {
     if (readOnly()) {
-        exec(QStringLiteral("PRAGMA query_only=ON"));
+        execAll(m_dialect->readOnlyStatements());
         return;
     }
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -281,6 +330,12 @@ void Database::configure() {
 
 void Database::exec(const QString& sql, const QVariantList& values) {
     QSqlQuery q(m_db);
+    if (values.isEmpty() && m_dialect->runsUnboundUnprepared()) {
+        if (!q.exec(sql))
+            throw DataError(driverText(q.lastError()));
+        touchAll();
+        return;
+    }
     if (!q.prepare(sql))
         throw DataError(driverText(q.lastError()));
     for (const QVariant& v : values)
@@ -290,40 +345,33 @@ void Database::exec(const QString& sql, const QVariantList& values) {
     touchAll();
 }
 
-int Database::userVersion() {
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        throw DataError(driverText(q.lastError()));
-    return q.value(0).toInt();
+void Database::execAll(const QStringList& statements) {
+    for (const QString& sql : statements)
+        if (!sql.isEmpty())
+            exec(sql);
+}
+
+int Database::schemaVersion() {
+    return m_dialect->schemaVersion(m_db);
 }
 
 void Database::verifyExisting() {
-    const int version = userVersion();
+    const int version = schemaVersion();
     if (version > Schema::currentVersion())
         throw DataError(QStringLiteral("База данных создана более новой версией программы (версия схемы %1)")
                             .arg(version));
     // A read-only connection reads an older file as it is; the program upgrades it at its start.
-    if (version > 0 && version < Schema::currentVersion() && !readOnly()) {
-        Transaction tx(*this);
+    if (version > 0 && version < Schema::currentVersion() && !readOnly())
         migrate(version);
-        tx.commit();
-    }
     // What the file must hold: everything up to its version, which is ours after the upgrade.
     const int holds = readOnly() && version > 0 ? version : Schema::currentVersion();
-    const QStringList present = m_db.tables();
+    const QStringList present = m_dialect->tableNames(m_db);
     for (const auto& def : Schema::tables()) {
         if (def.since > holds)
             continue;
         if (!present.contains(def.name))
             throw DataError(QStringLiteral("Таблица \"%1\" не найдена в базе данных").arg(def.name));
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Schema::quote(def.name))))
-            throw DataError(driverText(q.lastError()));
-        QStringList columns;
-        while (q.next())
-            columns << q.value(1).toString();
-        if (q.lastError().isValid())
-            throw DataError(driverText(q.lastError()));
+        const QStringList columns = m_dialect->columnNames(m_db, def.name);
         for (const auto& field : def.fields)
             if (field.since <= holds && !columns.contains(field.name))
                 throw DataError(
@@ -331,11 +379,18 @@ void Database::verifyExisting() {
     }
 }
 
+// One transaction per version, each under the engine's migration lock: a step another program
+// made meanwhile is not made again, and a failed step leaves the database at the version before.
 void Database::migrate(int fromVersion) {
-    for (const QString& sql :
-         Schema::upgradeStatements(Schema::current(), fromVersion, Schema::currentVersion()))
-        exec(sql);
-    exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::currentVersion()));
+    for (int v = fromVersion + 1; v <= Schema::currentVersion(); ++v) {
+        Transaction tx(*this);
+        execAll({m_dialect->migrationLock()});
+        if (schemaVersion() < v) {
+            execAll(Schema::upgradeStatements(Schema::current(), v - 1, v, *m_dialect));
+            execAll(m_dialect->storeSchemaVersion(v));
+        }
+        tx.commit();
+    }
 }
 
 void Database::beginTransaction() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataError.h"
+#include "core/DatabaseLocation.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -9,8 +10,10 @@
 namespace helvant {
 
 class Clock;
+class SqlDialect;
 
-// The program's one connection to the salon's database.
+// The program's one connection to the salon's database: an SQLite file, or a database on a
+// PostgreSQL server (which gets the schema and the delivered content when it holds no table yet).
 // A new file is built under a temporary name in the same folder and moved into place only when
 // no file has appeared there meanwhile, so an interrupted first start leaves no half-made file and
 // a file another process made is never touched. An existing file is used as it is (upgraded by the
@@ -26,14 +29,20 @@ public:
     // A read-only connection (for work beside the program's own, such as reports) needs an
     // existing file, never creates, upgrades or writes anything, and refuses every write.
     Database(const QString& path, const Clock& clock, Access access = Access::ReadWrite);
+    Database(const DatabaseLocation& location, const Clock& clock, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     QSqlDatabase& connection() { return m_db; }
     const Clock& clock() const { return m_clock; }
+    // The file; empty for a server database.
     QString path() const { return m_path; }
-    // True when this run created the file.
+    const DatabaseLocation& location() const { return m_location; }
+    // What differs between the engines; only the data layer asks.
+    const SqlDialect& dialect() const { return *m_dialect; }
+    bool hasTable(const QString& table);
+    // True when this run created the file (or the content of an empty server database).
     bool created() const { return m_created; }
     bool readOnly() const { return m_access == Access::ReadOnly; }
 
@@ -52,6 +61,8 @@ public:
     void rollbackTransaction();
 
 private:
+    void openFile();
+    void openServer();
     void openConnection(const QString& file);
     void closeConnection();
     void createFile();
@@ -60,8 +71,11 @@ private:
     void configure();
     void verifyExisting();
     void migrate(int fromVersion);
-    int userVersion();
+    int schemaVersion();
+    void execAll(const QStringList& statements);
 
+    DatabaseLocation m_location;
+    const SqlDialect* m_dialect;
     QString m_path;
     QString m_connectionName;
     QSqlDatabase m_db;

@@ -2,7 +2,7 @@
 
 #include "core/DataError.h"
 #include "core/Schema.h"
-#include "core/TextFold.h"
+#include "core/SqlDialect.h"
 #include "core/ValueText.h"
 
 namespace helvant {
@@ -59,15 +59,15 @@ Filter Filter::group(bool any, std::vector<Filter> parts) {
     return f;
 }
 
-QString Filter::toSql(const TableDef& def, QVariantList& values) const {
+QString Filter::toSql(const TableDef& def, const SqlDialect& dialect, QVariantList& values) const {
     switch (m_kind) {
     case Kind::None:
-        return QStringLiteral("1");
+        return dialect.anyMatch();
     case Kind::And:
     case Kind::Or: {
         QStringList parts;
         for (const auto& p : m_parts)
-            parts << QLatin1Char('(') + p.toSql(def, values) + QLatin1Char(')');
+            parts << QLatin1Char('(') + p.toSql(def, dialect, values) + QLatin1Char(')');
         return parts.join(m_kind == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
     }
     case Kind::Compare:
@@ -76,18 +76,16 @@ QString Filter::toSql(const TableDef& def, QVariantList& values) const {
     const FieldDef& field = fieldOf(def, m_field);
     const QString column = Schema::quote(field.name);
     if (m_op == Op::Like) {
-        if (m_value.endsWith(QLatin1Char('*'))) {
-            values << TextFold::fold(m_value.chopped(1));
-            return QStringLiteral("hv_prefix(%1, ?)").arg(column);
-        }
-        values << TextFold::fold(m_value);
-        return QStringLiteral("hv_fold(%1) = ?").arg(column);
+        if (m_value.endsWith(QLatin1Char('*')))
+            return dialect.prefixMatch(field, m_value.chopped(1), values);
+        return dialect.foldedEqual(field, m_value, values);
     }
     if (field.integer) {
-        if (const auto whole = ValueText::tryParseWhole(m_value)) {
-            values << QVariant::fromValue<qlonglong>(*whole);
-            return column + opText(m_op) + QLatin1Char('?');
-        }
+        const auto whole = ValueText::tryParseWhole(m_value);
+        if (!whole)
+            return dialect.noMatch();
+        values << QVariant::fromValue<qlonglong>(*whole);
+        return column + opText(m_op) + QLatin1Char('?');
     }
     values << m_value;
     return column + opText(m_op) + QLatin1Char('?');

@@ -8,6 +8,7 @@
 
 namespace helvant {
 
+class SqlDialect;
 struct TableDef;
 
 // A filter built as data, never from concatenated text: it becomes parameterised SQL, so a
@@ -43,9 +44,10 @@ public:
 
     bool isEmpty() const { return m_kind == Kind::None; }
 
-    // The WHERE condition for def's table, appending the bound values in order.
-    // Throws DataError for a field the table does not have.
-    QString toSql(const TableDef& def, QVariantList& values) const;
+    // The WHERE condition for def's table on the dialect's engine, appending the bound values in
+    // order. Throws DataError for a field the table does not have. A whole-number field compared
+    // with a text that is no whole number matches nothing.
+    QString toSql(const TableDef& def, const SqlDialect& dialect, QVariantList& values) const;
 
 private:
     enum class Kind { None, Compare, And, Or };

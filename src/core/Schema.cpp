@@ -1,5 +1,7 @@
 #include "core/Schema.h"
 
+#include "core/SqlDialect.h"
+
 namespace helvant::Schema {
 
 namespace {
@@ -52,7 +54,9 @@ std::vector<TableDef> buildTables() {
         {QStringLiteral("Продажа"),
          {t("Код"), t("Наименование"), t("Количество"), t("Цена"), t("Со_скидкой"), t("Соскидкой"),
           t("Сумма")},
-         false},
+         false,
+         1,
+         true},
         {QStringLiteral("Список групп товаров"), {a("Название_группы")}, false},
         {QStringLiteral("Список товаров"),
          {n("Код"), a("Название_группы"), a("Наименование"), t("Цена"), t("В_наличии"), t("Продано"),
@@ -70,11 +74,15 @@ std::vector<TableDef> buildTables() {
          {t("Код"), a("Название_группы"), a("Наименование"), a("Название абонемента"), t("КоличествоМинут"),
           t("Солярий"), t("ВремяДействия"), t("№_Типа"), t("ШтрихКод"), t("Цена"), t("Со_скидкой"),
           t("ШтучныйТовар"), t("Добавлен"), t("В_наличии")},
-         false},
+         false,
+         1,
+         true},
         {QStringLiteral("ПродажаАб"),
          {t("№Абонемента"), t("Клиент"), t("№Типа"), t("Название абонемента"), t("КоличествоМинут"),
           t("Остаток"), t("Солярий"), t("Дата выдачи"), t("ДействуетДо"), t("Код")},
-         false},
+         false,
+         1,
+         true},
         {QStringLiteral("Настойки соляриев"),
          {n("№"), t("Название"), t("Тип солярия"), t("Лампы"), t("Ресурс ламп"), t("Время работы ламп мин"),
           t("Время работы ламп"), t("Осталось"), t("Дата замены ламп"), t("Предполагаемая дата замены"),
@@ -134,41 +142,21 @@ std::vector<IndexDef> buildIndexes() {
     };
 }
 
-QString columnDefinition(const TableDef& table, std::size_t i) {
-    const FieldDef& f = table.fields[i];
-    QString col = quote(f.name) + (f.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
-    if (i == 0 && table.autoKey)
-        col += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
-    return col;
-}
-
-// What version v adds to a file of version v - 1.
-void appendStep(const SchemaDef& def, int v, QStringList& out) {
+// What version v adds to a database of version v - 1.
+void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringList& out) {
     for (const auto& table : def.tables) {
         if (table.since == v) {
-            QStringList cols;
-            for (std::size_t i = 0; i < table.fields.size(); ++i)
-                if (table.fields[i].since <= v)
-                    cols << columnDefinition(table, i);
-            out << QStringLiteral("CREATE TABLE %1 (%2)")
-                       .arg(quote(table.name), cols.join(QStringLiteral(", ")));
+            out << dialect.createTable(table, v);
         } else if (table.since < v) {
             for (std::size_t i = 0; i < table.fields.size(); ++i)
                 if (table.fields[i].since == v)
-                    out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                               .arg(quote(table.name), columnDefinition(table, i));
+                    if (const QString sql = dialect.addColumn(table, i); !sql.isEmpty())
+                        out << sql;
         }
     }
-    for (const auto& index : def.indexes) {
-        if (index.since != v)
-            continue;
-        QStringList terms;
-        for (const QString& field : index.fields)
-            terms << (index.alphabetic ? quote(field) + QStringLiteral(" COLLATE ") + nameCollation
-                                       : quote(field));
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                   .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")));
-    }
+    for (const auto& index : def.indexes)
+        if (index.since == v)
+            out << dialect.createIndex(index);
 }
 
 } // namespace
@@ -187,9 +175,13 @@ const std::vector<TableDef>& tables() {
 }
 
 QStringList upgradeStatements(const SchemaDef& def, int from, int to) {
+    return upgradeStatements(def, from, to, SqlDialect::sqlite());
+}
+
+QStringList upgradeStatements(const SchemaDef& def, int from, int to, const SqlDialect& dialect) {
     QStringList out;
     for (int v = from + 1; v <= to; ++v)
-        appendStep(def, v, out);
+        appendStep(def, v, dialect, out);
     return out;
 }
 

@@ -8,6 +8,7 @@
 namespace helvant {
 
 class Clock;
+class SqlDialect;
 
 // The tables of the salon's database, their fields and column kinds. Every table, field and
 // index carries the schema version that introduced it, so an older file is brought up to date
@@ -25,6 +26,9 @@ struct TableDef {
     // The first field is the key the database assigns: increasing, never reused.
     bool autoKey = false;
     int since = 1;
+    // A working table the sale fills and empties (the basket): on a database server each
+    // connection has its own.
+    bool scratch = false;
 };
 
 struct IndexDef {
@@ -46,15 +50,17 @@ namespace Schema {
 // The collation that sorts names alphabetically; the database registers it on its connection.
 inline const QString nameCollation = QStringLiteral("hv_name");
 
-// The schema this program writes; its version goes into PRAGMA user_version.
+// The schema this program writes, with its version.
 const SchemaDef& current();
 int currentVersion();
 const std::vector<TableDef>& tables();
 const TableDef* find(const QString& tableName);
 
-// The statements that bring a file written at version `from` of def to version `to`, one
-// version after the other: the tables, fields and indexes each version introduced.
+// The statements that bring a database written at version `from` of def to version `to`, one
+// version after the other: the tables, fields and indexes each version introduced. Without a
+// dialect, those of the embedded file.
 QStringList upgradeStatements(const SchemaDef& def, int from, int to);
+QStringList upgradeStatements(const SchemaDef& def, int from, int to, const SqlDialect& dialect);
 
 // Quotes an identifier for SQL: "name" with inner quotes doubled.
 QString quote(const QString& identifier);

@@ -2,7 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Schema.h"
-#include "core/TextFold.h"
+#include "core/SqlDialect.h"
 #include "core/ValueText.h"
 
 #include <QSqlError>
@@ -60,9 +60,10 @@ bool nextRow(QSqlQuery& q, const QString& table) {
 
 Table::Table(Database& db, const QString& tableName)
     : m_db(db), m_name(tableName), m_def(Schema::find(tableName)) {
-    if (m_def == nullptr || !db.connection().tables().contains(tableName))
+    if (m_def == nullptr || !db.hasTable(tableName))
         throw DataError(QStringLiteral("Таблица \"%1\" не найдена в базе данных").arg(tableName));
     m_quotedName = Schema::quote(m_name);
+    m_rowId = db.dialect().rowId(*m_def);
     QStringList cols;
     for (const auto& f : m_def->fields)
         cols << Schema::quote(f.name);
@@ -92,7 +93,7 @@ int Table::fieldIndex(const QString& name) const {
 
 void Table::setFilter(const Filter& filter) {
     QVariantList probe;
-    filter.toSql(*m_def, probe); // refuses unknown fields now rather than at the next read
+    filter.toSql(*m_def, m_db.dialect(), probe); // refuses unknown fields now rather than at the next read
     m_filter = filter;
     m_loaded = false;
     m_pos = 0;
@@ -107,26 +108,20 @@ void Table::setSort(const QString& field) {
 }
 
 QString Table::whereClause(QVariantList& values) const {
-    return m_filter.toSql(*m_def, values);
+    return m_filter.toSql(*m_def, m_db.dialect(), values);
 }
 
 QString Table::orderClause() const {
     if (m_sort.isEmpty())
-        return QStringLiteral("rowid");
-    // A filtered list is sorted after filtering: walking the sort field's index instead would
-    // test every row of the table in index order, which is far slower for a narrow filter.
+        return m_rowId;
     const FieldDef& field = m_def->fields[static_cast<std::size_t>(fieldIndex(m_sort))];
-    const QString column =
-        m_filter.isEmpty() ? Schema::quote(m_sort) : QStringLiteral("(+%1)").arg(Schema::quote(m_sort));
-    const QString term =
-        field.alphabetic ? column + QStringLiteral(" COLLATE ") + Schema::nameCollation : column;
-    return term + QStringLiteral(", rowid");
+    return m_db.dialect().orderTerm(field, !m_filter.isEmpty()) + QStringLiteral(", ") + m_rowId;
 }
 
 void Table::reload(qint64 keepRowId) const {
     QVariantList values;
-    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
-                            .arg(m_quotedName, whereClause(values), orderClause());
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                            .arg(m_rowId, m_quotedName, whereClause(values), orderClause());
     QSqlQuery q = prepared(m_db, Operation::Read, m_name, sql, values);
     QVector<qint64> ids;
     while (nextRow(q, m_name))
@@ -214,10 +209,10 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
     const Filter target =
         match == Match::Prefix ? Filter::startsWith(field, value) : Filter::equal(field, value);
     QVariantList values;
-    const QString where = Filter::allOf({m_filter, target}).toSql(*m_def, values);
+    const QString where = Filter::allOf({m_filter, target}).toSql(*m_def, m_db.dialect(), values);
     QSqlQuery q = prepared(m_db, Operation::Read, m_name,
-                           QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                               .arg(m_quotedName, where, orderClause()),
+                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                               .arg(m_rowId, m_quotedName, where, orderClause()),
                            values);
     if (!nextRow(q, m_name))
         return false;
@@ -247,8 +242,8 @@ const QStringList& Table::valuesAt(int index) const {
             ids << m_rowIds[i];
         }
         QSqlQuery q = prepared(m_db, Operation::Read, m_name,
-                               QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                                   .arg(m_selectList, m_quotedName, marks.join(QLatin1Char(','))),
+                               QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                                   .arg(m_rowId, m_selectList, m_quotedName, marks.join(QLatin1Char(','))),
                                ids);
         QHash<qint64, QStringList> byId;
         const int n = static_cast<int>(m_def->fields.size());
@@ -338,7 +333,7 @@ void Table::post() {
     for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it) {
         const auto& f = m_def->fields[static_cast<std::size_t>(it.key())];
         cols << Schema::quote(f.name);
-        values << *it;
+        values << m_db.dialect().boundValue(*m_def, f, *it);
     }
     qint64 rowId = 0;
     if (m_state == State::Insert) {
@@ -352,8 +347,12 @@ void Table::post() {
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(m_quotedName, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
+        const bool returnsRowId = m_db.dialect().returnsNewRowId(sql, *m_def);
         QSqlQuery q = prepared(m_db, Operation::Write, m_name, sql, values);
-        rowId = q.lastInsertId().toLongLong();
+        if (returnsRowId)
+            rowId = nextRow(q, m_name) ? q.value(0).toLongLong() : 0;
+        else
+            rowId = q.lastInsertId().toLongLong();
     } else {
         rowId = m_rowIds[m_pos];
         if (!cols.isEmpty()) {
@@ -362,8 +361,8 @@ void Table::post() {
                 sets << c + QStringLiteral(" = ?");
             values << rowId;
             const QSqlQuery q = prepared(m_db, Operation::Write, m_name,
-                                         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                             .arg(m_quotedName, sets.join(QStringLiteral(", "))),
+                                         QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                             .arg(m_quotedName, sets.join(QStringLiteral(", ")), m_rowId),
                                          values);
             if (q.numRowsAffected() == 0) {
                 // Deleted meanwhile: the change has nowhere to go, and the list is out of date.
@@ -407,7 +406,7 @@ void Table::remove() {
     syncWithDatabase();
     requireRecord();
     prepared(m_db, Operation::Delete, m_name,
-             QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_quotedName), {m_rowIds[m_pos]});
+             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_quotedName, m_rowId), {m_rowIds[m_pos]});
     m_db.touch(m_name);
     const int keep = m_pos;
     reload(0);

@@ -99,6 +99,7 @@ private:
     QString m_name;
     const TableDef* m_def;
     QString m_quotedName;
+    QString m_rowId; // the column that identifies a row
     QString m_selectList;
     Filter m_filter;
     QString m_sort;

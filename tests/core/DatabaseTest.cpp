@@ -125,10 +125,16 @@ void damageTable(const QString& path, const QString& table) {
     f.write(QByteArray(pageSize, '\xff'));
 }
 
+// Runs on the embedded file and on a PostgreSQL database.
+class DatabaseOn : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override { REQUIRE_ENGINE(GetParam()); }
+};
+
 } // namespace
 
-TEST(Database, FirstStartWritesTheDeliveredContent) {
-    TempDatabase t;
+TEST_P(DatabaseOn, FirstStartWritesTheDeliveredContent) {
+    TempDatabase t(GetParam());
     Database& db = *t.db;
     EXPECT_TRUE(db.created());
     EXPECT_EQ(Schema::tables().size(), 22u);
@@ -178,8 +184,8 @@ TEST(Database, FirstStartWritesTheDeliveredContent) {
     EXPECT_EQ(lamps.field(QStringLiteral("Дата замены ламп")), QStringLiteral("16.12.2026"));
 }
 
-TEST(Database, ReopeningKeepsDataAndDoesNotRewriteContent) {
-    TempDatabase t;
+TEST_P(DatabaseOn, ReopeningKeepsDataAndDoesNotRewriteContent) {
+    TempDatabase t(GetParam());
     {
         Params params(*t.db);
         params.write({{QStringLiteral("colsol"), QStringLiteral("12")},
@@ -478,8 +484,8 @@ TEST(Schema, AFieldAddedInALaterVersionReachesNewAndUpgradedFiles) {
     QSqlDatabase::removeDatabase(QStringLiteral("older"));
 }
 
-TEST(Database, TransactionRollsBackUnlessCommitted) {
-    TempDatabase t;
+TEST_P(DatabaseOn, TransactionRollsBackUnlessCommitted) {
+    TempDatabase t(GetParam());
     Database& db = *t.db;
     Table sales(db, QStringLiteral("Продажи"));
     Table lines(db, QStringLiteral("СоставПродаж"));
@@ -518,6 +524,9 @@ TEST(Database, TransactionRollsBackUnlessCommitted) {
     }
     EXPECT_EQ(count(db, QStringLiteral("Продажи")), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseOn, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
 
 TEST(Params, InterpretationsOfTheSettingsRecord) {
     EXPECT_TRUE(Params::isKzt(QStringLiteral("KZT")));

@@ -30,17 +30,22 @@ QStringList surnames(Table& t) {
     return out;
 }
 
-class TableTest : public ::testing::Test {
+// Each case runs on the embedded file and on a PostgreSQL database.
+class TableTest : public ::testing::TestWithParam<Engine> {
 protected:
-    TempDatabase tmp;
-    Table clients{*tmp.db, kClients};
+    void SetUp() override {
+        REQUIRE_ENGINE(GetParam());
+        clients = std::make_unique<Table>(*tmp.db, kClients);
+    }
+    TempDatabase tmp{GetParam()};
+    std::unique_ptr<Table> clients;
 };
 
 } // namespace
 
-TEST_F(TableTest, FiltersTreatQuotesAndWildcardsAsLiterals) {
+TEST_P(TableTest, FiltersTreatQuotesAndWildcardsAsLiterals) {
     for (const char* s : {"О'Нил", "100%", "a_b", "ab", "a*b", "aXb", "Иванова"})
-        addClient(clients, QString::fromUtf8(s));
+        addClient(*clients, QString::fromUtf8(s));
     struct Case {
         Filter filter;
         QStringList expected;
@@ -56,15 +61,15 @@ TEST_F(TableTest, FiltersTreatQuotesAndWildcardsAsLiterals) {
         {Filter::like(kSurname, QStringLiteral("ИВАНОВА")), {QStringLiteral("Иванова")}},
     };
     for (const auto& c : cases) {
-        clients.setFilter(c.filter);
-        EXPECT_EQ(surnames(clients), c.expected) << c.expected.join(QLatin1Char('|')).toStdString();
+        clients->setFilter(c.filter);
+        EXPECT_EQ(surnames(*clients), c.expected) << c.expected.join(QLatin1Char('|')).toStdString();
     }
 }
 
-TEST_F(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
+TEST_P(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
     for (const char* s : {"Иванова", "иваненко", "ИВЛЕВ", "Ёлкин", "ёжиков", "Smith", "smirnov", "Петров"})
-        addClient(clients, QString::fromUtf8(s));
-    clients.setSort(kSurname);
+        addClient(*clients, QString::fromUtf8(s));
+    clients->setSort(kSurname);
     struct Case {
         const char* prefix;
         int expected;
@@ -72,73 +77,80 @@ TEST_F(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
     const Case cases[] = {{"ив", 3}, {"ИВАН", 2}, {"ё", 2}, {"Ё", 2},
                           {"SM", 2}, {"smi", 2},  {"", 9},  {"Я", 0}};
     for (const auto& c : cases) {
-        clients.setFilter(Filter::startsWith(kSurname, QString::fromUtf8(c.prefix)));
-        EXPECT_EQ(clients.recordCount(), c.expected) << c.prefix;
+        clients->setFilter(Filter::startsWith(kSurname, QString::fromUtf8(c.prefix)));
+        EXPECT_EQ(clients->recordCount(), c.expected) << c.prefix;
     }
-    clients.setFilter(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("пет")),
-                                     Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("пет"))}));
-    EXPECT_EQ(surnames(clients), QStringList{QStringLiteral("Петров")});
+    clients->setFilter(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("пет")),
+                                      Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("пет"))}));
+    EXPECT_EQ(surnames(*clients), QStringList{QStringLiteral("Петров")});
 }
 
-TEST_F(TableTest, NumbersSortAndCompareAsNumbersAndAreNeverReused) {
+TEST_P(TableTest, NumbersSortAndCompareAsNumbersAndAreNeverReused) {
     for (int i = 0; i < 11; ++i)
-        addClient(clients, QStringLiteral("К%1").arg(i));
-    clients.setSort(kNo);
+        addClient(*clients, QStringLiteral("К%1").arg(i));
+    clients->setSort(kNo);
     QList<qint64> numbers;
-    for (clients.first(); !clients.eof(); clients.next())
-        numbers << clients.fieldInt(kNo);
+    for (clients->first(); !clients->eof(); clients->next())
+        numbers << clients->fieldInt(kNo);
     ASSERT_EQ(numbers.size(), 12);
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
     EXPECT_EQ(numbers.back(), 12);
 
-    clients.setFilter(Filter::lessOrEqual(kNo, QStringLiteral("9")));
-    EXPECT_EQ(clients.recordCount(), 9); // "10".."12" are above 9 as numbers
+    // A text that is no number matches no number, whatever the comparison.
+    for (const Filter& f :
+         {Filter::equal(kNo, QStringLiteral("abc")), Filter::less(kNo, QStringLiteral("abc")),
+          Filter::greater(kNo, QStringLiteral("")), Filter::equal(kNo, QStringLiteral("1,5"))}) {
+        clients->setFilter(f);
+        EXPECT_EQ(clients->recordCount(), 0);
+    }
+    clients->setFilter(Filter::lessOrEqual(kNo, QStringLiteral("9")));
+    EXPECT_EQ(clients->recordCount(), 9); // "10".."12" are above 9 as numbers
 
-    ASSERT_TRUE(clients.locate(kNo, QStringLiteral("9")));
-    clients.remove();
-    clients.clearFilter();
-    ASSERT_TRUE(clients.locate(kNo, QStringLiteral("12")));
-    clients.remove();
-    addClient(clients, QStringLiteral("Новый"));
-    EXPECT_EQ(clients.fieldInt(kNo), 13); // the current record after posting is the new one
+    ASSERT_TRUE(clients->locate(kNo, QStringLiteral("9")));
+    clients->remove();
+    clients->clearFilter();
+    ASSERT_TRUE(clients->locate(kNo, QStringLiteral("12")));
+    clients->remove();
+    addClient(*clients, QStringLiteral("Новый"));
+    EXPECT_EQ(clients->fieldInt(kNo), 13); // the current record after posting is the new one
 }
 
-TEST_F(TableTest, CursorsOnOneTableSeeEachOthersPostedChanges) {
+TEST_P(TableTest, CursorsOnOneTableSeeEachOthersPostedChanges) {
     Table other(*tmp.db, kClients);
     other.first();
     EXPECT_EQ(other.recordCount(), 1);
 
-    addClient(clients, QStringLiteral("Иванова"));
+    addClient(*clients, QStringLiteral("Иванова"));
     EXPECT_EQ(other.recordCount(), 2);
     ASSERT_TRUE(other.locate(kSurname, QStringLiteral("Иванова")));
 
-    clients.edit();
-    clients.setField(kSurname, QStringLiteral("Петрова"));
+    clients->edit();
+    clients->setField(kSurname, QStringLiteral("Петрова"));
     EXPECT_EQ(other.field(kSurname), QStringLiteral("Иванова")); // not posted yet
-    clients.post();
+    clients->post();
     EXPECT_EQ(other.field(kSurname), QStringLiteral("Петрова"));
     EXPECT_EQ(other.recordNumber(), 2);
 
-    clients.remove();
+    clients->remove();
     EXPECT_EQ(other.recordCount(), 1);
 }
 
-TEST_F(TableTest, NamesSortInTheRussianAlphabetIgnoringLetterCase) {
+TEST_P(TableTest, NamesSortInTheRussianAlphabetIgnoringLetterCase) {
     for (const char* s : {"яковлева", "Ёлкина", "Жукова", "абрамова", "Ельцова", "Елкина", "Smith"})
-        addClient(clients, QString::fromUtf8(s));
+        addClient(*clients, QString::fromUtf8(s));
     // Russian names first, then Latin ones, as the Russian alphabetical order has it.
     const QStringList alphabetical{QStringLiteral("абрамова"), QStringLiteral("Елкина"),
                                    QStringLiteral("Ёлкина"),   QStringLiteral("Ельцова"),
                                    QStringLiteral("Жукова"),   QStringLiteral("Клиент"),
                                    QStringLiteral("яковлева"), QStringLiteral("Smith")};
-    clients.setSort(kSurname);
-    EXPECT_EQ(surnames(clients), alphabetical);
+    clients->setSort(kSurname);
+    EXPECT_EQ(surnames(*clients), alphabetical);
     // A filtered list is sorted by the same rule.
-    clients.setFilter(Filter::greater(kNo, QStringLiteral("0")));
-    EXPECT_EQ(surnames(clients), alphabetical);
+    clients->setFilter(Filter::greater(kNo, QStringLiteral("0")));
+    EXPECT_EQ(surnames(*clients), alphabetical);
 }
 
-TEST_F(TableTest, AChangeToARecordDeletedElsewhereFails) {
+TEST_P(TableTest, AChangeToARecordDeletedElsewhereFails) {
     const QString number = QStringLiteral("№Продажи");
     Table sales(*tmp.db, QStringLiteral("Продажи"));
     sales.insert();
@@ -146,14 +158,10 @@ TEST_F(TableTest, AChangeToARecordDeletedElsewhereFails) {
     sales.post();
     ASSERT_TRUE(sales.locate(number, QStringLiteral("7")));
     {
-        // Another program on the same file.
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(tmp.path());
-        ASSERT_TRUE(other.open());
-        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("DELETE FROM \"Продажи\"")));
-        other.close();
+        // Another program on the same database.
+        Database other(tmp.location(), tmp.clock);
+        other.exec(QStringLiteral("DELETE FROM \"Продажи\""));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
     sales.edit();
     sales.setField(number, QStringLiteral("8"));
     try {
@@ -167,49 +175,50 @@ TEST_F(TableTest, AChangeToARecordDeletedElsewhereFails) {
     EXPECT_TRUE(sales.eof());
 }
 
-TEST_F(TableTest, WalkLocateAndEditingStates) {
+TEST_P(TableTest, WalkLocateAndEditingStates) {
     for (const char* s : {"Б", "В", "А"})
-        addClient(clients, QString::fromUtf8(s));
-    clients.setSort(kSurname);
-    EXPECT_EQ(surnames(clients), (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"),
-                                              QStringLiteral("Клиент")}));
-    EXPECT_TRUE(clients.locate(kSurname, QStringLiteral("в")) == false); // exact is case-sensitive
-    EXPECT_TRUE(clients.locate(kSurname, QStringLiteral("в"), Table::Match::Prefix));
-    EXPECT_EQ(clients.recordNumber(), 3);
-    EXPECT_FALSE(clients.locate(kSurname, QStringLiteral("Я")));
-    EXPECT_EQ(clients.recordNumber(), 3); // a failed locate stays put
+        addClient(*clients, QString::fromUtf8(s));
+    clients->setSort(kSurname);
+    EXPECT_EQ(surnames(*clients), (QStringList{QStringLiteral("А"), QStringLiteral("Б"), QStringLiteral("В"),
+                                               QStringLiteral("Клиент")}));
+    EXPECT_TRUE(clients->locate(kSurname, QStringLiteral("в")) == false); // exact is case-sensitive
+    EXPECT_TRUE(clients->locate(kSurname, QStringLiteral("в"), Table::Match::Prefix));
+    EXPECT_EQ(clients->recordNumber(), 3);
+    EXPECT_FALSE(clients->locate(kSurname, QStringLiteral("Я")));
+    EXPECT_EQ(clients->recordNumber(), 3); // a failed locate stays put
 
-    clients.edit();
-    clients.setField(kSurname, QStringLiteral("Я"));
-    EXPECT_EQ(clients.field(kSurname), QStringLiteral("Я"));
-    clients.cancel();
-    EXPECT_EQ(clients.field(kSurname), QStringLiteral("В"));
+    clients->edit();
+    clients->setField(kSurname, QStringLiteral("Я"));
+    EXPECT_EQ(clients->field(kSurname), QStringLiteral("Я"));
+    clients->cancel();
+    EXPECT_EQ(clients->field(kSurname), QStringLiteral("В"));
 
-    EXPECT_THROW(clients.setField(kSurname, QStringLiteral("x")), DataError); // not editing
-    clients.setFilter(Filter::equal(kSurname, QStringLiteral("нет")));
-    clients.first();
-    EXPECT_TRUE(clients.eof());
-    EXPECT_EQ(clients.recordNumber(), 0);
-    EXPECT_THROW(clients.field(kSurname), DataError);
+    EXPECT_THROW(clients->setField(kSurname, QStringLiteral("x")), DataError); // not editing
+    clients->setFilter(Filter::equal(kSurname, QStringLiteral("нет")));
+    clients->first();
+    EXPECT_TRUE(clients->eof());
+    EXPECT_EQ(clients->recordNumber(), 0);
+    EXPECT_THROW(clients->field(kSurname), DataError);
 }
 
-TEST_F(TableTest, ErrorsNameTheTableAndField) {
+TEST_P(TableTest, ErrorsNameTheTableAndField) {
     try {
         Table missing(*tmp.db, QStringLiteral("Нет такой"));
         FAIL();
     } catch (const DataError& e) {
         EXPECT_EQ(e.text(), QStringLiteral("Таблица \"Нет такой\" не найдена в базе данных"));
     }
-    clients.first();
+    clients->first();
     try {
-        clients.field(QStringLiteral("Возраст"));
+        clients->field(QStringLiteral("Возраст"));
         FAIL();
     } catch (const DataError& e) {
         EXPECT_EQ(e.text(), QStringLiteral("Поле \"Возраст\" не найдено в таблице \"Клиенты\""));
     }
-    EXPECT_THROW(clients.setFilter(Filter::equal(QStringLiteral("Возраст"), QStringLiteral("1"))), DataError);
+    EXPECT_THROW(clients->setFilter(Filter::equal(QStringLiteral("Возраст"), QStringLiteral("1"))),
+                 DataError);
     try {
-        clients.fieldInt(kSurname);
+        clients->fieldInt(kSurname);
         FAIL();
     } catch (const DataError& e) {
         EXPECT_EQ(e.text(), QStringLiteral(
@@ -217,7 +226,7 @@ TEST_F(TableTest, ErrorsNameTheTableAndField) {
     }
 }
 
-TEST_F(TableTest, ValuesComeBackAsTheSameText) {
+TEST_P(TableTest, ValuesComeBackAsTheSameText) {
     const QStringList texts{QStringLiteral("0012"), QStringLiteral(" 9:05:03"), QStringLiteral("652,5"),
                             QStringLiteral("05.03.2026 9:05:03"), QString()};
     Table lines(*tmp.db, QStringLiteral("СоставПродаж"));
@@ -245,6 +254,9 @@ TEST_F(TableTest, ValuesComeBackAsTheSameText) {
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, 301);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
 
 // A refused change names what failed and where before the driver's own words.
 TEST(Table, ARefusedChangeNamesTheOperationAndTheTableBeforeTheDriversText) {

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class QSqlDatabase;
+
+namespace helvant {
+
+struct FieldDef;
+struct IndexDef;
+struct TableDef;
+
+// What differs between the database engines the program runs on, and nothing else: every other
+// statement is the same SQL for both. Only the data layer (Database, Table, Filter, Schema) asks it.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    // The embedded default (an SQLite file) and a PostgreSQL server.
+    static const SqlDialect& sqlite();
+    static const SqlDialect& postgres();
+
+    // The Qt SQL driver's name.
+    virtual QString driver() const = 0;
+
+    // The column that identifies a row of the table, in the order rows were added.
+    virtual QString rowId(const TableDef& table) const = 0;
+    // An INSERT statement completed so that running it yields the new row's identity: true when
+    // the statement then returns it as its one value (else the driver's lastInsertId() has it).
+    virtual bool returnsNewRowId(QString& insertSql, const TableDef& table) const = 0;
+    // The value a field is written with: text, or what an integer field holds on this engine.
+    // Throws DataError for a text an integer field can't hold where the engine would refuse it.
+    virtual QVariant boundValue(const TableDef& table, const FieldDef& field, const QString& text) const = 0;
+
+    // The condition "column starts with prefix, ignoring letter case", appending its bound values.
+    virtual QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const = 0;
+    // The condition "column equals value, ignoring letter case".
+    virtual QString foldedEqual(const FieldDef& field, const QString& value, QVariantList& values) const = 0;
+    // A sort term for the field: Russian alphabetical order for alphabetic fields. A filtered list
+    // may need the term written so that the engine filters before it sorts.
+    virtual QString orderTerm(const FieldDef& field, bool filtered) const = 0;
+    // A condition that matches nothing and a condition that matches everything.
+    QString noMatch() const { return QStringLiteral("1 = 0"); }
+    QString anyMatch() const { return QStringLiteral("1 = 1"); }
+
+    // Whether a statement without bound values must be run as it is, unprepared (DDL and
+    // transaction control can't be prepared on every engine).
+    virtual bool runsUnboundUnprepared() const = 0;
+
+    // The statements that bring the schema from version `from` to `to` on this engine.
+    virtual QStringList createTable(const TableDef& table, int version) const = 0;
+    virtual QString addColumn(const TableDef& table, std::size_t field) const = 0;
+    virtual QStringList createIndex(const IndexDef& index) const = 0;
+    // Whether the table is made afresh, empty, for each connection instead of kept in the database.
+    virtual bool perConnection(const TableDef& table) const = 0;
+    // The statements that make the per-connection tables of the current schema.
+    virtual QStringList perConnectionTables() const = 0;
+
+    // The schema version the database holds (0 for a database that holds none) and the
+    // statements that store one.
+    virtual int schemaVersion(QSqlDatabase& db) const = 0;
+    virtual QStringList storeSchemaVersion(int version) const = 0;
+    // Run inside a migration's transaction: holds off another program migrating the same database
+    // until this transaction ends. Empty where the engine's own locking does it.
+    virtual QString migrationLock() const = 0;
+    // True when the database holds no tables at all.
+    virtual bool holdsNothing(QSqlDatabase& db) const = 0;
+    // The tables (this connection's own included) and a table's fields.
+    virtual QStringList tableNames(QSqlDatabase& db) const = 0;
+    virtual QStringList columnNames(QSqlDatabase& db, const QString& table) const = 0;
+    // Statements that make a connection refuse every write.
+    virtual QStringList readOnlyStatements() const = 0;
+};
+
+} // namespace helvant

@@ -1,0 +1,118 @@
+#include "core/SqlDialect.h"
+
+#include "core/DataError.h"
+#include "core/Schema.h"
+#include "core/TextFold.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace helvant {
+
+namespace {
+
+using Schema::quote;
+
+QString errorText(const QSqlQuery& q) {
+    const QString t = q.lastError().text().trimmed();
+    return t.isEmpty() ? QStringLiteral("Ошибка базы данных") : t;
+}
+
+QString columnDefinition(const TableDef& table, std::size_t i) {
+    const FieldDef& f = table.fields[i];
+    QString col = quote(f.name) + (f.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
+    if (i == 0 && table.autoKey)
+        col += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    return col;
+}
+
+// The embedded file: the connection's own functions fold letter case for every alphabet and the
+// collation hv_name keeps the Russian alphabetical order (both registered by Database).
+class SqliteDialect final : public SqlDialect {
+public:
+    QString driver() const override { return QStringLiteral("QSQLITE"); }
+
+    QString rowId(const TableDef&) const override { return QStringLiteral("rowid"); }
+    bool returnsNewRowId(QString&, const TableDef&) const override { return false; }
+    QVariant boundValue(const TableDef&, const FieldDef&, const QString& text) const override { return text; }
+
+    QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const override {
+        values << TextFold::fold(prefix);
+        return QStringLiteral("hv_prefix(%1, ?)").arg(quote(field.name));
+    }
+    QString foldedEqual(const FieldDef& field, const QString& value, QVariantList& values) const override {
+        values << TextFold::fold(value);
+        return QStringLiteral("hv_fold(%1) = ?").arg(quote(field.name));
+    }
+    QString orderTerm(const FieldDef& field, bool filtered) const override {
+        // A filtered list is sorted after filtering: walking the sort field's index instead would
+        // test every row of the table in index order, which is far slower for a narrow filter.
+        const QString column = filtered ? QStringLiteral("(+%1)").arg(quote(field.name)) : quote(field.name);
+        return field.alphabetic ? column + QStringLiteral(" COLLATE ") + Schema::nameCollation : column;
+    }
+
+    bool runsUnboundUnprepared() const override { return false; }
+
+    QStringList createTable(const TableDef& table, int version) const override {
+        QStringList cols;
+        for (std::size_t i = 0; i < table.fields.size(); ++i)
+            if (table.fields[i].since <= version)
+                cols << columnDefinition(table, i);
+        return {
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name), cols.join(QStringLiteral(", ")))};
+    }
+    QString addColumn(const TableDef& table, std::size_t field) const override {
+        return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+            .arg(quote(table.name), columnDefinition(table, field));
+    }
+    QStringList createIndex(const IndexDef& index) const override {
+        QStringList terms;
+        for (const QString& field : index.fields)
+            terms << (index.alphabetic ? quote(field) + QStringLiteral(" COLLATE ") + Schema::nameCollation
+                                       : quote(field));
+        return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")))};
+    }
+    bool perConnection(const TableDef&) const override { return false; }
+    QStringList perConnectionTables() const override { return {}; }
+
+    int schemaVersion(QSqlDatabase& db) const override {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            throw DataError(errorText(q));
+        return q.value(0).toInt();
+    }
+    QStringList storeSchemaVersion(int version) const override {
+        return {QStringLiteral("PRAGMA user_version = %1").arg(version)};
+    }
+    QString migrationLock() const override { return QString(); }
+    bool holdsNothing(QSqlDatabase& db) const override {
+        QSqlQuery q(db);
+        // The first statement reads the file header: a file that is not a database fails here.
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+            throw DataError(errorText(q));
+        return q.value(0).toInt() == 0 && schemaVersion(db) == 0;
+    }
+    QStringList tableNames(QSqlDatabase& db) const override { return db.tables(); }
+    QStringList columnNames(QSqlDatabase& db, const QString& table) const override {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quote(table))))
+            throw DataError(errorText(q));
+        QStringList columns;
+        while (q.next())
+            columns << q.value(1).toString();
+        if (q.lastError().isValid())
+            throw DataError(errorText(q));
+        return columns;
+    }
+    QStringList readOnlyStatements() const override { return {QStringLiteral("PRAGMA query_only=ON")}; }
+};
+
+} // namespace
+
+const SqlDialect& SqlDialect::sqlite() {
+    static const SqliteDialect dialect;
+    return dialect;
+}
+
+} // namespace helvant

@@ -1,0 +1,93 @@
+#include "support/TempDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace PgTestCluster {
+
+namespace {
+
+QAtomicInt g_counter;
+constexpr int kPort = 5432;
+
+} // namespace
+
+void exec(const QString& database, const QStringList& statements) {
+    const QString connection = QStringLiteral("pg-test-admin");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(socketFolder());
+        db.setPort(kPort);
+        db.setDatabaseName(database);
+        db.setUserName(QStringLiteral("postgres"));
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            for (const QString& sql : statements) {
+                QSqlQuery q(db);
+                if (!q.exec(sql)) {
+                    error = sql + QStringLiteral(": ") + q.lastError().text();
+                    break;
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+}
+
+namespace {
+
+// Runs one statement on the cluster's maintenance database.
+void admin(const QString& sql) {
+    exec(QStringLiteral("postgres"), {sql});
+}
+
+} // namespace
+
+QString socketFolder() {
+    const QString set = qEnvironmentVariable("HELVANT_TEST_PG");
+    if (!set.isEmpty())
+        return set;
+    const QString tmp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+    return tmp + QStringLiteral("/helvant-pg-test");
+}
+
+bool required() {
+    return !qEnvironmentVariableIsEmpty("HELVANT_TEST_PG");
+}
+
+bool available() {
+    return QFileInfo::exists(socketFolder() + QStringLiteral("/.s.PGSQL.%1").arg(kPort));
+}
+
+QString createDatabase() {
+    // Unique across the test programs CTest runs side by side, and after one that crashed.
+    const QString name = QStringLiteral("hv_test_%1_%2_%3")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(g_counter.fetchAndAddRelaxed(1))
+                             .arg(QRandomGenerator::global()->bounded(1000000));
+    admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE helvant_template").arg(name));
+    return name;
+}
+
+void dropDatabase(const QString& name) {
+    admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
+helvant::DatabaseLocation location(const QString& name) {
+    return helvant::DatabaseLocation::server(socketFolder(), kPort, name, QStringLiteral("postgres"),
+                                             QString());
+}
+
+} // namespace PgTestCluster
