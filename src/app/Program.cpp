@@ -57,10 +57,13 @@ namespace helvant {
 std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& clock, Prompt& prompt) {
     std::unique_ptr<Program> p(new Program);
     const bool started = runGuarded(prompt, [&] {
-        p->m_db = std::make_unique<Database>(settings.databasePath(), clock);
+        const DatabaseLocation location = settings.databaseLocation();
+        p->m_db = std::make_unique<Database>(location, clock);
         p->m_ctx = std::make_unique<AppContext>(*p->m_db, clock, settings);
         p->createScreens(prompt);
-        p->wireBackups(settings, clock, prompt);
+        // The program's backups copy its database file; a server database is backed up on its server.
+        if (!location.isServer())
+            p->wireBackups(settings, clock, prompt);
     });
     return started ? std::move(p) : nullptr;
 }

@@ -1,5 +1,7 @@
 #include "core/InstallSettings.h"
 
+#include "core/DataError.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,14 @@ namespace {
 
 const QString kDatabasePath = QStringLiteral("database/path");
 const QString kDatabasePassword = QStringLiteral("database/password");
+const QString kDatabaseDriver = QStringLiteral("database/driver");
+const QString kDatabaseHost = QStringLiteral("database/host");
+const QString kDatabasePort = QStringLiteral("database/port");
+const QString kDatabaseName = QStringLiteral("database/name");
+const QString kDatabaseUser = QStringLiteral("database/user");
+const QString kFileDriver = QStringLiteral("QSQLITE");
+const QString kServerDriver = QStringLiteral("QPSQL");
+constexpr int kDefaultServerPort = 5432;
 const QString kDealerUrl = QStringLiteral("dealer/url");
 const QString kBoardPort = QStringLiteral("board/port");
 const QString kReportsOpen = QStringLiteral("reports/open_after_save");
@@ -48,6 +58,7 @@ InstallSettings::InstallSettings(const QString& dataDirectory) : m_dataDirectory
     const bool created = !QFileInfo::exists(path);
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (created) {
+        m_settings->setValue(kDatabaseDriver, kFileDriver);
         m_settings->setValue(kDatabasePath, QStringLiteral("base1.db"));
         m_settings->setValue(kDatabasePassword, QString());
         m_settings->setValue(kDealerUrl, QString());
@@ -76,6 +87,38 @@ QString InstallSettings::databasePath() const {
 
 void InstallSettings::setDatabasePath(const QString& path) {
     m_settings->setValue(kDatabasePath, path);
+    m_settings->sync();
+}
+
+QString InstallSettings::databaseDriver() const {
+    const QString d = m_settings->value(kDatabaseDriver).toString().trimmed();
+    return d.isEmpty() ? kFileDriver : d;
+}
+
+DatabaseLocation InstallSettings::databaseLocation() const {
+    const QString driver = databaseDriver();
+    if (driver.compare(kFileDriver, Qt::CaseInsensitive) == 0)
+        return DatabaseLocation::file(databasePath());
+    if (driver.compare(kServerDriver, Qt::CaseInsensitive) != 0)
+        throw DataError(
+            QStringLiteral("Неизвестный драйвер базы данных «%1» в %2: допустимы QSQLITE и QPSQL.")
+                .arg(driver, QDir::toNativeSeparators(iniPath())));
+    bool ok = false;
+    int port = m_settings->value(kDatabasePort, kDefaultServerPort).toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        port = kDefaultServerPort;
+    return DatabaseLocation::server(m_settings->value(kDatabaseHost).toString(), port,
+                                    m_settings->value(kDatabaseName, QStringLiteral("helvant")).toString(),
+                                    m_settings->value(kDatabaseUser).toString(), databasePassword());
+}
+
+void InstallSettings::setDatabaseServer(const QString& host, int port, const QString& name,
+                                        const QString& user) {
+    m_settings->setValue(kDatabaseDriver, kServerDriver);
+    m_settings->setValue(kDatabaseHost, host);
+    m_settings->setValue(kDatabasePort, port);
+    m_settings->setValue(kDatabaseName, name);
+    m_settings->setValue(kDatabaseUser, user);
     m_settings->sync();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DatabaseLocation.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -26,6 +28,12 @@ public:
     // The database file; a relative path is taken inside the data directory.
     QString databasePath() const;
     void setDatabasePath(const QString& path);
+    // Where the database is: the file (database/driver QSQLITE, the default), or a PostgreSQL
+    // server (QPSQL) named by database/host, port, name, user and password.
+    DatabaseLocation databaseLocation() const;
+    // The driver as set; an unknown one is refused by databaseLocation() with a message naming it.
+    QString databaseDriver() const;
+    void setDatabaseServer(const QString& host, int port, const QString& name, const QString& user);
     // For a server database; never shown or logged.
     QString databasePassword() const;
     void setDatabasePassword(const QString& password);

@@ -7,8 +7,8 @@
 
 namespace helvant {
 
-ReportTask::ReportTask(QString databasePath, const Clock& clock, QObject* parent)
-    : QObject(parent), m_databasePath(std::move(databasePath)), m_clock(clock) {
+ReportTask::ReportTask(DatabaseLocation database, const Clock& clock, QObject* parent)
+    : QObject(parent), m_database(std::move(database)), m_clock(clock) {
     // Connected first, so whoever hears the end finds the task free for the next build.
     auto done = [this] {
         m_busy = false;
@@ -36,7 +36,7 @@ bool ReportTask::start(const ReportRequest& request) {
     m_thread = QThread::create([this, request] {
         // Signals emitted here reach the task's own thread queued.
         try {
-            Database db(m_databasePath, m_clock, Database::Access::ReadOnly);
+            Database db(m_database, m_clock, Database::Access::ReadOnly);
             ReportProgress progress;
             progress.percent = [this](int p) {
                 emit this->progress(p);

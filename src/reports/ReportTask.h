@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DatabaseLocation.h"
 #include "reports/ReportBuilder.h"
 
 #include <QObject>
@@ -20,7 +21,7 @@ class Clock;
 class ReportTask : public QObject {
     Q_OBJECT
 public:
-    ReportTask(QString databasePath, const Clock& clock, QObject* parent = nullptr);
+    ReportTask(DatabaseLocation database, const Clock& clock, QObject* parent = nullptr);
     ~ReportTask() override;
 
     // Starts a build; false (and nothing started) while one is running. The request is checked
@@ -40,7 +41,7 @@ signals:
     void cancelled();
 
 private:
-    QString m_databasePath;
+    DatabaseLocation m_database;
     const Clock& m_clock;
     std::atomic<bool> m_cancel{false};
     QThread* m_thread = nullptr;

@@ -41,11 +41,16 @@ int main(int argc, char* argv[]) {
     if (!QFileInfo(home).isDir())
         return refuse(QStringLiteral("папка данных \"%1\" не найдена").arg(home));
     // Settings are read where they exist; nothing is created for a directory without them.
-    QString databasePath = QDir(home).filePath(QStringLiteral("base1.db"));
-    if (QFileInfo::exists(QDir(home).filePath(QStringLiteral("helvant.ini"))))
-        databasePath = helvant::InstallSettings(home).databasePath();
-    if (!QFileInfo(databasePath).isFile())
-        return refuse(QStringLiteral("база данных \"%1\" не найдена").arg(databasePath));
+    helvant::DatabaseLocation database =
+        helvant::DatabaseLocation::file(QDir(home).filePath(QStringLiteral("base1.db")));
+    try {
+        if (QFileInfo::exists(QDir(home).filePath(QStringLiteral("helvant.ini"))))
+            database = helvant::InstallSettings(home).databaseLocation();
+    } catch (const std::exception& e) {
+        return refuse(QString::fromStdString(e.what()));
+    }
+    if (!database.isServer() && !QFileInfo(database.path).isFile())
+        return refuse(QStringLiteral("база данных \"%1\" не найдена").arg(database.path));
 
     const helvant::ReportKind& kind = *helvant::ReportKind::byIndex(cl.request.kind);
     QString out = cl.outPath;
@@ -70,7 +75,7 @@ int main(int argc, char* argv[]) {
         }
     };
     try {
-        helvant::Database db(databasePath, clock, helvant::Database::Access::ReadOnly);
+        helvant::Database db(database, clock, helvant::Database::Access::ReadOnly);
         helvant::buildReport(db, cl.request, progress);
     } catch (const std::exception& e) {
         if (terminal)

@@ -49,7 +49,8 @@ QDateEdit* makePicker(const QString& name) {
 } // namespace
 
 ReportsScreen::ReportsScreen(AppContext& ctx, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_prompt(prompt), m_task(new ReportTask(ctx.db.path(), ctx.clock, this)),
+    : QDialog(parent), m_ctx(ctx), m_prompt(prompt),
+      m_task(new ReportTask(ctx.db.location(), ctx.clock, this)),
       m_currentTitle(ReportKind::all().front().title) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Создать отчёт"));
