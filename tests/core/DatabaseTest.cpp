@@ -126,10 +126,7 @@ void damageTable(const QString& path, const QString& table) {
 }
 
 // Runs on the embedded file and on a PostgreSQL database.
-class DatabaseOn : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override { REQUIRE_ENGINE(GetParam()); }
-};
+class DatabaseOn : public ::testing::TestWithParam<Engine> {};
 
 } // namespace
 

@@ -21,10 +21,7 @@ using namespace helvant;
 
 namespace {
 
-class ServerDatabase : public ::testing::Test {
-protected:
-    void SetUp() override { REQUIRE_ENGINE(Engine::Postgres); }
-};
+class ServerDatabase : public ::testing::Test {};
 
 // A database with nothing in it, as an administrator creates it for the salon; dropped at the end.
 struct EmptyServerDatabase {

@@ -33,10 +33,7 @@ QStringList surnames(Table& t) {
 // Each case runs on the embedded file and on a PostgreSQL database.
 class TableTest : public ::testing::TestWithParam<Engine> {
 protected:
-    void SetUp() override {
-        REQUIRE_ENGINE(GetParam());
-        clients = std::make_unique<Table>(*tmp.db, kClients);
-    }
+    void SetUp() override { clients = std::make_unique<Table>(*tmp.db, kClients); }
     TempDatabase tmp{GetParam()};
     std::unique_ptr<Table> clients;
 };

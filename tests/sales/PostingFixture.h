@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/Schema.h"
+#include "core/SqlDialect.h"
 #include "sales/SalePosting.h"
 #include "sales/SaleState.h"
 
@@ -10,9 +12,43 @@
 #include <QSqlRecord>
 #include <QStringList>
 
-// A sale ready to post, and ways to read back what posting stored.
-class PostingFixture : public SaleFixture {
+// The engine a test parameterised over it runs on; the embedded file for any other test.
+inline Engine engineOfThisTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const char* param = info != nullptr ? info->value_param() : nullptr;
+    return param != nullptr && std::string(param) == "PostgreSQL" ? Engine::Postgres : Engine::Sqlite;
+}
+
+// A sale ready to post, and ways to read back what posting stored. A test written with TEST_P
+// runs on each engine it is instantiated with.
+class PostingFixture : public SaleFixture, public ::testing::WithParamInterface<Engine> {
 protected:
+    PostingFixture() : SaleFixture(engineOfThisTest()) {}
+
+    // The column rows of the table are stored in order by.
+    QString storageOrder(const QString& table) {
+        const helvant::TableDef* def = helvant::Schema::find(table);
+        return def != nullptr ? db().dialect().rowId(*def) : QStringLiteral("1");
+    }
+
+    // Makes every `event` ("INSERT", "UPDATE") on the table fail with the text "отказ записи".
+    void addFault(const QString& table, const QString& event) {
+        if (data.engine == Engine::Postgres) {
+            db().exec(u("CREATE OR REPLACE FUNCTION hv_fault() RETURNS trigger LANGUAGE plpgsql AS "
+                        "$$ BEGIN RAISE EXCEPTION 'отказ записи'; END $$"));
+            db().exec(u("CREATE TRIGGER fault BEFORE %1 ON \"%2\" FOR EACH ROW EXECUTE FUNCTION hv_fault()")
+                          .arg(event, table));
+        } else {
+            db().exec(
+                u("CREATE TRIGGER fault BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'отказ записи'); END")
+                    .arg(event, table));
+        }
+    }
+    void removeFault(const QString& table) {
+        db().exec(data.engine == Engine::Postgres ? u("DROP TRIGGER fault ON \"%1\"").arg(table)
+                                                  : u("DROP TRIGGER fault"));
+    }
+
     void openSale() {
         sale.open();
         sale.start();
@@ -22,14 +58,11 @@ protected:
     // database holds the same data.
     QStringList snapshot() {
         QStringList rows;
-        QSqlQuery tables(db().connection());
-        tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        QStringList names;
-        while (tables.next())
-            names << tables.value(0).toString();
+        QStringList names = db().dialect().tableNames(db().connection());
+        names.sort();
         for (const QString& name : names) {
             QSqlQuery q(db().connection());
-            q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+            q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2").arg(name, storageOrder(name)));
             while (q.next()) {
                 QStringList values{name};
                 for (int i = 0; i < q.record().count(); ++i)
@@ -42,13 +75,13 @@ protected:
 
     // The fields of the rows of a table that match, as "a|b|c" in storage order.
     QStringList rows(const QString& table, const QStringList& fields,
-                     const QString& where = QStringLiteral("1"), const QVariantList& values = {}) {
+                     const QString& where = QStringLiteral("1 = 1"), const QVariantList& values = {}) {
         QStringList quoted;
         for (const QString& f : fields)
             quoted << QLatin1Char('"') + f + QLatin1Char('"');
         QSqlQuery q(db().connection());
-        q.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3 ORDER BY rowid")
-                      .arg(quoted.join(QLatin1Char(',')), table, where));
+        q.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3 ORDER BY %4")
+                      .arg(quoted.join(QLatin1Char(',')), table, where, storageOrder(table)));
         for (const QVariant& v : values)
             q.addBindValue(v);
         q.exec();

@@ -15,7 +15,8 @@
 // A salon's database with the run state of the program, for the sale rules without a screen.
 class SaleFixture : public ::testing::Test {
 protected:
-    SaleFixture() : settings(data.dir.path()), ctx(*data.db, data.clock, settings) {}
+    explicit SaleFixture(Engine engine = Engine::Sqlite)
+        : data(engine), settings(data.dir.path()), ctx(*data.db, data.clock, settings) {}
 
     helvant::Database& db() { return *data.db; }
 

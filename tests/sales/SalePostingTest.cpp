@@ -24,7 +24,7 @@ const QStringList lineFields = {QStringLiteral("№Продажи"),     QString
                                 QStringLiteral("Цена"),         QStringLiteral("СоСкидкой"),
                                 QStringLiteral("Сумма")};
 
-TEST_F(SalePostingTest, GoodsOnlyStoresLinesMovementsAndStockButNoSession) {
+TEST_P(SalePostingTest, GoodsOnlyStoresLinesMovementsAndStockButNoSession) {
     ctx.boardPresent = true;
     const qint64 client = addClient("Белова", "", "100");
     addGoods("Кремы", "Крем", "100", false, true);
@@ -70,7 +70,7 @@ TEST_F(SalePostingTest, GoodsOnlyStoresLinesMovementsAndStockButNoSession) {
     EXPECT_FALSE(ctx.bedCancelAllowed[1]);
 }
 
-TEST_F(SalePostingTest, MinutesFromAPassLowerItsBalanceAndAUsedUpPassIsDetached) {
+TEST_P(SalePostingTest, MinutesFromAPassLowerItsBalanceAndAUsedUpPassIsDetached) {
     const struct {
         const char* minutes;
         const char* left;
@@ -96,7 +96,7 @@ TEST_F(SalePostingTest, MinutesFromAPassLowerItsBalanceAndAUsedUpPassIsDetached)
     }
 }
 
-TEST_F(SalePostingTest, ANewPassPaysTheSessionSoldWithIt) {
+TEST_P(SalePostingTest, ANewPassPaysTheSessionSoldWithIt) {
     const qint64 client = addClient("Гусева");
     addCatalogueType("2", "Сотня", "100", "1,2", "1500", "Нет");
     addPassType("2", "4");
@@ -120,7 +120,7 @@ TEST_F(SalePostingTest, ANewPassPaysTheSessionSoldWithIt) {
     EXPECT_TRUE(rows(u("ДвижениеТоваров"), {u("Код")}).isEmpty()) << "a pass is no goods movement";
 }
 
-TEST_F(SalePostingTest, SaleNumbersRunThroughTheDayAndTheTimeHasNoLeadingZero) {
+TEST_P(SalePostingTest, SaleNumbersRunThroughTheDayAndTheTimeHasNoLeadingZero) {
     addClient("Юдина");
     addGoods("Кремы", "Крем", "100", false, true);
     const auto sell = [&] {
@@ -142,7 +142,7 @@ TEST_F(SalePostingTest, SaleNumbersRunThroughTheDayAndTheTimeHasNoLeadingZero) {
     EXPECT_EQ(rows(u("ДвижениеТоваров"), {u("Дата"), u("Время")}).value(0), u("16.12.2026| 9:05:07"));
 }
 
-TEST_F(SalePostingTest, ASessionCountsTheBedsMinutesAndLoadsTheBoard) {
+TEST_P(SalePostingTest, ASessionCountsTheBedsMinutesAndLoadsTheBoard) {
     const struct {
         bool board;
         const char* command; // 20 minutes on bed 3, three minutes of cooling
@@ -174,7 +174,7 @@ TEST_F(SalePostingTest, ASessionCountsTheBedsMinutesAndLoadsTheBoard) {
     }
 }
 
-TEST_F(SalePostingTest, AFailingStepLeavesTheDatabaseTheRunStateAndTheBasketAsBefore) {
+TEST_P(SalePostingTest, AFailingStepLeavesTheDatabaseTheRunStateAndTheBasketAsBefore) {
     const struct {
         const char* table;
         const char* event;
@@ -206,8 +206,7 @@ TEST_F(SalePostingTest, AFailingStepLeavesTheDatabaseTheRunStateAndTheBasketAsBe
     ASSERT_EQ(basket.size(), 3);
 
     for (const auto& c : cases) {
-        db().exec(u("CREATE TRIGGER fault BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'отказ записи'); END")
-                      .arg(QString::fromUtf8(c.event), u(c.table)));
+        addFault(u(c.table), u(c.event));
         const QStringList before = snapshot();
         try {
             postSale(ctx, sale);
@@ -215,7 +214,7 @@ TEST_F(SalePostingTest, AFailingStepLeavesTheDatabaseTheRunStateAndTheBasketAsBe
         } catch (const DataError& e) {
             EXPECT_TRUE(e.text().contains(u("отказ записи"))) << c.step << ": " << e.text().toStdString();
         }
-        db().exec(u("DROP TRIGGER fault"));
+        removeFault(u(c.table));
         EXPECT_EQ(snapshot(), before) << c.step;
         EXPECT_EQ(basketLines(), basket) << c.step;
         EXPECT_TRUE(ctx.pendingCommand.isEmpty()) << c.step;
@@ -228,5 +227,8 @@ TEST_F(SalePostingTest, AFailingStepLeavesTheDatabaseTheRunStateAndTheBasketAsBe
     EXPECT_EQ(rows(u("Абонементы"), {u("Остаток")}), QStringList{u("90")});
     EXPECT_EQ(ctx.pendingCommand.peek(), u("70300000000600180"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SalePostingTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName());
 
 } // namespace

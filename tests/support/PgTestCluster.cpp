@@ -63,15 +63,15 @@ QString socketFolder() {
     return tmp + QStringLiteral("/helvant-pg-test");
 }
 
-bool required() {
-    return !qEnvironmentVariableIsEmpty("HELVANT_TEST_PG");
-}
-
 bool available() {
     return QFileInfo::exists(socketFolder() + QStringLiteral("/.s.PGSQL.%1").arg(kPort));
 }
 
 QString createDatabase() {
+    if (!available())
+        throw std::runtime_error("the PostgreSQL test cluster is not running at " +
+                                 socketFolder().toStdString() +
+                                 " (start it with scripts/pg-test-cluster.sh start)");
     // Unique across the test programs CTest runs side by side, and after one that crashed.
     const QString name = QStringLiteral("hv_test_%1_%2_%3")
                              .arg(QCoreApplication::applicationPid())

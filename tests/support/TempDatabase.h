@@ -27,14 +27,13 @@ struct EngineName {
 
 // The throwaway PostgreSQL cluster of the tests (scripts/pg-test-cluster.sh). CTest starts it as
 // a fixture and names its socket folder in HELVANT_TEST_PG; a test program run by hand finds it
-// at the script's default folder once started there.
+// at the script's default folder once started there, and fails its PostgreSQL cases without it.
 namespace PgTestCluster {
 
 QString socketFolder();
-// Whether the tests must have it: true under CTest, where a missing cluster is a failure.
-bool required();
 bool available();
-// A new empty database (UTF-8, Russian ICU order) in the cluster; its name.
+// A new empty database (UTF-8, Russian ICU order) in the cluster; its name. Throws, failing the
+// test with a message saying how to start the cluster, when it isn't running.
 QString createDatabase();
 void dropDatabase(const QString& name);
 // Runs statements, unprepared, on a database of the cluster as another program would.
@@ -43,17 +42,6 @@ helvant::DatabaseLocation location(const QString& name);
 
 } // namespace PgTestCluster
 
-// Skips (run by hand) or fails (under CTest) a PostgreSQL test when the cluster isn't running.
-#define REQUIRE_ENGINE(engine)                                                                               \
-    do {                                                                                                     \
-        if ((engine) == Engine::Postgres && !PgTestCluster::available()) {                                   \
-            if (PgTestCluster::required())                                                                   \
-                FAIL() << "the PostgreSQL test cluster is not running at "                                   \
-                       << PgTestCluster::socketFolder().toStdString();                                       \
-            GTEST_SKIP() << "start it with scripts/pg-test-cluster.sh start";                                \
-        }                                                                                                    \
-    } while (false)
-
 // A fresh database, with a clock the test sets: a file in a temporary directory, or a new
 // database in the PostgreSQL test cluster (dropped at the end).
 struct TempDatabase {
@@ -61,7 +49,7 @@ struct TempDatabase {
         : TempDatabase(Engine::Sqlite, std::move(now)) {}
     explicit TempDatabase(Engine e, QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)))
         : engine(e), clock(std::move(now)) {
-        if (engine == Engine::Postgres && PgTestCluster::available())
+        if (engine == Engine::Postgres)
             serverName = PgTestCluster::createDatabase();
         open();
     }
@@ -91,10 +79,5 @@ struct TempDatabase {
     std::unique_ptr<helvant::Database> db;
 
 private:
-    void open() {
-        // Without the cluster the test has failed or skipped already; the database stays unopened.
-        if (engine == Engine::Postgres && serverName.isEmpty())
-            return;
-        db = std::make_unique<helvant::Database>(location(), clock);
-    }
+    void open() { db = std::make_unique<helvant::Database>(location(), clock); }
 };
