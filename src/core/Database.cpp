@@ -307,6 +307,13 @@ bool Database::holdsNothing() {
     return m_dialect->holdsNothing(m_db);
 }
 
+QString Database::storageOrder(const QString& table) const {
+    const TableDef* def = Schema::find(table);
+    if (def == nullptr)
+        throw DataError(QStringLiteral("Таблица \"%1\" не найдена в базе данных").arg(table));
+    return m_dialect->rowId(*def);
+}
+
 bool Database::hasTable(const QString& table) {
     return m_dialect->tableNames(m_db).contains(table);
 }

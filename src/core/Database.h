@@ -42,6 +42,8 @@ public:
     // What differs between the engines; only the data layer asks.
     const SqlDialect& dialect() const { return *m_dialect; }
     bool hasTable(const QString& table);
+    // The column a table's rows are kept in order by, in the order they were added (for ORDER BY).
+    QString storageOrder(const QString& table) const;
     // True when this run created the file (or the content of an empty server database).
     bool created() const { return m_created; }
     bool readOnly() const { return m_access == Access::ReadOnly; }

@@ -19,9 +19,9 @@ QSqlQuery prepareDayQuery(Database& db, const QString& table, const QStringList&
         columns << Schema::quote(f);
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
                        .arg(columns.join(QStringLiteral(", ")), Schema::quote(table),
-                            Schema::quote(SaleTables::date))))
+                            Schema::quote(SaleTables::date), db.storageOrder(table))))
         throw DataError(q.lastError().text());
     return q;
 }

@@ -27,8 +27,7 @@ protected:
 
     // The column rows of the table are stored in order by.
     QString storageOrder(const QString& table) {
-        const helvant::TableDef* def = helvant::Schema::find(table);
-        return def != nullptr ? db().dialect().rowId(*def) : QStringLiteral("1");
+        return helvant::Schema::find(table) != nullptr ? db().storageOrder(table) : QStringLiteral("1");
     }
 
     // Makes every `event` ("INSERT", "UPDATE") on the table fail with the text "отказ записи".
