@@ -1,5 +1,6 @@
 // Data layer on a busy salon's database: 50 000 clients, 400 000 sales, 1 000 000 sale lines,
-// ten years of journal. The database is generated once next to the benchmark and reused.
+// ten years of journal. The database is generated once next to the benchmark and reused (on the
+// PostgreSQL server named by HELVANT_BENCH_PG, once per server).
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
 
@@ -73,7 +74,7 @@ BENCHMARK(BM_FilterSalesToOneDay)->Unit(benchmark::kMillisecond)->Repetitions(5)
 void BM_OpenDatabaseAndMainTables(benchmark::State& state) {
     bench::largeDatabase();
     for (auto _ : state) {
-        Database db(bench::largeDatabasePath(), bench::clock());
+        Database db(bench::largeDatabaseLocation(), bench::clock());
         Table clients(db, QStringLiteral("Клиенты"));
         clients.setSort(QStringLiteral("№"));
         Table journal(db, QStringLiteral("Журнал"));

@@ -1,7 +1,9 @@
 // Posting a sale on a busy salon's database (400 000 sales over ten years, 50 000 clients, a
 // million sale lines): ten minutes on a bed paid from a pass sold in the same sale, and two
 // goods, all in one transaction with the durable commit. Only the posting is timed; the sale is
-// put together on the Sale screen's logic before each run.
+// put together on the Sale screen's logic before each run. With HELVANT_BENCH_PG set, on a
+// PostgreSQL server (see BenchSupport.h).
+#include "BenchSupport.h"
 #include "LargeDatabase.h"
 
 #include "core/AppContext.h"
@@ -44,11 +46,19 @@ void addShop(Database& db) {
     db.exec(QStringLiteral("INSERT INTO \"Типы абонементов\" (\"№_Типа\", \"Название абонемента\", "
                            "\"КоличествоМинут\", \"Цена\", \"Солярий\", \"ВремяДействия\", \"Выдано, шт\") "
                            "VALUES ('77', 'Сотня', '100', '1500', '1,2,3', '3', '0')"));
+    tx.commit();
+    db.touchAll();
+}
+
+// The pass type in the sale's catalogue, which a server keeps for each connection.
+void addCatalogue(Database& db) {
+    Table catalogue(db, QStringLiteral("Копия Список товаров"));
+    if (catalogue.locate(QStringLiteral("Код"), QStringLiteral("A77")))
+        return;
     db.exec(QStringLiteral(
         "INSERT INTO \"Копия Список товаров\" (\"Код\", \"Название_группы\", \"Наименование\", "
         "\"№_Типа\", \"Цена\", \"Со_скидкой\", \"ШтучныйТовар\") "
         "VALUES ('A77', 'Абонементы', '77. Сотня', '77', '1500', 'Нет', 'Да')"));
-    tx.commit();
     db.touchAll();
 }
 
@@ -58,12 +68,15 @@ struct Salon {
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-posting"));
         QDir().mkpath(dir);
         settings = std::make_unique<InstallSettings>(dir);
-        const bool fresh = !QFileInfo::exists(settings->databasePath());
-        db = std::make_unique<Database>(settings->databasePath(), benchClock());
-        if (fresh) {
+        db = std::make_unique<Database>(bench::onServer()
+                                            ? bench::serverDatabase(QStringLiteral("helvant_bench_posting"))
+                                            : DatabaseLocation::file(settings->databasePath()),
+                                        benchClock());
+        if (db->created()) {
             fillLargeDatabase(*db, LargeDatabaseSize{});
             addShop(*db);
         }
+        addCatalogue(*db);
         ctx = std::make_unique<AppContext>(*db, benchClock(), *settings);
         ctx->boardPresent = true;
         if (!ctx->clients.locate(QStringLiteral("№"), QStringLiteral("2")))

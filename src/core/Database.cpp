@@ -207,7 +207,9 @@ void Database::openServer() {
         if (!m_db.open())
             throw DataError(driverText(m_db.lastError()));
     });
-    if (!readOnly()) {
+    int version = 0;
+    step(kCannotOpen, where, [&] { version = schemaVersion(); });
+    if (!readOnly() && version == 0) {
         step(QStringLiteral("Не удалось создать базу данных «%1»."), where, [&] {
             // Two programs starting together on an empty database: one creates, the other waits
             // for it and then finds the content made.
@@ -224,7 +226,6 @@ void Database::openServer() {
         });
     }
     step(kCannotOpen, where, [&] {
-        execAll(m_dialect->perConnectionTables());
         if (readOnly())
             execAll(m_dialect->readOnlyStatements());
     });
@@ -248,6 +249,7 @@ void Database::openConnection(const QString& file) {
 void Database::closeConnection() {
     if (!m_db.isValid())
         return;
+    m_statements.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -315,7 +317,40 @@ QString Database::storageOrder(const QString& table) const {
 }
 
 bool Database::hasTable(const QString& table) {
-    return m_dialect->tableNames(m_db).contains(table);
+    // A table each connection has for itself is made at its first use: a connection that never
+    // sells never pays for it.
+    if (const TableDef* def = Schema::find(table); def != nullptr && m_dialect->perConnection(*def)) {
+        if (!m_madeForConnection.contains(table)) {
+            exec(m_dialect->perConnectionTable(*def));
+            m_madeForConnection.insert(table);
+        }
+        return true;
+    }
+    if (m_tableNames.isEmpty())
+        m_tableNames = m_dialect->tableNames(m_db);
+    return m_tableNames.contains(table);
+}
+
+std::shared_ptr<QSqlQuery> Database::prepare(const QString& sql, bool& ok) {
+    const bool keep = m_dialect->keepsPreparedStatements();
+    if (keep) {
+        if (const auto it = m_statements.constFind(sql); it != m_statements.constEnd()) {
+            ok = true;
+            return *it;
+        }
+    }
+    auto q = std::make_shared<QSqlQuery>(m_db);
+    // A server's driver reads a forward-only result one row per message; a list of row
+    // identities comes far faster whole.
+    q->setForwardOnly(!keep);
+    ok = q->prepare(sql);
+    if (ok && keep) {
+        constexpr int kKept = 200;
+        if (m_statements.size() >= kKept)
+            m_statements.clear();
+        m_statements.insert(sql, q);
+    }
+    return q;
 }
 
 void Database::writeContent() {
@@ -373,12 +408,13 @@ void Database::verifyExisting() {
     // What the file must hold: everything up to its version, which is ours after the upgrade.
     const int holds = readOnly() && version > 0 ? version : Schema::currentVersion();
     const QStringList present = m_dialect->tableNames(m_db);
+    QHash<QString, QStringList> allColumns = m_dialect->allColumnNames(m_db);
     for (const auto& def : Schema::tables()) {
-        if (def.since > holds)
+        if (def.since > holds || m_dialect->perConnection(def))
             continue;
         if (!present.contains(def.name))
             throw DataError(QStringLiteral("Таблица \"%1\" не найдена в базе данных").arg(def.name));
-        const QStringList columns = m_dialect->columnNames(m_db, def.name);
+        const QStringList& columns = allColumns[def.name];
         for (const auto& field : def.fields)
             if (field.since <= holds && !columns.contains(field.name))
                 throw DataError(
@@ -417,14 +453,14 @@ void Database::commitTransaction() {
         return;
     if (m_rollbackOnly) {
         m_db.rollback();
-        touchAll();
+        rolledBack();
         throw DataError(QStringLiteral("Операция отменена: один из её шагов не выполнен"));
     }
     if (!m_db.commit()) {
         const QString text =
             QStringLiteral("Не удалось сохранить изменения в базе данных.\n") + driverText(m_db.lastError());
         m_db.rollback();
-        touchAll();
+        rolledBack();
         throw DataError(text);
     }
 }
@@ -438,8 +474,14 @@ void Database::rollbackTransaction() {
         return;
     }
     m_db.rollback();
-    // Cursors may hold rows that no longer exist.
+    rolledBack();
+}
+
+void Database::rolledBack() {
+    // Cursors may hold rows that no longer exist, and a table made for this connection inside the
+    // transaction is gone with it (making one again is harmless).
     touchAll();
+    m_madeForConnection.clear();
 }
 
 Transaction::Transaction(Database& db) : m_db(db) {

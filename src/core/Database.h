@@ -4,8 +4,12 @@
 #include "core/DatabaseLocation.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+
+#include <memory>
 
 namespace helvant {
 
@@ -48,6 +52,10 @@ public:
     bool created() const { return m_created; }
     bool readOnly() const { return m_access == Access::ReadOnly; }
 
+    // A statement prepared for sql: the one prepared before where keeping it saves
+    // a round trip to a server, else a new one. Not ok, with the error in the query, when refused.
+    std::shared_ptr<QSqlQuery> prepare(const QString& sql, bool& ok);
+
     // Runs one statement with bound values; throws DataError with the driver's text.
     // Every cursor reads its table again afterwards: the statement may have written any table.
     void exec(const QString& sql, const QVariantList& values = {});
@@ -55,7 +63,10 @@ public:
     // Changes to a table bump its generation, so cursors on it know to read again.
     quint64 generation(const QString& table) const { return m_generations.value(table) + m_globalGeneration; }
     void touch(const QString& table) { ++m_generations[table]; }
-    void touchAll() { ++m_globalGeneration; }
+    void touchAll() {
+        ++m_globalGeneration;
+        m_tableNames.clear(); // the statement may have made or dropped a table
+    }
 
     // Transaction nesting: only the outermost guard talks to the database.
     void beginTransaction();
@@ -75,6 +86,7 @@ private:
     void migrate(int fromVersion);
     int schemaVersion();
     void execAll(const QStringList& statements);
+    void rolledBack();
 
     DatabaseLocation m_location;
     const SqlDialect* m_dialect;
@@ -87,6 +99,9 @@ private:
     QHash<QString, quint64> m_generations;
     quint64 m_globalGeneration = 0;
     int m_transactionDepth = 0;
+    QStringList m_tableNames; // read again after any statement run through exec()
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QSet<QString> m_madeForConnection;
     bool m_rollbackOnly = false;
 };
 

@@ -134,6 +134,7 @@ public:
     }
 
     bool runsUnboundUnprepared() const override { return true; }
+    bool keepsPreparedStatements() const override { return true; }
 
     QStringList createTable(const TableDef& table, int version) const override {
         if (perConnection(table))
@@ -169,12 +170,8 @@ public:
     }
     // The sale's baskets: each connection has its own, so one station never empties another's.
     bool perConnection(const TableDef& table) const override { return table.scratch; }
-    QStringList perConnectionTables() const override {
-        QStringList out;
-        for (const TableDef& table : Schema::tables())
-            if (perConnection(table))
-                out << tableDefinition(table, Schema::currentVersion(), true);
-        return out;
+    QString perConnectionTable(const TableDef& table) const override {
+        return tableDefinition(table, Schema::currentVersion(), true);
     }
 
     int schemaVersion(QSqlDatabase& db) const override {
@@ -220,6 +217,19 @@ public:
         while (q.next())
             columns << q.value(0).toString();
         return columns;
+    }
+    QHash<QString, QStringList> allColumnNames(QSqlDatabase& db) const override {
+        QSqlQuery q =
+            run(db, QStringLiteral("SELECT c.relname, a.attname FROM pg_catalog.pg_attribute a "
+                                   "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                                   "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                                   "AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema()) "
+                                   "ORDER BY c.relname, a.attnum"));
+        QHash<QString, QStringList> out;
+        while (q.next())
+            out[q.value(0).toString()] << q.value(1).toString();
+        return out;
     }
     QStringList readOnlyStatements() const override {
         return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")};

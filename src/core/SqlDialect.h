@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -50,6 +51,9 @@ public:
     // Whether a statement without bound values must be run as it is, unprepared (DDL and
     // transaction control can't be prepared on every engine).
     virtual bool runsUnboundUnprepared() const = 0;
+    // Whether a prepared statement is worth keeping for its next use (preparing costs a round
+    // trip to a server).
+    virtual bool keepsPreparedStatements() const = 0;
 
     // The statements that bring the schema from version `from` to `to` on this engine.
     virtual QStringList createTable(const TableDef& table, int version) const = 0;
@@ -57,8 +61,8 @@ public:
     virtual QStringList createIndex(const IndexDef& index) const = 0;
     // Whether the table is made afresh, empty, for each connection instead of kept in the database.
     virtual bool perConnection(const TableDef& table) const = 0;
-    // The statements that make the per-connection tables of the current schema.
-    virtual QStringList perConnectionTables() const = 0;
+    // The statement that makes a per-connection table, with the fields of the current schema.
+    virtual QString perConnectionTable(const TableDef& table) const = 0;
 
     // The schema version the database holds (0 for a database that holds none) and the
     // statements that store one.
@@ -72,6 +76,8 @@ public:
     // The tables (this connection's own included) and a table's fields.
     virtual QStringList tableNames(QSqlDatabase& db) const = 0;
     virtual QStringList columnNames(QSqlDatabase& db, const QString& table) const = 0;
+    // The fields of every table at once, by table name.
+    virtual QHash<QString, QStringList> allColumnNames(QSqlDatabase& db) const = 0;
     // Statements that make a connection refuse every write.
     virtual QStringList readOnlyStatements() const = 0;
 };

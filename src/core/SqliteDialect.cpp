@@ -52,6 +52,7 @@ public:
     }
 
     bool runsUnboundUnprepared() const override { return false; }
+    bool keepsPreparedStatements() const override { return false; }
 
     QStringList createTable(const TableDef& table, int version) const override {
         QStringList cols;
@@ -74,7 +75,7 @@ public:
                     .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")))};
     }
     bool perConnection(const TableDef&) const override { return false; }
-    QStringList perConnectionTables() const override { return {}; }
+    QString perConnectionTable(const TableDef&) const override { return QString(); }
 
     int schemaVersion(QSqlDatabase& db) const override {
         QSqlQuery q(db);
@@ -104,6 +105,12 @@ public:
         if (q.lastError().isValid())
             throw DataError(errorText(q));
         return columns;
+    }
+    QHash<QString, QStringList> allColumnNames(QSqlDatabase& db) const override {
+        QHash<QString, QStringList> out;
+        for (const QString& table : tableNames(db))
+            out.insert(table, columnNames(db, table));
+        return out;
     }
     QStringList readOnlyStatements() const override { return {QStringLiteral("PRAGMA query_only=ON")}; }
 };

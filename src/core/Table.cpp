@@ -33,16 +33,17 @@ QString failureText(Operation op, const QString& table, const QSqlError& error) 
     return sentence.arg(table) + QLatin1Char('\n') + error.text();
 }
 
-QSqlQuery prepared(Database& db, Operation op, const QString& table, const QString& sql,
-                   const QVariantList& values) {
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DataError(failureText(op, table, q.lastError()));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DataError(failureText(op, table, q.lastError()));
+// The statement run with its values; read it before the next statement of the same text runs.
+std::shared_ptr<QSqlQuery> prepared(Database& db, Operation op, const QString& table, const QString& sql,
+                                    const QVariantList& values) {
+    bool ok = false;
+    std::shared_ptr<QSqlQuery> q = db.prepare(sql, ok);
+    if (!ok)
+        throw DataError(failureText(op, table, q->lastError()));
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, values[i]);
+    if (!q->exec())
+        throw DataError(failureText(op, table, q->lastError()));
     return q;
 }
 
@@ -122,7 +123,8 @@ void Table::reload(qint64 keepRowId) const {
     QVariantList values;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                             .arg(m_rowId, m_quotedName, whereClause(values), orderClause());
-    QSqlQuery q = prepared(m_db, Operation::Read, m_name, sql, values);
+    const auto query = prepared(m_db, Operation::Read, m_name, sql, values);
+    QSqlQuery& q = *query;
     QVector<qint64> ids;
     while (nextRow(q, m_name))
         ids.push_back(q.value(0).toLongLong());
@@ -210,10 +212,11 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
         match == Match::Prefix ? Filter::startsWith(field, value) : Filter::equal(field, value);
     QVariantList values;
     const QString where = Filter::allOf({m_filter, target}).toSql(*m_def, m_db.dialect(), values);
-    QSqlQuery q = prepared(m_db, Operation::Read, m_name,
-                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                               .arg(m_rowId, m_quotedName, where, orderClause()),
-                           values);
+    const auto query = prepared(m_db, Operation::Read, m_name,
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                    .arg(m_rowId, m_quotedName, where, orderClause()),
+                                values);
+    QSqlQuery& q = *query;
     if (!nextRow(q, m_name))
         return false;
     const int found = static_cast<int>(m_rowIds.indexOf(q.value(0).toLongLong()));
@@ -241,10 +244,12 @@ const QStringList& Table::valuesAt(int index) const {
             marks << QStringLiteral("?");
             ids << m_rowIds[i];
         }
-        QSqlQuery q = prepared(m_db, Operation::Read, m_name,
-                               QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
-                                   .arg(m_rowId, m_selectList, m_quotedName, marks.join(QLatin1Char(','))),
-                               ids);
+        const auto query =
+            prepared(m_db, Operation::Read, m_name,
+                     QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                         .arg(m_rowId, m_selectList, m_quotedName, marks.join(QLatin1Char(','))),
+                     ids);
+        QSqlQuery& q = *query;
         QHash<qint64, QStringList> byId;
         const int n = static_cast<int>(m_def->fields.size());
         while (nextRow(q, m_name)) {
@@ -348,7 +353,8 @@ void Table::post() {
                       .arg(m_quotedName, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         const bool returnsRowId = m_db.dialect().returnsNewRowId(sql, *m_def);
-        QSqlQuery q = prepared(m_db, Operation::Write, m_name, sql, values);
+        const auto query = prepared(m_db, Operation::Write, m_name, sql, values);
+        QSqlQuery& q = *query;
         if (returnsRowId)
             rowId = nextRow(q, m_name) ? q.value(0).toLongLong() : 0;
         else
@@ -360,10 +366,11 @@ void Table::post() {
             for (const QString& c : cols)
                 sets << c + QStringLiteral(" = ?");
             values << rowId;
-            const QSqlQuery q = prepared(m_db, Operation::Write, m_name,
-                                         QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                             .arg(m_quotedName, sets.join(QStringLiteral(", ")), m_rowId),
-                                         values);
+            const auto query = prepared(m_db, Operation::Write, m_name,
+                                        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                            .arg(m_quotedName, sets.join(QStringLiteral(", ")), m_rowId),
+                                        values);
+            const QSqlQuery& q = *query;
             if (q.numRowsAffected() == 0) {
                 // Deleted meanwhile: the change has nowhere to go, and the list is out of date.
                 cancel();
