@@ -20,8 +20,9 @@ DayQuery::DayQuery(Database& db, const QString& table, const QString& dateField,
         m_values.push_back(std::move(value));
     }
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
-                             .arg(columns.join(QStringLiteral(", ")), Schema::quote(table), where)))
+    if (!m_query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                             .arg(columns.join(QStringLiteral(", ")), Schema::quote(table), where,
+                                  db.storageOrder(table))))
         throw DataError(m_query.lastError().text());
 }
 

@@ -134,8 +134,8 @@ void PassReports::buildActive(SheetWriter& sheet, const ReportProgress& progress
     for (const QString& f : listedFields())
         columns << Schema::quote(f);
     QSqlQuery passes = exec(
-        m_db,
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), table));
+        m_db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                  .arg(columns.join(QStringLiteral(", ")), table, m_db.storageOrder(PassTables::passes)));
 
     Totals t;
     std::int64_t k = 0;

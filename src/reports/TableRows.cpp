@@ -15,8 +15,9 @@ TableRows::TableRows(Database& db, const QString& table, const QStringList& fiel
         columns << Schema::quote(f);
     const QString where = m_keyed ? QStringLiteral(" WHERE %1 = ?").arg(Schema::quote(keyField)) : QString();
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
-                             .arg(columns.join(QStringLiteral(", ")), Schema::quote(table), where)))
+    if (!m_query.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                             .arg(columns.join(QStringLiteral(", ")), Schema::quote(table), where,
+                                  db.storageOrder(table))))
         throw DataError(
             QStringLiteral("Не могу прочитать таблицу \"%1\": %2").arg(table, m_query.lastError().text()));
 }
