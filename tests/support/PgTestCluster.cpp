@@ -55,16 +55,28 @@ void admin(const QString& sql) {
 
 } // namespace
 
+namespace {
+
+bool serves(const QString& folder) {
+    return QFileInfo::exists(folder + QStringLiteral("/.s.PGSQL.%1").arg(kPort));
+}
+
+} // namespace
+
 QString socketFolder() {
     const QString set = qEnvironmentVariable("HELVANT_TEST_PG");
     if (!set.isEmpty())
         return set;
+    // The folder of this build's CTest fixture, else the script's default one.
+    const QString fixture = QStringLiteral(HELVANT_PG_FIXTURE_DIR);
+    if (serves(fixture))
+        return fixture;
     const QString tmp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
     return tmp + QStringLiteral("/helvant-pg-test");
 }
 
 bool available() {
-    return QFileInfo::exists(socketFolder() + QStringLiteral("/.s.PGSQL.%1").arg(kPort));
+    return serves(socketFolder());
 }
 
 QString createDatabase() {

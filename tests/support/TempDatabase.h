@@ -26,8 +26,9 @@ struct EngineName {
 };
 
 // The throwaway PostgreSQL cluster of the tests (scripts/pg-test-cluster.sh). CTest starts it as
-// a fixture and names its socket folder in HELVANT_TEST_PG; a test program run by hand finds it
-// at the script's default folder once started there, and fails its PostgreSQL cases without it.
+// a fixture in a folder of the build's own, which the test programs know; HELVANT_TEST_PG names
+// another. A test program run by hand also finds it at the script's default folder once started
+// there, and fails its PostgreSQL cases without it.
 namespace PgTestCluster {
 
 QString socketFolder();
