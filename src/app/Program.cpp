@@ -45,6 +45,10 @@
 #include "scanner/ScannerLink.h"
 #include "settings/ui/SettingsScreen.h"
 #include "shop/ui/ReturnScreen.h"
+#include "shop/ui/AddGoodsDialog.h"
+#include "shop/ui/AddGroupDialog.h"
+#include "shop/ui/ChangeQuantityDialog.h"
+#include "shop/ui/WarehouseScreen.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -95,10 +99,12 @@ void Program::createScreens(Prompt& prompt) {
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
     // Centred on the main window.
     m_boardDialog = std::make_unique<BoardNotFoundDialog>(*m_discovery, m_mainWindow.get());
+    m_addGoods = std::make_unique<AddGoodsDialog>(*m_ctx, prompt, *m_currency);
     m_about = std::make_unique<AboutScreen>(*m_ctx, m_mainWindow.get());
     m_loginDialog = std::make_unique<LoginDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_lampWarning = std::make_unique<LampWarningDialog>();
     m_sale = std::make_unique<SaleScreen>(*m_ctx, prompt, *m_currency, m_mainWindow.get());
+    m_warehouse = std::make_unique<WarehouseScreen>(*m_ctx, prompt, m_mainWindow.get());
     m_return = std::make_unique<ReturnScreen>(*m_ctx, prompt, *m_currency, m_mainWindow.get());
     m_issuePass = std::make_unique<IssuePassDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_quantity = std::make_unique<QuantityDialog>(m_sale.get());
@@ -109,6 +115,8 @@ void Program::createScreens(Prompt& prompt) {
     m_seniorDialog = std::make_unique<SeniorPasswordDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_chooseClient =
         std::make_unique<ChooseClientDialog>(*m_ctx, prompt, *m_clientDialog, *m_mainWindow->clientModel());
+    m_addGroup = std::make_unique<AddGroupDialog>(*m_ctx, prompt, m_warehouse.get());
+    m_changeQuantity = std::make_unique<ChangeQuantityDialog>(*m_ctx, prompt, m_warehouse.get());
     m_clientPasses = std::make_unique<ClientPassesWindow>(*m_ctx, prompt, m_mainWindow.get());
     m_journalUpdate = std::make_unique<JournalUpdateDialog>(m_mainWindow.get());
     m_clientTab = new ClientTab(*m_ctx, *m_mainWindow, prompt, *m_clientDialog, *m_discountDialog,
@@ -130,6 +138,7 @@ void Program::createScreens(Prompt& prompt) {
     wireScanner(prompt);
     wireSettings();
     wireReturn();
+    wireWarehouse();
 
     // "Отчёт" opens the Reports screen; applyRights governs it with the reports right.
     if (auto* report = m_mainWindow->findChild<QAction*>(QStringLiteral("N18"))) {
@@ -244,6 +253,10 @@ void Program::wireScanner(Prompt& prompt) {
     d.setTarget(ClientDialog::screenCode,
                 [this](const QString& code) { m_clientDialog->putScannedCode(code); });
     d.setTarget(SaleScreen::screenCode, [this](const QString& code) { m_sale->putScannedCode(code); });
+    d.setTarget(WarehouseScreen::screenCode,
+                [this](const QString& code) { m_warehouse->putScannedCode(code); });
+    d.setTarget(AddGoodsDialog::screenCode,
+                [this](const QString& code) { m_addGoods->putScannedCode(code); });
     d.setTarget(IssuePassDialog::screenCode,
                 [this](const QString& code) { m_issuePass->putScannedCode(code); });
     d.setTarget(CardNumberDialog::screenCode,
@@ -274,6 +287,15 @@ void Program::wireReturn() {
         QObject::connect(item, &QAction::triggered, m_return.get(), [this] { m_return->showScreen(); });
     }
     m_return->setClientListChanged([this] { m_clientTab->refresh(); });
+}
+
+void Program::wireWarehouse() {
+    m_warehouse->setDialogs(m_addGoods.get(), m_addGroup.get(), m_changeQuantity.get());
+    // "Склад" opens the Warehouse screen; applyRights governs it with the warehouse right.
+    if (auto* item = m_mainWindow->findChild<QAction*>(QStringLiteral("N13"))) {
+        m_mainWindow->setAvailable(item);
+        QObject::connect(item, &QAction::triggered, m_warehouse.get(), [this] { m_warehouse->open(); });
+    }
 }
 
 void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt) {

@@ -5,6 +5,8 @@
 namespace helvant {
 
 class AboutScreen;
+class AddGoodsDialog;
+class AddGroupDialog;
 class AccessControl;
 class AppContext;
 class BackupService;
@@ -19,6 +21,7 @@ class LampWarningDialog;
 class CancelDialog;
 class LoginDialog;
 class CardNumberDialog;
+class ChangeQuantityDialog;
 class ChooseClientDialog;
 class ClientDialog;
 class ClientPassesWindow;
@@ -42,6 +45,7 @@ class RestoreDialog;
 class ReturnScreen;
 class QuantityDialog;
 class SaleScreen;
+class WarehouseScreen;
 
 // Everything one run of the program owns: the database, the run state and the screens.
 class Program {
@@ -81,6 +85,10 @@ public:
     SaleScreen& saleScreen() { return *m_sale; }
     QuantityDialog& quantityDialog() { return *m_quantity; }
     ReturnScreen& returnScreen() { return *m_return; }
+    WarehouseScreen& warehouseScreen() { return *m_warehouse; }
+    AddGoodsDialog& addGoodsDialog() { return *m_addGoods; }
+    AddGroupDialog& addGroupDialog() { return *m_addGroup; }
+    ChangeQuantityDialog& changeQuantityDialog() { return *m_changeQuantity; }
 
 private:
     Program() = default;
@@ -99,6 +107,8 @@ private:
     void wireSettings();
     // The goods return screen: its menu item and the client list it shares with the main window.
     void wireReturn();
+    // The Warehouse screen: its menu item and its dialogs.
+    void wireWarehouse();
 
     std::unique_ptr<Database> m_db;
     std::unique_ptr<AppContext> m_ctx;
@@ -113,24 +123,28 @@ private:
     std::unique_ptr<BackupService> m_backup;
     // The screens, created once in this order and kept until the end; members go in reverse,
     // so every screen is gone before the services and the database it uses.
-    std::unique_ptr<MainWindow> m_mainWindow;             // TForm1
-    std::unique_ptr<SettingsScreen> m_settings;           // TForm2
-    std::unique_ptr<ReportsScreen> m_reports;             // TForm3
-    std::unique_ptr<ClientDialog> m_clientDialog;         // TForm4
-    std::unique_ptr<BoardNotFoundDialog> m_boardDialog;   // TForm5
-    std::unique_ptr<AboutScreen> m_about;                 // TForm10
-    std::unique_ptr<LoginDialog> m_loginDialog;           // TForm11
-    std::unique_ptr<LampWarningDialog> m_lampWarning;     // TForm14
-    std::unique_ptr<CancelDialog> m_cancelDialog;         // TForm7
-    std::unique_ptr<SaleScreen> m_sale;                   // TForm15
-    std::unique_ptr<ReturnScreen> m_return;               // TForm6
-    std::unique_ptr<IssuePassDialog> m_issuePass;         // TForm9
-    std::unique_ptr<QuantityDialog> m_quantity;           // TForm12
-    std::unique_ptr<DiscountDialog> m_discountDialog;     // TForm13
-    std::unique_ptr<CardNumberDialog> m_cardNumberDialog; // TForm17
-    std::unique_ptr<SeniorPasswordDialog> m_seniorDialog; // TForm18
-    std::unique_ptr<ChooseClientDialog> m_chooseClient;   // TForm19
-    std::unique_ptr<ClientPassesWindow> m_clientPasses;   // TForm22
+    std::unique_ptr<MainWindow> m_mainWindow;               // TForm1
+    std::unique_ptr<SettingsScreen> m_settings;             // TForm2
+    std::unique_ptr<ReportsScreen> m_reports;               // TForm3
+    std::unique_ptr<ClientDialog> m_clientDialog;           // TForm4
+    std::unique_ptr<BoardNotFoundDialog> m_boardDialog;     // TForm5
+    std::unique_ptr<AddGoodsDialog> m_addGoods;             // TForm8
+    std::unique_ptr<AboutScreen> m_about;                   // TForm10
+    std::unique_ptr<LoginDialog> m_loginDialog;             // TForm11
+    std::unique_ptr<LampWarningDialog> m_lampWarning;       // TForm14
+    std::unique_ptr<CancelDialog> m_cancelDialog;           // TForm7
+    std::unique_ptr<SaleScreen> m_sale;                     // TForm15
+    std::unique_ptr<WarehouseScreen> m_warehouse;           // TForm16
+    std::unique_ptr<ReturnScreen> m_return;                 // TForm6
+    std::unique_ptr<IssuePassDialog> m_issuePass;           // TForm9
+    std::unique_ptr<QuantityDialog> m_quantity;             // TForm12
+    std::unique_ptr<DiscountDialog> m_discountDialog;       // TForm13
+    std::unique_ptr<CardNumberDialog> m_cardNumberDialog;   // TForm17
+    std::unique_ptr<SeniorPasswordDialog> m_seniorDialog;   // TForm18
+    std::unique_ptr<ChooseClientDialog> m_chooseClient;     // TForm19
+    std::unique_ptr<AddGroupDialog> m_addGroup;             // TForm20
+    std::unique_ptr<ChangeQuantityDialog> m_changeQuantity; // TForm21
+    std::unique_ptr<ClientPassesWindow> m_clientPasses;     // TForm22
     std::unique_ptr<RestoreDialog> m_restore;
     std::unique_ptr<JournalUpdateDialog> m_journalUpdate; // TForm23
     // Controllers of the main window's parts; the main window owns them.

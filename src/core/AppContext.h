@@ -62,6 +62,8 @@ public:
     // Cursors that several screens share, so a filter or position set by one is seen by all.
     Table clients;
     Table journal;
+    Table goods;
+    Table goodsGroups;
 
     bool isKzt() const { return Params::isKzt(currencyWord); }
     // bedCount as the screens and the poll use it: 1 to 16 whatever colsol holds.

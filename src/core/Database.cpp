@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/Decimal.h"
 #include "core/DeliveredContent.h"
 #include "core/NameOrder.h"
 #include "core/Schema.h"
@@ -64,6 +65,23 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text16(ctx, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
 }
 
+// hv_numcmp(a, b): -1, 0 or 1 as the number a compares with the number b, both decimal texts;
+// NULL when either is no number.
+void numberCompareFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* a = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* b = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const auto result =
+        a == nullptr || b == nullptr
+            ? std::nullopt
+            : Decimal::compareTexts(
+                  std::string_view(a, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))),
+                  std::string_view(b, static_cast<std::size_t>(sqlite3_value_bytes(argv[1]))));
+    if (result)
+        sqlite3_result_int(ctx, *result);
+    else
+        sqlite3_result_null(ctx);
+}
+
 sqlite3* handleOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -79,6 +97,8 @@ void prepareConnection(const QSqlDatabase& db) {
                                    prefixFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(h, "hv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
                                    foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "hv_numcmp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   numberCompareFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
         NameOrder::registerCollation(h) != SQLITE_OK ||
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr)) != SQLITE_OK ||
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr)) != SQLITE_OK)

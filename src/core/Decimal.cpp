@@ -12,6 +12,68 @@ bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A number's text taken apart: the whole digits without leading zeros, the fraction digits
+// without trailing zeros.
+struct NumberParts {
+    bool negative = false;
+    std::string_view whole;
+    std::string_view fraction;
+    bool isZero() const { return whole.empty() && fraction.empty(); }
+};
+
+std::optional<NumberParts> splitNumber(std::string_view t) {
+    while (!t.empty() && isBlank(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && isBlank(t.back()))
+        t.remove_suffix(1);
+    NumberParts parts;
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+        parts.negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    std::size_t separator = std::string_view::npos;
+    bool digits = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (isDigit(t[i]))
+            digits = true;
+        else if ((t[i] == ',' || t[i] == '.') && separator == std::string_view::npos)
+            separator = i;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    parts.whole = t.substr(0, separator);
+    parts.fraction = separator == std::string_view::npos ? std::string_view() : t.substr(separator + 1);
+    while (!parts.whole.empty() && parts.whole.front() == '0')
+        parts.whole.remove_prefix(1);
+    while (!parts.fraction.empty() && parts.fraction.back() == '0')
+        parts.fraction.remove_suffix(1);
+    return parts;
+}
+
+int signOf(int c) {
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// |x| against |y|.
+int compareMagnitude(const NumberParts& x, const NumberParts& y) {
+    if (x.whole.size() != y.whole.size())
+        return x.whole.size() < y.whole.size() ? -1 : 1;
+    if (const int c = x.whole.compare(y.whole); c != 0)
+        return signOf(c);
+    // Without trailing zeros the fractions compare as texts: "25" < "3" as 0,25 < 0,3.
+    return signOf(x.fraction.compare(y.fraction));
+}
+
 } // namespace
 
 std::optional<Decimal> Decimal::tryParse(const QString& text) {
@@ -60,6 +122,19 @@ Decimal Decimal::parseOrZero(const QString& text) {
     if (text.trimmed().isEmpty())
         return Decimal();
     return parse(text);
+}
+
+std::optional<int> Decimal::compareTexts(std::string_view a, std::string_view b) {
+    const auto x = splitNumber(a);
+    const auto y = splitNumber(b);
+    if (!x || !y)
+        return std::nullopt;
+    const bool xNegative = x->negative && !x->isZero();
+    const bool yNegative = y->negative && !y->isZero();
+    if (xNegative != yNegative)
+        return xNegative ? -1 : 1;
+    const int magnitude = compareMagnitude(*x, *y);
+    return xNegative ? -magnitude : magnitude;
 }
 
 Decimal Decimal::operator/(const Decimal& o) const {

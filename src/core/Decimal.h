@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace helvant {
 
@@ -36,6 +37,10 @@ public:
     static Decimal parse(const QString& text);
     // Empty text counts as zero (an unset discount); other texts as parse().
     static Decimal parseOrZero(const QString& text);
+    // Compares two numbers written as tryParse reads them (UTF-8 or Latin-1 bytes), without
+    // building either: cheap enough to run over every row of a table. -1, 0 or 1; nothing when
+    // either text is no number.
+    static std::optional<int> compareTexts(std::string_view a, std::string_view b);
 
     // The general decimal form: shortest text, at most 15 significant digits, decimal comma,
     // no trailing zeros, no exponent for ordinary amounts (150, 138,7, 13,875, 0).

@@ -47,6 +47,12 @@ Filter Filter::cmp(const QString& field, Op op, const QString& value) {
     return f;
 }
 
+Filter Filter::compareNumber(const QString& field, Op op, const QString& number) {
+    Filter f = cmp(field, op == Op::Like ? Op::Equal : op, number);
+    f.m_numeric = true;
+    return f;
+}
+
 Filter Filter::group(bool any, std::vector<Filter> parts) {
     std::erase_if(parts, [](const Filter& p) { return p.isEmpty(); });
     if (parts.empty())
@@ -75,6 +81,11 @@ QString Filter::toSql(const TableDef& def, const SqlDialect& dialect, QVariantLi
     }
     const FieldDef& field = fieldOf(def, m_field);
     const QString column = Schema::quote(field.name);
+    if (m_numeric) {
+        // hv_numcmp is NULL for a text that is no number, so such a record matches nothing.
+        values << m_value;
+        return QStringLiteral("hv_numcmp(%1, ?)").arg(column) + opText(m_op) + QLatin1Char('0');
+    }
     if (m_op == Op::Like) {
         if (m_value.endsWith(QLatin1Char('*')))
             return dialect.prefixMatch(field, m_value.chopped(1), values);

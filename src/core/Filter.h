@@ -39,6 +39,9 @@ public:
     static Filter startsWith(const QString& field, const QString& prefix) {
         return cmp(field, Op::Like, prefix + QLatin1Char('*'));
     }
+    // The field read as a number compared with `number` (both in the stored decimal form, "2,5"):
+    // a record whose field is no number never matches.
+    static Filter compareNumber(const QString& field, Op op, const QString& number);
     static Filter allOf(std::vector<Filter> parts) { return group(false, std::move(parts)); }
     static Filter anyOf(std::vector<Filter> parts) { return group(true, std::move(parts)); }
 
@@ -58,6 +61,7 @@ private:
     QString m_field;
     Op m_op = Op::Equal;
     QString m_value;
+    bool m_numeric = false;
     std::vector<Filter> m_parts;
 };
 

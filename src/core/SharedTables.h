@@ -7,8 +7,8 @@ namespace helvant {
 // The most beds a salon's board drives; bed numbers run 1 to kMaxBeds.
 inline constexpr int kMaxBeds = 16;
 
-// Names of the tables whose cursors the whole program shares (the client list and the journal),
-// and of their fields. Other tables are named by the subsystem that owns them.
+// Names of the tables whose cursors the whole program shares (the client list, the journal, the
+// goods and their groups), and of their fields. Other tables are named by the subsystem that owns them.
 namespace ClientTable {
 inline const QString name = QStringLiteral("Клиенты");
 inline const QString number = QStringLiteral("№");
@@ -34,5 +34,28 @@ inline const QString name = QStringLiteral("Журнал");
 inline const QString date = QStringLiteral("Дата");
 inline const QString time = QStringLiteral("Время");
 } // namespace JournalTable
+
+// The goods catalogue: one record per article, with its stock. The Warehouse and the Sale screen
+// show one list of it.
+namespace GoodsTable {
+inline const QString name = QStringLiteral("Список товаров");
+inline const QString code = QStringLiteral("Код");
+inline const QString title = QStringLiteral("Наименование");
+inline const QString group = QStringLiteral("Название_группы");
+inline const QString price = QStringLiteral("Цена");
+inline const QString inStock = QStringLiteral("В_наличии");
+inline const QString sold = QStringLiteral("Продано");
+inline const QString discount = QStringLiteral("Со_скидкой");
+inline const QString piece = QStringLiteral("ШтучныйТовар");
+inline const QString barcode = QStringLiteral("ШтрихКод");
+inline const QString added = QStringLiteral("Добавлен");
+} // namespace GoodsTable
+
+namespace GoodsGroupTable {
+inline const QString name = QStringLiteral("Список групп товаров");
+inline const QString group = QStringLiteral("Название_группы");
+// The Sale screen's group of pass types: pass sales depend on it, so it is never deleted.
+inline const QString passGroup = QStringLiteral("Абонементы");
+} // namespace GoodsGroupTable
 
 } // namespace helvant

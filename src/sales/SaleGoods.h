@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Filter.h"
+#include "core/SharedTables.h"
 #include "shop/ShopTables.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ inline const QString nameField = QStringLiteral("Наименование");
 inline const QString codeField = QStringLiteral("Код");
 inline const QString& barcodeField = ShopTables::Goods::barcode;
 // The group whose list is the pass catalogue instead of goods.
-inline const QString passGroup = QStringLiteral("Абонементы");
+inline const QString& passGroup = GoodsGroupTable::passGroup;
 inline constexpr int searchMaxLength = 15;
 
 inline bool isPassGroup(const QString& group) {

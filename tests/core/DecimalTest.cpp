@@ -88,3 +88,18 @@ TEST(Decimal, ComparesAndConverts) {
     EXPECT_FALSE(d("12,5").isInteger());
     EXPECT_THROW(Decimal(1) / Decimal(0), std::domain_error);
 }
+
+// The database compares stored numbers through compareTexts: it must agree with the parsed values.
+TEST(Decimal, ComparesTextsAsTheirNumbers) {
+    const char* texts[] = {"0",   "0,0", "-0",   "+0,00", "2,5",   "2.50",  "10",     "9,999", "-1",
+                           "-10", "-2",  "0,25", "0,3",   "007",   " 7 ",   "100,01", "99",    ",5"};
+    for (const char* a : texts)
+        for (const char* b : texts) {
+            const Decimal x = d(a);
+            const Decimal y = d(b);
+            const int expected = x < y ? -1 : x > y ? 1 : 0;
+            EXPECT_EQ(Decimal::compareTexts(a, b), expected) << a << " vs " << b;
+        }
+    for (const char* notNumber : {"", " ", "-", "1,2,3", "abc", "1e3", "12 5", ","})
+        EXPECT_EQ(Decimal::compareTexts(notNumber, "0"), std::nullopt) << '"' << notNumber << '"';
+}

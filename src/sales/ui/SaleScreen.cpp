@@ -99,12 +99,11 @@ void setText(QLabel* l, const QString& text) {
 } // namespace
 
 SaleScreen::SaleScreen(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_prompt(prompt), m_state(ctx) {
+    : QDialog(parent), m_ctx(ctx), m_prompt(prompt), m_state(ctx), m_groups(&ctx.goodsGroups),
+      m_goods(&ctx.goods) {
     setObjectName(QStringLiteral("TForm15"));
     setWindowTitle(QStringLiteral("Продажа"));
     setModal(true);
-    m_groups = std::make_unique<Table>(ctx.db, SaleGoods::groupsTable);
-    m_goods = std::make_unique<Table>(ctx.db, SaleGoods::goodsTable);
     m_catalogue = std::make_unique<Table>(ctx.db, SaleGoods::passCatalogue);
     build(currency);
     wire();

@@ -106,8 +106,9 @@ private:
     std::function<void()> m_postSale;
     bool m_rendering = false;
 
-    std::unique_ptr<Table> m_groups;
-    std::unique_ptr<Table> m_goods;
+    // The shared goods and group lists: the Warehouse screen shows the same ones.
+    Table* m_groups;
+    Table* m_goods;
     std::unique_ptr<Table> m_catalogue;
     TableCursorModel* m_basketModel = nullptr;
     TableCursorModel* m_groupModel = nullptr;

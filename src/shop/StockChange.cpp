@@ -1,0 +1,70 @@
+#include "shop/StockChange.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/SharedTables.h"
+#include "core/Table.h"
+#include "shop/GoodsMovements.h"
+
+namespace helvant::StockChange {
+
+const QString& actionText(Action action) {
+    switch (action) {
+    case Action::BringIn:
+        return GoodsMovements::bringIn;
+    case Action::WriteOff:
+        return GoodsMovements::writeOff;
+    case Action::Recount:
+        break;
+    }
+    return GoodsMovements::recount;
+}
+
+QString amountFor(Action action, const QString& currentStock) {
+    return action == Action::Recount ? currentStock : QStringLiteral("10");
+}
+
+std::optional<Decimal> amountOf(const QString& text) {
+    const auto amount = Decimal::tryParse(text);
+    if (!amount || amount->isZero())
+        return std::nullopt;
+    return amount;
+}
+
+Decimal newStock(Action action, const Decimal& stock, const Decimal& amount) {
+    switch (action) {
+    case Action::BringIn:
+        return stock + amount;
+    case Action::WriteOff:
+        return stock - amount;
+    case Action::Recount:
+        break;
+    }
+    return amount;
+}
+
+void apply(AppContext& ctx, Table& goods, Action action, const QString& amountText) {
+    const auto amount = amountOf(amountText);
+    if (!amount)
+        throw NumberFormatError(
+            QStringLiteral("\"%1\" не является количеством, отличным от 0").arg(amountText).toStdString());
+    const Decimal stock = Decimal::parse(goods.field(GoodsTable::inStock));
+    const QString code = goods.field(GoodsTable::code);
+    const QString name = goods.field(GoodsTable::title);
+
+    Transaction transaction(ctx.db);
+    try {
+        goods.edit();
+        goods.setField(GoodsTable::inStock, formatAmount(newStock(action, stock, *amount)));
+        goods.post();
+        GoodsMovements::append(ctx.db, ctx.clock,
+                               {actionText(action), code, name, amountText.trimmed(), ctx.currentAdmin});
+    } catch (...) {
+        if (goods.state() != Table::State::Browse)
+            goods.cancel();
+        throw;
+    }
+    transaction.commit();
+}
+
+} // namespace helvant::StockChange

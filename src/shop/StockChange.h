@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Decimal.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace helvant {
+
+class AppContext;
+class Table;
+
+// A correction of one article's stock from the warehouse, with its line in the movement log.
+namespace StockChange {
+
+enum class Action { BringIn, WriteOff, Recount };
+
+// The action's name, as the dialog offers it and the movement log stores it.
+const QString& actionText(Action action);
+// The amount field's text when the action is chosen: the current stock for a recount, else "10".
+QString amountFor(Action action, const QString& currentStock);
+// An amount the dialog accepts: a number other than 0 (negative numbers too).
+std::optional<Decimal> amountOf(const QString& text);
+// The stock after the change.
+Decimal newStock(Action action, const Decimal& stock, const Decimal& amount);
+
+// Changes the stock of the cursor's current article and logs the movement with the amount as
+// typed and the working administrator, both or neither. Throws NumberFormatError before writing
+// anything when the amount or the stored stock is no number, DataError when a write is refused.
+void apply(AppContext& ctx, Table& goods, Action action, const QString& amountText);
+
+} // namespace StockChange
+
+} // namespace helvant

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shop/StockChange.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace helvant {
+
+class AppContext;
+class Prompt;
+
+// "Изменить количество товара" (TForm21): brings goods in, writes them off or sets the counted
+// stock of the selected article of the shared goods list, and logs the movement. The choice and
+// the amount stay from one opening to the next. However it closes, the goods list is left
+// unfiltered.
+class ChangeQuantityDialog : public QDialog {
+    Q_OBJECT
+public:
+    ChangeQuantityDialog(AppContext& ctx, Prompt& prompt, QWidget* parent = nullptr);
+
+    // Shows the current article of the shared goods list, without showing the dialog; false when
+    // the list has none.
+    bool prepare();
+    // Modal; true when the stock was changed.
+    bool run();
+
+    void choose(StockChange::Action action);
+    StockChange::Action action() const;
+    QLineEdit* amountField() const { return m_amount; }
+    QPushButton* changeButton() const { return m_change; }
+    // The change as the button makes it; errors are shown and the dialog stays open.
+    void change();
+
+protected:
+    void done(int result) override;
+
+private:
+    void amountChanged();
+
+    AppContext& m_ctx;
+    Prompt& m_prompt;
+    QLabel* m_name;
+    QLabel* m_group;
+    QLabel* m_stock;
+    QButtonGroup* m_actions;
+    QLineEdit* m_amount;
+    QPushButton* m_change;
+};
+
+} // namespace helvant

@@ -1,0 +1,98 @@
+#include "shop/StockChange.h"
+
+#include "core/DataError.h"
+#include "shop/GoodsMovements.h"
+
+#include "ShopFixture.h"
+#include "support/Printers.h"
+
+using namespace helvant;
+
+namespace {
+
+class StockChangeTest : public ShopFixture {
+protected:
+    void SetUp() override {
+        addGroup("Кремы");
+        code = addArticle("Кремы", "Крем", "7");
+        ctx.currentAdmin = u("Иванова");
+        data.clock.set(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 3)));
+        select("Крем");
+    }
+    QStringList movements() {
+        return rows(u("ДвижениеТоваров"), {u("Дата"), u("Время"), u("Код"), u("Наименование"),
+                                           u("Количество"), u("Действие"), u("Администратор")});
+    }
+    QString stock() { return rows(GoodsTable::name, {GoodsTable::inStock}).value(0); }
+
+    QString code;
+};
+
+using Action = StockChange::Action;
+
+TEST_F(StockChangeTest, EachActionSetsTheStockAndLogsTheAmountAsTyped) {
+    const struct {
+        Action action;
+        const char* amount;
+        const char* stock;
+        const char* logged;
+    } cases[] = {
+        {Action::BringIn, "3", "10", "3"},
+        {Action::WriteOff, "12,5", "-2,5", "12,5"}, // the stock may go below 0
+        {Action::Recount, "5", "5", "5"},           // the new stock, never the old one
+        {Action::BringIn, "-2", "3", "-2"},         // negative amounts are taken
+        {Action::WriteOff, " 0.5 ", "2,5", "0.5"},  // stored in the system's form
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        StockChange::apply(ctx, ctx.goods, c.action, u(c.amount));
+        EXPECT_EQ(stock(), u(c.stock)) << c.amount;
+        expected << u("04.03.2026| 9:05:03|") + code + u("|Крем|") + u(c.logged) + QLatin1Char('|') +
+                        StockChange::actionText(c.action) + u("|Иванова");
+    }
+    EXPECT_EQ(movements(), expected);
+    EXPECT_EQ(StockChange::actionText(Action::Recount), u("Изменить количество"));
+}
+
+TEST_F(StockChangeTest, TheAmountFieldFollowsTheChoiceAndRefusesZero) {
+    EXPECT_EQ(StockChange::amountFor(Action::Recount, u("2,5")), u("2,5"));
+    EXPECT_EQ(StockChange::amountFor(Action::BringIn, u("2,5")), u("10"));
+    EXPECT_EQ(StockChange::amountFor(Action::WriteOff, u("2,5")), u("10"));
+    for (const char* refused : {"0", "0,00", "-0", "", "abc", "1e3"}) {
+        EXPECT_FALSE(StockChange::amountOf(u(refused))) << refused;
+        EXPECT_THROW(StockChange::apply(ctx, ctx.goods, Action::Recount, u(refused)), NumberFormatError)
+            << refused;
+    }
+    EXPECT_EQ(stock(), u("7"));
+    EXPECT_TRUE(movements().isEmpty());
+}
+
+TEST_F(StockChangeTest, AStockThatIsNoNumberStopsBeforeAnythingIsWritten) {
+    ctx.goods.edit();
+    ctx.goods.setField(GoodsTable::inStock, u("много"));
+    ctx.goods.post();
+    EXPECT_THROW(StockChange::apply(ctx, ctx.goods, Action::BringIn, u("1")), NumberFormatError);
+    EXPECT_EQ(stock(), u("много"));
+    EXPECT_TRUE(movements().isEmpty());
+}
+
+TEST_F(StockChangeTest, ARefusedMovementLeavesTheStockAsItWas) {
+    db().exec(u("CREATE TRIGGER refuse_movement BEFORE INSERT ON \"ДвижениеТоваров\" "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(StockChange::apply(ctx, ctx.goods, Action::BringIn, u("3")), DataError);
+    EXPECT_EQ(stock(), u("7"));
+    select("Крем");
+    EXPECT_EQ(ctx.goods.field(GoodsTable::inStock), u("7"));
+    EXPECT_EQ(ctx.goods.state(), Table::State::Browse);
+}
+
+TEST_F(StockChangeTest, SalesAndTheWarehouseWriteTheSameRecord) {
+    // Posting a sale logs through the same append: one form of record for the reports.
+    GoodsMovements::append(db(), data.clock, {GoodsMovements::sale, code, u("Крем"), u("2"), u("Иванова")});
+    StockChange::apply(ctx, ctx.goods, Action::WriteOff, u("2"));
+    const QStringList logged = movements();
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged[0].section(QLatin1Char('|'), 0, 4), logged[1].section(QLatin1Char('|'), 0, 4));
+}
+
+} // namespace
