@@ -88,6 +88,7 @@ bool ChangeQuantityDialog::prepare() {
     Table& goods = m_ctx.goods;
     if (goods.eof())
         return false;
+    m_code = goods.field(GoodsTable::code);
     m_name->setText(goods.field(GoodsTable::title));
     m_group->setText(goods.field(GoodsTable::group));
     m_stock->setText(goods.field(GoodsTable::inStock));
@@ -99,6 +100,7 @@ bool ChangeQuantityDialog::prepare() {
 
 bool ChangeQuantityDialog::run() {
     bool prepared = false;
+    m_code.clear();
     if (!runGuarded(m_prompt, [&] { prepared = prepare(); }) || !prepared) {
         m_ctx.goods.clearFilter();
         return false;
@@ -128,13 +130,11 @@ void ChangeQuantityDialog::change() {
 
 void ChangeQuantityDialog::done(int result) {
     // The list shows every article again, whatever the warehouse's filter lists still read.
-    // The article stays selected.
+    // The article stays selected, also when the change took it out of the filtered list.
     runGuarded(m_prompt, [this] {
-        Table& goods = m_ctx.goods;
-        const QString code = goods.eof() ? QString() : goods.field(GoodsTable::code);
-        goods.clearFilter();
-        if (!code.isEmpty())
-            goods.locate(GoodsTable::code, code);
+        m_ctx.goods.clearFilter();
+        if (!m_code.isEmpty())
+            m_ctx.goods.locate(GoodsTable::code, m_code);
     });
     QDialog::done(result);
 }

@@ -44,6 +44,7 @@ private:
 
     AppContext& m_ctx;
     Prompt& m_prompt;
+    QString m_code; // the article it was opened for
     QLabel* m_name;
     QLabel* m_group;
     QLabel* m_stock;

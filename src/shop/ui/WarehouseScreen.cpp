@@ -402,11 +402,14 @@ void WarehouseScreen::search(const QString& text) {
     if (m_showingChoice)
         return;
     runGuarded(m_prompt, [&] {
-        // The field got the focus with nothing in it: the choice stays, the list is read again.
-        if (!(text.isEmpty() && m_filter.kind() != WarehouseFilter::Kind::Search)) {
-            m_filter.search(text);
-            showFilterChoice();
+        // The field got the focus with nothing in it: the list is only read again, the article
+        // stays selected.
+        if (text.isEmpty() && m_filter.kind() != WarehouseFilter::Kind::Search) {
+            showList();
+            return;
         }
+        m_filter.search(text);
+        showFilterChoice();
         applyFilter();
     });
 }

@@ -1,0 +1,362 @@
+#include "shop/ui/WarehouseScreen.h"
+
+#include "core/AppContext.h"
+#include "core/Database.h"
+#include "core/SharedTables.h"
+#include "core/Table.h"
+#include "core/ui/TableCursorModel.h"
+#include "sales/ui/SaleScreen.h"
+#include "scanner/ScannerDispatch.h"
+#include "shop/ui/AddGoodsDialog.h"
+#include "shop/ui/AddGroupDialog.h"
+#include "shop/ui/ChangeQuantityDialog.h"
+
+#include "clients/GuiSteps.h"
+#include "support/Printers.h"
+#include "support/ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+using namespace helvant;
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class WarehouseScreenTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        window().timer(4)->stop();
+        addGroup("Кремы");
+        addGroup("Масла");
+        addArticle("Кремы", "Крем дневной", "7", "4600000000017");
+        addArticle("Кремы", "Крем ночной", "0");
+        addArticle("Масла", "Масло", "2,5");
+    }
+    void TearDown() override {
+        if (program)
+            screen().hide();
+        ProgramFixture::TearDown();
+    }
+
+    void addGroup(const char* name) {
+        Table groups(ctx().db, GoodsGroupTable::name);
+        groups.insert();
+        groups.setField(GoodsGroupTable::group, u(name));
+        groups.post();
+    }
+    void addArticle(const char* group, const char* name, const char* stock, const char* barcode = "") {
+        Table goods(ctx().db, GoodsTable::name);
+        goods.insert();
+        goods.setField(GoodsTable::group, u(group));
+        goods.setField(GoodsTable::title, u(name));
+        goods.setField(GoodsTable::price, u("100"));
+        goods.setField(GoodsTable::inStock, u(stock));
+        goods.setField(GoodsTable::discount, u("Нет"));
+        goods.setField(GoodsTable::barcode, u(barcode));
+        goods.post();
+    }
+    QString stored(const char* name, const QString& field) {
+        Table goods(ctx().db, GoodsTable::name);
+        if (!goods.locate(GoodsTable::title, u(name)))
+            return u("<none>");
+        return goods.field(field);
+    }
+    QStringList movements() {
+        QSqlQuery q(ctx().db.connection());
+        q.exec(u(
+            "SELECT \"Наименование\", \"Количество\", \"Действие\" FROM \"ДвижениеТоваров\" ORDER BY rowid"));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                       q.value(2).toString();
+        return out;
+    }
+
+    WarehouseScreen& screen() { return program->warehouseScreen(); }
+    void openScreen() {
+        QAction* item = window().findChild<QAction*>(u("N13"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(screen().isVisible());
+    }
+    template <typename T> T* find(QWidget* parent, const char* name) {
+        T* w = parent->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    template <typename T> T* find(const char* name) { return find<T>(&screen(), name); }
+    QStringList listed() {
+        QStringList names;
+        TableCursorModel* m = screen().goodsModel();
+        for (int row = 0; row < m->rowCount(); ++row)
+            names << m->index(row, 1).data().toString();
+        return names;
+    }
+    QStringList items(QComboBox* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out;
+    }
+    // Chooses an entry as the receptionist does, also the one already shown.
+    void choose(const char* list, int index) {
+        auto* box = find<QComboBox>(list);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void selectRow(const char* name) {
+        const int row = listed().indexOf(u(name));
+        ASSERT_GE(row, 0) << name;
+        QTableView* grid = screen().goodsGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
+    }
+    // Opens the change-quantity dialog by a double click on the article and works in it.
+    QString changeQuantity(const char* name, const std::function<void(QDialog&)>& act) {
+        const int row = listed().indexOf(u(name));
+        EXPECT_GE(row, 0) << name;
+        QTableView* grid = screen().goodsGrid();
+        return withModal(
+            [&] { doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(row, 1)).center()); },
+            act);
+    }
+};
+
+TEST_F(WarehouseScreenTest, OpensFromTheShopMenuBesideTheMainWindowAndLeavesTheSaleListOnTheFirstGroup) {
+    openScreen();
+    EXPECT_EQ(screen().objectName(), u("TForm16"));
+    EXPECT_FALSE(screen().isModal());
+    EXPECT_EQ(screen().minimumSize(), QSize(900, 620));
+    EXPECT_EQ(ctx().activeScreen, 16);
+    EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной"), u("Масло")}));
+    EXPECT_EQ(items(find<QComboBox>("GroupList")),
+              (QStringList{u("Товары во всех группах"), u("Кремы"), u("Масла")}))
+        << "never the pass group";
+    EXPECT_EQ(items(find<QComboBox>("DeleteGroupList")), (QStringList{u("Кремы"), u("Масла")}));
+    EXPECT_EQ(items(program->addGoodsDialog().groupList()), (QStringList{u("Кремы"), u("Масла")}));
+    EXPECT_EQ(find<QPushButton>("DeleteGroupButton")->text(), u("Выберите группу"));
+    EXPECT_FALSE(find<QPushButton>("DeleteGroupButton")->isEnabled());
+    EXPECT_EQ(find<QLabel>("GroupLabel")->text(), u("Кремы"));
+    EXPECT_EQ(find<QLineEdit>("SearchEdit")->placeholderText(), u("Быстрый поиск"));
+    EXPECT_EQ(&program->saleScreen().goods(), &ctx().goods) << "one goods list for both screens";
+
+    // Esc closes it; the Sale screen's list is left on the first group, here the pass group.
+    QTest::keyClick(&screen(), Qt::Key_Escape);
+    EXPECT_FALSE(screen().isVisible());
+    EXPECT_EQ(ctx().activeScreen, 1);
+    EXPECT_TRUE(ctx().goods.isEmpty());
+    ctx().db.exec(u("DELETE FROM \"Список групп товаров\" WHERE \"Название_группы\" = 'Абонементы'"));
+    openScreen();
+    screen().close();
+    EXPECT_EQ(ctx().goods.recordCount(), 2);
+    EXPECT_EQ(ctx().goods.field(GoodsTable::group), u("Кремы"));
+}
+
+TEST_F(WarehouseScreenTest, TheThreeFiltersResetOneAnother) {
+    openScreen();
+    auto* search = find<QLineEdit>("SearchEdit");
+    search->setFocus();
+    typeText(search, u("КРЕМ"));
+    EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной")}));
+    choose("GroupList", 2);
+    EXPECT_EQ(search->text(), QString()) << "back to the placeholder";
+    EXPECT_EQ(listed(), QStringList{u("Масло")});
+    choose("StockList", 1);
+    EXPECT_EQ(find<QComboBox>("GroupList")->currentIndex(), 0);
+    EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Масло")}));
+    choose("StockList", 2);
+    EXPECT_EQ(listed(), QStringList{u("Крем ночной")});
+    typeText(search, u("м"));
+    EXPECT_EQ(find<QComboBox>("StockList")->currentIndex(), 0);
+    EXPECT_EQ(listed(), QStringList{u("Масло")});
+}
+
+TEST_F(WarehouseScreenTest, ChangingTheQuantityLogsItAndListsEveryArticleAgain) {
+    openScreen();
+    choose("StockList", 1);
+    const QString seen = changeQuantity("Крем дневной", [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), u("Изменить количество товара "));
+        EXPECT_EQ(find<QLabel>(&d, "NameLabel")->text(), u("Крем дневной"));
+        EXPECT_EQ(find<QLabel>(&d, "StockLabel")->text(), u("7"));
+        auto* amount = find<QLineEdit>(&d, "AmountEdit");
+        auto* button = find<QPushButton>(&d, "ChangeButton");
+        EXPECT_EQ(amount->text(), u("10"));
+        find<QRadioButton>(&d, "RecountChoice")->click();
+        EXPECT_EQ(amount->text(), u("7"));
+        amount->setText(u("0"));
+        EXPECT_FALSE(button->isEnabled()) << "the stock can't be counted down to 0 here";
+        amount->setText(u("-1"));
+        EXPECT_TRUE(button->isEnabled());
+        amount->setText(u("5"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(seen, u("TForm21"));
+    EXPECT_EQ(stored("Крем дневной", GoodsTable::inStock), u("5"));
+    EXPECT_EQ(movements(), QStringList{u("Крем дневной|5|Изменить количество")});
+    EXPECT_EQ(find<QComboBox>("StockList")->currentText(), u("Товары, которые есть в наличии"));
+    EXPECT_EQ(listed().size(), 3) << "every article, whatever the stock list reads";
+    EXPECT_EQ(find<QLabel>("GroupLabel")->text(), u("Кремы")) << "the changed article stays selected";
+    // Choosing the entry that is shown applies it again.
+    choose("StockList", 1);
+    EXPECT_EQ(listed().size(), 2);
+
+    // 2,5 in stock: the article can't go until it is written off.
+    selectRow("Масло");
+    auto* remove = find<QPushButton>("DeleteButton");
+    EXPECT_EQ(remove->text(), u("В наличии 2,5 шт."));
+    EXPECT_FALSE(remove->isEnabled());
+    changeQuantity("Масло", [&](QDialog& d) {
+        EXPECT_TRUE(find<QRadioButton>(&d, "RecountChoice")->isChecked()) << "the choice stays";
+        find<QRadioButton>(&d, "WriteOffChoice")->click();
+        find<QLineEdit>(&d, "AmountEdit")->setText(u("2,5"));
+        find<QPushButton>(&d, "ChangeButton")->click();
+    });
+    EXPECT_EQ(movements().last(), u("Масло|2,5|Списать"));
+    EXPECT_EQ(find<QLabel>("GroupLabel")->text(), u("Масла"));
+    EXPECT_EQ(remove->text(), u("Удалить"));
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(stored("Масло", GoodsTable::title), u("<none>"));
+    EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной")}));
+}
+
+TEST_F(WarehouseScreenTest, PriceBarcodeAndDiscountOfTheSelectedArticle) {
+    openScreen();
+    selectRow("Крем ночной");
+    auto* price = find<QLineEdit>("PriceEdit");
+    auto* priceButton = find<QPushButton>("PriceButton");
+    EXPECT_EQ(price->text(), u("100"));
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"0,005", "0"}, {"19,999", "19,99"}};
+    for (const auto& c : cases) {
+        price->setText(u(c.typed));
+        EXPECT_EQ(priceButton->text(), u("Изменить цену"));
+        QTest::keyClick(price, Qt::Key_Return);
+        EXPECT_EQ(stored("Крем ночной", GoodsTable::price), u(c.stored));
+        EXPECT_EQ(price->text(), QString());
+        EXPECT_EQ(priceButton->text(), u("Сначала введите цену"));
+        EXPECT_FALSE(priceButton->isEnabled());
+    }
+    price->setText(u("0"));
+    EXPECT_FALSE(priceButton->isEnabled());
+
+    auto* discount = find<QPushButton>("DiscountButton");
+    EXPECT_EQ(discount->text(), u("Предоставлять скидку"));
+    discount->click();
+    EXPECT_EQ(stored("Крем ночной", GoodsTable::discount), u("Да"));
+    EXPECT_EQ(discount->text(), u("Не предоставлять скидку"));
+
+    // An unknown scanned code waits in the barcode field for the selected article.
+    program->scannerDispatch().dispatch(u("2000000000008"));
+    EXPECT_EQ(find<QLineEdit>("BarcodeEdit")->text(), u("2000000000008"));
+    EXPECT_EQ(listed().size(), 3);
+    selectRow("Крем ночной");
+    find<QPushButton>("BarcodeButton")->click();
+    EXPECT_EQ(stored("Крем ночной", GoodsTable::barcode), u("2000000000008"));
+    EXPECT_EQ(find<QLineEdit>("BarcodeEdit")->text(), QString());
+
+    // A known one opens the change of quantity for its article.
+    choose("GroupList", 2);
+    QString name;
+    const QString seen = withModal([&] { program->scannerDispatch().dispatch(u("4600000000017")); },
+                                   [&](QDialog& d) { name = find<QLabel>(&d, "NameLabel")->text(); });
+    EXPECT_EQ(seen, u("TForm21"));
+    EXPECT_EQ(name, u("Крем дневной"));
+}
+
+TEST_F(WarehouseScreenTest, AddingArticlesAndGroups) {
+    openScreen();
+    AddGoodsDialog& add = program->addGoodsDialog();
+    const QString seen =
+        withModal([&] { find<QAction>("AddGoodsAction")->trigger(); },
+                  [&](QDialog&) {
+                      EXPECT_EQ(ctx().activeScreen, 8);
+                      program->scannerDispatch().dispatch(u("4600000000024"));
+                      EXPECT_EQ(add.barcodeField()->text(), u("4600000000024"));
+                      EXPECT_EQ(add.priceField()->text(), u("0,00"));
+                      QPushButton* button = add.addButton();
+                      add.nameField()->setText(u("Крем дневной"));
+                      EXPECT_EQ(button->text(), u("Товар уже есть!"));
+                      EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной")}))
+                          << "the chosen group's articles";
+                      add.groupList()->setCurrentIndex(1);
+                      EXPECT_EQ(button->text(), u("Добавить товар")) << "the name is free in the other group";
+                      add.groupList()->setCurrentIndex(0);
+                      add.nameField()->setText(u("Крем"));
+                      EXPECT_TRUE(button->isEnabled()) << "the beginning of a name is another name";
+                      add.priceField()->setText(u("двенадцать"));
+                      EXPECT_EQ(button->text(), u("Неверная цена"));
+                      EXPECT_FALSE(button->isEnabled());
+                      add.priceField()->setText(u("12,999"));
+                      EXPECT_FALSE(add.quantityField()->isEnabled());
+                      add.stockBox()->setChecked(true);
+                      add.quantityField()->setValue(4);
+                      button->click();
+                      EXPECT_EQ(button->text(), u("Добавлено"));
+                      EXPECT_FALSE(button->isEnabled());
+                      EXPECT_EQ(add.nameField()->text(), QString());
+                      EXPECT_EQ(add.barcodeField()->text(), QString());
+                      EXPECT_EQ(add.priceField()->text(), u("0,00"));
+                  });
+    EXPECT_EQ(seen, u("TForm8"));
+    EXPECT_EQ(ctx().activeScreen, 16);
+    EXPECT_EQ(stored("Крем", GoodsTable::price), u("12,99"));
+    EXPECT_EQ(stored("Крем", GoodsTable::inStock), u("4"));
+    EXPECT_EQ(stored("Крем", GoodsTable::barcode), u("4600000000024"));
+    EXPECT_EQ(find<QComboBox>("GroupList")->currentText(), u("Кремы"));
+    EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной"), u("Крем")}));
+
+    withModal([&] { find<QAction>("AddGroupAction")->trigger(); },
+              [&](QDialog& d) {
+                  EXPECT_EQ(d.objectName(), u("TForm20"));
+                  AddGroupDialog& group = program->addGroupDialog();
+                  group.nameField()->setText(u("Кремы"));
+                  EXPECT_EQ(group.addButton()->text(), u("Группа уже есть!"));
+                  group.nameField()->setText(u("Скрабы"));
+                  QTest::keyClick(group.nameField(), Qt::Key_Return);
+                  EXPECT_EQ(group.addButton()->text(), u("Добавлено"));
+              });
+    EXPECT_EQ(items(find<QComboBox>("GroupList")).last(), u("Скрабы"));
+    EXPECT_EQ(items(add.groupList()).last(), u("Скрабы"));
+
+    // The new, empty group can go again; a group with articles can't.
+    auto* removeGroup = find<QPushButton>("DeleteGroupButton");
+    choose("DeleteGroupList", 0);
+    EXPECT_EQ(removeGroup->text(), u("В группе 3 товаров"));
+    EXPECT_FALSE(removeGroup->isEnabled());
+    EXPECT_EQ(find<QComboBox>("GroupList")->currentText(), u("Кремы"));
+    choose("DeleteGroupList", 2);
+    EXPECT_EQ(removeGroup->text(), u("Удалить"));
+    removeGroup->click();
+    EXPECT_EQ(items(find<QComboBox>("DeleteGroupList")), (QStringList{u("Кремы"), u("Масла")}));
+    EXPECT_EQ(items(find<QComboBox>("GroupList")).size(), 3);
+    EXPECT_EQ(items(add.groupList()).size(), 2);
+    EXPECT_EQ(removeGroup->text(), u("Выберите группу"));
+    EXPECT_FALSE(removeGroup->isEnabled());
+    EXPECT_EQ(listed().size(), 4);
+}
+
+} // namespace
