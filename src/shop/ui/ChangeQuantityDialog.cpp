@@ -46,8 +46,11 @@ ChangeQuantityDialog::ChangeQuantityDialog(AppContext& ctx, Prompt& prompt, QWid
     grid->addWidget(new QLabel(QStringLiteral("Группа")), 1, 0);
     grid->addWidget(m_group, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("В наличии")), 2, 0);
-    grid->addWidget(m_stock, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("шт.")), 2, 2);
+    auto* stockRow = new QHBoxLayout;
+    stockRow->addWidget(m_stock);
+    stockRow->addWidget(new QLabel(QStringLiteral("шт.")));
+    stockRow->addStretch(1);
+    grid->addLayout(stockRow, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
     m_actions = new QButtonGroup(this);

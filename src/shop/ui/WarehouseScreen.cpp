@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -57,6 +59,7 @@ const std::array<GridColumn, 7>& gridColumns() {
                                                     {GoodsTable::sold, {}, 0}}};
     return columns;
 }
+constexpr int kNameColumn = 1;
 constexpr int kPriceColumn = 2;
 constexpr int kSoldColumn = 6;
 
@@ -64,6 +67,13 @@ QGroupBox* box(const QString& title, const char* objectName) {
     auto* b = new QGroupBox(title);
     b->setObjectName(QString::fromLatin1(objectName));
     return b;
+}
+
+// The boxes of the left column sit close together, so the column fits the smallest window.
+template <typename L> L* compact(L* layout) {
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(3);
+    return layout;
 }
 
 template <typename T> T* named(T* w, const char* objectName) {
@@ -85,9 +95,9 @@ WarehouseScreen::WarehouseScreen(AppContext& ctx, Prompt& prompt, QWidget* paren
     setMinimumSize(900, 620);
 
     auto* left = new QWidget;
-    left->setFixedWidth(kLeftWidth);
     auto* panel = new QVBoxLayout(left);
     panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(4);
     panel->addWidget(buildFilters());
     panel->addWidget(buildInfo());
     panel->addWidget(buildBarcode());
@@ -98,10 +108,21 @@ WarehouseScreen::WarehouseScreen(AppContext& ctx, Prompt& prompt, QWidget* paren
     panel->addStretch(1);
     buildGrid();
 
+    // A window made smaller than the column scrolls it rather than squeezing its controls.
+    auto* column = new QScrollArea;
+    column->setObjectName(QStringLiteral("LeftColumn"));
+    column->setWidget(left);
+    column->setWidgetResizable(true);
+    column->setFrameShape(QFrame::NoFrame);
+    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The designed width, or what the boxes' titles need in the font at hand.
+    column->setFixedWidth(std::max(kLeftWidth, left->minimumSizeHint().width() +
+                                                   column->verticalScrollBar()->sizeHint().width()));
     auto* body = new QHBoxLayout;
-    body->addWidget(left);
+    body->addWidget(column);
     body->addWidget(m_grid, 1);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
     layout->addLayout(body);
     buildMenu();
 
@@ -122,7 +143,7 @@ WarehouseScreen::~WarehouseScreen() = default;
 
 QWidget* WarehouseScreen::buildFilters() {
     auto* b = box(QStringLiteral("Какие товары показывать"), "FilterBox");
-    auto* l = new QVBoxLayout(b);
+    auto* l = compact(new QVBoxLayout(b));
     m_stockList = named(new QComboBox, "StockList");
     m_stockList->addItems(WarehouseFilter::stockTexts());
     m_groupList = named(new QComboBox, "GroupList");
@@ -140,7 +161,7 @@ QWidget* WarehouseScreen::buildFilters() {
 
 QWidget* WarehouseScreen::buildInfo() {
     auto* b = box(QStringLiteral("Информация о выбранном товаре"), "InfoBox");
-    auto* l = new QFormLayout(b);
+    auto* l = compact(new QFormLayout(b));
     m_groupLabel = named(new QLabel, "GroupLabel");
     m_pieceLabel = named(new QLabel, "PieceLabel");
     m_addedLabel = named(new QLabel, "AddedLabel");
@@ -155,13 +176,15 @@ QWidget* WarehouseScreen::buildInfo() {
 
 QWidget* WarehouseScreen::buildBarcode() {
     auto* b = box(QStringLiteral("Изменить штрих-код товара"), "BarcodeBox");
-    auto* l = new QVBoxLayout(b);
+    auto* l = compact(new QVBoxLayout(b));
     m_barcode = named(new QLineEdit, "BarcodeEdit");
     auto* caption = new QLabel(QStringLiteral("Введите штрих-код"));
     caption->setBuddy(m_barcode);
     m_barcodeButton = named(new QPushButton(QStringLiteral("Изменить штрих-код")), "BarcodeButton");
-    l->addWidget(caption);
-    l->addWidget(m_barcode);
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(m_barcode, 1);
+    l->addLayout(row);
     l->addWidget(m_barcodeButton);
     connect(m_barcodeButton, &QPushButton::clicked, this, [this] { changeBarcode(); });
     connect(m_barcode, &QLineEdit::returnPressed, this, [this] {
@@ -173,7 +196,7 @@ QWidget* WarehouseScreen::buildBarcode() {
 
 QWidget* WarehouseScreen::buildPrice() {
     auto* b = box(QStringLiteral("Изменить цену на товар"), "PriceBox");
-    auto* l = new QVBoxLayout(b);
+    auto* l = compact(new QVBoxLayout(b));
     m_price = named(new QLineEdit(kNoPrice), "PriceEdit");
     m_price->setMaxLength(kPriceMaxLength);
     m_price->installEventFilter(this);
@@ -197,7 +220,7 @@ QWidget* WarehouseScreen::buildPrice() {
 
 QWidget* WarehouseScreen::buildDiscount() {
     auto* b = box(QStringLiteral("Предоставлять скидку на выбранный товар"), "DiscountBox");
-    auto* l = new QVBoxLayout(b);
+    auto* l = compact(new QVBoxLayout(b));
     m_discountButton = named(new QPushButton(QStringLiteral("Предоставлять скидку")), "DiscountButton");
     l->addWidget(m_discountButton);
     connect(m_discountButton, &QPushButton::clicked, this, [this] { switchDiscount(); });
@@ -206,13 +229,15 @@ QWidget* WarehouseScreen::buildDiscount() {
 
 QWidget* WarehouseScreen::buildGroupDeletion() {
     auto* b = box(QStringLiteral("Удалить группу товаров"), "DeleteGroupBox");
-    auto* l = new QVBoxLayout(b);
+    auto* l = compact(new QVBoxLayout(b));
     m_deleteGroupList = named(new QComboBox, "DeleteGroupList");
     auto* caption = new QLabel(QStringLiteral("Удаляемая группа"));
     caption->setBuddy(m_deleteGroupList);
     m_deleteGroupButton = named(new QPushButton, "DeleteGroupButton");
-    l->addWidget(caption);
-    l->addWidget(m_deleteGroupList);
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(m_deleteGroupList, 1);
+    l->addLayout(row);
     l->addWidget(m_deleteGroupButton);
     connect(m_deleteGroupList, &QComboBox::activated, this, [this](int i) { chooseGroupToDelete(i); });
     connect(m_deleteGroupButton, &QPushButton::clicked, this, [this] { removeGroup(); });
@@ -222,7 +247,7 @@ QWidget* WarehouseScreen::buildGroupDeletion() {
 
 QWidget* WarehouseScreen::buildArticleDeletion() {
     auto* b = box(QStringLiteral("Удалить выбранный товар"), "DeleteBox");
-    auto* l = new QVBoxLayout(b);
+    auto* l = compact(new QVBoxLayout(b));
     m_deleteButton = named(new QPushButton(QStringLiteral("Удалить")), "DeleteButton");
     m_deleteButton->installEventFilter(this);
     l->addWidget(m_deleteButton);
@@ -263,16 +288,23 @@ void WarehouseScreen::buildGrid() {
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     const QFontMetrics fm(header->font());
     for (int c = 0; c < static_cast<int>(gridColumns().size()); ++c) {
-        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-        // The designed width, or the title's when the font at hand needs more.
+        // The designed width, or the title's when the font at hand needs more; a barcode of
+        // thirteen digits is shown whole.
+        QString widest = m_model->headerData(c, Qt::Horizontal).toString();
+        if (gridColumns()[static_cast<std::size_t>(c)].field == GoodsTable::barcode)
+            widest = QStringLiteral("0000000000000");
         header->resizeSection(
-            c, std::max(gridColumns()[static_cast<std::size_t>(c)].width, fm.horizontalAdvance(title) + 16));
+            c, std::max(gridColumns()[static_cast<std::size_t>(c)].width, fm.horizontalAdvance(widest) + 16));
     }
+    // The name takes the room the window has beyond the other columns.
+    header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    header->setMinimumSectionSize(40);
     m_grid->setColumnHidden(kSoldColumn, true);
     m_grid->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
