@@ -597,6 +597,14 @@ void WarehouseScreen::putScannedCode(const QString& code) {
     });
 }
 
+void WarehouseScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Back from another screen, which may have sold goods or filtered the shared list: show the
+    // list as it is now.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        runGuarded(m_prompt, [this] { showList(); });
+}
+
 void WarehouseScreen::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape) {
         QWidget::keyPressEvent(event);
