@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,6 +190,17 @@ TEST_F(WarehouseScreenTest, TheThreeFiltersResetOneAnother) {
     typeText(search, u("м"));
     EXPECT_EQ(find<QComboBox>("StockList")->currentIndex(), 0);
     EXPECT_EQ(listed(), QStringList{u("Масло")});
+}
+
+TEST_F(WarehouseScreenTest, AClickOnAColumnTitleSortsByItsField) {
+    addArticle("Масла", "Алоэ", "1");
+    openScreen();
+    EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной"), u("Масло"), u("Алоэ")}));
+    selectRow("Масло");
+    emit screen().goodsGrid()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(listed(), (QStringList{u("Алоэ"), u("Крем дневной"), u("Крем ночной"), u("Масло")}));
+    EXPECT_EQ(find<QLabel>("GroupLabel")->text(), u("Масла")) << "the selected article stays selected";
+    EXPECT_EQ(screen().goodsGrid()->currentIndex().row(), 3);
 }
 
 TEST_F(WarehouseScreenTest, ChangingTheQuantityLogsItAndListsEveryArticleAgain) {
