@@ -1,19 +1,18 @@
 // The Warehouse screen's list filters on a shop of 20 000 articles in 40 groups: the stock
 // choice (a numeric comparison of every article's stock text), a group, and the quick search as
 // the receptionist types, each with the list painted as it then shows.
+#include "BenchMain.h"
 #include "BenchSupport.h"
 
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
-#include "core/SharedTables.h"
 #include "core/ui/TableCursorModel.h"
 #include "shop/ui/WarehouseScreen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTableView>
@@ -130,12 +129,5 @@ BENCHMARK(BM_QuickSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shopHolder().reset();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv, [] { shopHolder().reset(); });
 }

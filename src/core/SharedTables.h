@@ -35,27 +35,14 @@ inline const QString date = QStringLiteral("Дата");
 inline const QString time = QStringLiteral("Время");
 } // namespace JournalTable
 
-// The goods catalogue: one record per article, with its stock. The Warehouse and the Sale screen
-// show one list of it.
+// The goods catalogue and its groups, whose lists the Warehouse and the Sale screen share. The
+// shop names their fields.
 namespace GoodsTable {
 inline const QString name = QStringLiteral("Список товаров");
-inline const QString code = QStringLiteral("Код");
-inline const QString title = QStringLiteral("Наименование");
-inline const QString group = QStringLiteral("Название_группы");
-inline const QString price = QStringLiteral("Цена");
-inline const QString inStock = QStringLiteral("В_наличии");
-inline const QString sold = QStringLiteral("Продано");
-inline const QString discount = QStringLiteral("Со_скидкой");
-inline const QString piece = QStringLiteral("ШтучныйТовар");
-inline const QString barcode = QStringLiteral("ШтрихКод");
-inline const QString added = QStringLiteral("Добавлен");
 } // namespace GoodsTable
 
 namespace GoodsGroupTable {
 inline const QString name = QStringLiteral("Список групп товаров");
-inline const QString group = QStringLiteral("Название_группы");
-// The Sale screen's group of pass types: pass sales depend on it, so it is never deleted.
-inline const QString passGroup = QStringLiteral("Абонементы");
 } // namespace GoodsGroupTable
 
 } // namespace helvant

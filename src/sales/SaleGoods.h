@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/Filter.h"
-#include "core/SharedTables.h"
 #include "shop/ShopTables.h"
 
 #include <QString>
@@ -20,7 +19,7 @@ inline const QString nameField = QStringLiteral("Наименование");
 inline const QString codeField = QStringLiteral("Код");
 inline const QString& barcodeField = ShopTables::Goods::barcode;
 // The group whose list is the pass catalogue instead of goods.
-inline const QString& passGroup = GoodsGroupTable::passGroup;
+inline const QString& passGroup = ShopTables::passGroup;
 inline constexpr int searchMaxLength = 15;
 
 inline bool isPassGroup(const QString& group) {

@@ -4,9 +4,9 @@
 #include "core/DataError.h"
 #include "core/Database.h"
 #include "core/Filter.h"
-#include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
+#include "shop/ShopTables.h"
 
 namespace helvant::GoodsCatalogue {
 
@@ -27,11 +27,11 @@ bool hasRecord(const Table& goods) {
 } // namespace
 
 QStringList groupNames(Database& db) {
-    Table groups(db, GoodsGroupTable::name);
-    groups.setFilter(Filter::notEqual(GoodsGroupTable::group, GoodsGroupTable::passGroup));
+    Table groups(db, ShopTables::groups);
+    groups.setFilter(Filter::notEqual(ShopTables::Groups::name, ShopTables::passGroup));
     QStringList names;
     for (groups.first(); !groups.eof(); groups.next())
-        names << groups.field(GoodsGroupTable::group);
+        names << groups.field(ShopTables::Groups::name);
     return names;
 }
 
@@ -42,13 +42,13 @@ ArticlePanel articlePanel(const Table& goods) {
         panel.discountCaption = QStringLiteral("Предоставлять скидку");
         return panel;
     }
-    const QString stock = goods.field(GoodsTable::inStock);
+    const QString stock = goods.field(ShopTables::Goods::inStock);
     panel.remove = stock == kNoStock ? ButtonState{kRemove, true} : ButtonState{inStockCaption(stock), false};
-    panel.group = goods.field(GoodsTable::group);
-    panel.piece = goods.field(GoodsTable::piece);
-    panel.added = goods.field(GoodsTable::added);
-    panel.price = goods.field(GoodsTable::price);
-    panel.discountCaption = ValueText::isYes(goods.field(GoodsTable::discount))
+    panel.group = goods.field(ShopTables::Goods::group);
+    panel.piece = goods.field(ShopTables::Goods::byPiece);
+    panel.added = goods.field(ShopTables::Goods::added);
+    panel.price = goods.field(ShopTables::Goods::price);
+    panel.discountCaption = ValueText::isYes(goods.field(ShopTables::Goods::takesDiscount))
                                 ? QStringLiteral("Не предоставлять скидку")
                                 : QStringLiteral("Предоставлять скидку");
     return panel;
@@ -72,28 +72,28 @@ QString changePrice(Table& goods, const QString& text) {
         throw NumberFormatError(QStringLiteral("\"%1\" не является ценой больше 0").arg(text).toStdString());
     const QString stored = formatAmount(price->truncateToKopecks());
     goods.edit();
-    goods.setField(GoodsTable::price, stored);
+    goods.setField(ShopTables::Goods::price, stored);
     goods.post();
     return stored;
 }
 
 void changeBarcode(Table& goods, const QString& barcode) {
     goods.edit();
-    goods.setField(GoodsTable::barcode, barcode);
+    goods.setField(ShopTables::Goods::barcode, barcode);
     goods.post();
 }
 
 void switchDiscount(Table& goods) {
-    const bool discounted = ValueText::isYes(goods.field(GoodsTable::discount));
+    const bool discounted = ValueText::isYes(goods.field(ShopTables::Goods::takesDiscount));
     goods.edit();
-    goods.setField(GoodsTable::discount, ValueText::flagText(!discounted));
+    goods.setField(ShopTables::Goods::takesDiscount, ValueText::flagText(!discounted));
     goods.post();
 }
 
 std::optional<ButtonState> removeArticle(Table& goods) {
     if (!hasRecord(goods))
         return ButtonState{kRemove, false};
-    const QString stock = goods.field(GoodsTable::inStock);
+    const QString stock = goods.field(ShopTables::Goods::inStock);
     if (stock != kNoStock)
         return ButtonState{inStockCaption(stock) + QStringLiteral(", сначала спишите их"), false};
     goods.remove();
@@ -101,16 +101,16 @@ std::optional<ButtonState> removeArticle(Table& goods) {
 }
 
 ButtonState groupDeletion(Database& db, const QString& group) {
-    if (group == GoodsGroupTable::passGroup)
+    if (group == ShopTables::passGroup)
         return {QStringLiteral("Абонементы не удаляются"), false};
-    Table goods(db, GoodsTable::name);
-    goods.setFilter(Filter::equal(GoodsTable::group, group));
+    Table goods(db, ShopTables::goods);
+    goods.setFilter(Filter::equal(ShopTables::Goods::group, group));
     const int count = goods.recordCount();
     if (count == 0)
         return {kRemove, true};
     if (count == 1) {
         goods.first();
-        if (goods.field(GoodsTable::title).isEmpty())
+        if (goods.field(ShopTables::Goods::name).isEmpty())
             return {kRemove, true};
         return {QStringLiteral("В группе 1 товар"), false};
     }
@@ -118,22 +118,22 @@ ButtonState groupDeletion(Database& db, const QString& group) {
 }
 
 void removeGroup(Database& db, const QString& group) {
-    if (group == GoodsGroupTable::passGroup)
+    if (group == ShopTables::passGroup)
         throw DataError(
             QStringLiteral("Группу «%1» удалить нельзя: по ней продаются абонементы.").arg(group));
     if (!groupDeletion(db, group).enabled)
         throw DataError(QStringLiteral("В группе «%1» есть товары: сначала удалите их.").arg(group));
-    Table groups(db, GoodsGroupTable::name);
-    groups.setFilter(Filter::equal(GoodsGroupTable::group, group));
+    Table groups(db, ShopTables::groups);
+    groups.setFilter(Filter::equal(ShopTables::Groups::name, group));
     groups.removeAll();
 }
 
 ButtonState addArticleButton(Database& db, const QString& group, const QString& name, const QString& price) {
     if (name.isEmpty())
         return {QStringLiteral("Сначала введите название"), false};
-    Table goods(db, GoodsTable::name);
-    goods.setFilter(
-        Filter::allOf({Filter::equal(GoodsTable::group, group), Filter::equal(GoodsTable::title, name)}));
+    Table goods(db, ShopTables::goods);
+    goods.setFilter(Filter::allOf(
+        {Filter::equal(ShopTables::Goods::group, group), Filter::equal(ShopTables::Goods::name, name)}));
     if (!goods.isEmpty())
         return {QStringLiteral("Товар уже есть!"), false};
     if (!Decimal::tryParseTyped(price))
@@ -147,16 +147,16 @@ QString addArticle(Table& goods, const NewArticle& article, const Clock& clock) 
         throw NumberFormatError(QStringLiteral("\"%1\" не является числом").arg(article.price).toStdString());
     const QString stored = formatAmount(price->truncateToKopecks());
     goods.insert();
-    goods.setField(GoodsTable::group, article.group);
-    goods.setField(GoodsTable::title, article.name);
-    goods.setField(GoodsTable::barcode, article.barcode);
-    goods.setField(GoodsTable::price, stored);
-    goods.setField(GoodsTable::discount, article.discount);
-    goods.setField(GoodsTable::piece, article.piece);
-    goods.setField(GoodsTable::added, ValueText::dateTimeText(clock.now()));
-    goods.setField(GoodsTable::inStock,
+    goods.setField(ShopTables::Goods::group, article.group);
+    goods.setField(ShopTables::Goods::name, article.name);
+    goods.setField(ShopTables::Goods::barcode, article.barcode);
+    goods.setField(ShopTables::Goods::price, stored);
+    goods.setField(ShopTables::Goods::takesDiscount, article.discount);
+    goods.setField(ShopTables::Goods::byPiece, article.piece);
+    goods.setField(ShopTables::Goods::added, ValueText::dateTimeText(clock.now()));
+    goods.setField(ShopTables::Goods::inStock,
                    article.quantity ? ValueText::wholeText(*article.quantity) : kNoStock);
-    goods.setField(GoodsTable::sold, QStringLiteral("0"));
+    goods.setField(ShopTables::Goods::sold, QStringLiteral("0"));
     goods.post();
     return stored;
 }
@@ -164,8 +164,8 @@ QString addArticle(Table& goods, const NewArticle& article, const Clock& clock) 
 ButtonState addGroupButton(Database& db, const QString& name) {
     if (name.isEmpty())
         return {QStringLiteral("Сначала введите название"), false};
-    Table groups(db, GoodsGroupTable::name);
-    groups.setFilter(Filter::equal(GoodsGroupTable::group, name));
+    Table groups(db, ShopTables::groups);
+    groups.setFilter(Filter::equal(ShopTables::Groups::name, name));
     if (!groups.isEmpty())
         return {QStringLiteral("Группа уже есть!"), false};
     return {QStringLiteral("Добавить группу"), true};
@@ -173,7 +173,7 @@ ButtonState addGroupButton(Database& db, const QString& name) {
 
 void addGroup(Table& groups, const QString& name) {
     groups.insert();
-    groups.setField(GoodsGroupTable::group, name);
+    groups.setField(ShopTables::Groups::name, name);
     groups.post();
 }
 

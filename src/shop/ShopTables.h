@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SharedTables.h"
+
 #include <QString>
 
 namespace helvant {
@@ -7,8 +9,8 @@ namespace helvant {
 // The shop's tables and their fields, named once.
 namespace ShopTables {
 
-// The goods catalogue with the stock of every article.
-inline const QString goods = QStringLiteral("Список товаров");
+// The goods catalogue with the stock of every article. Its list is shared, so core names it.
+inline const QString& goods = GoodsTable::name;
 namespace Goods {
 inline const QString code = QStringLiteral("Код");
 inline const QString name = QStringLiteral("Наименование");
@@ -22,11 +24,13 @@ inline const QString added = QStringLiteral("Добавлен");
 inline const QString barcode = QStringLiteral("ШтрихКод");
 } // namespace Goods
 
-// The goods groups, in the order the salon made them.
-inline const QString groups = QStringLiteral("Список групп товаров");
+// The goods groups, in the order the salon made them. Their list is shared, so core names it.
+inline const QString& groups = GoodsGroupTable::name;
 namespace Groups {
 inline const QString name = QStringLiteral("Название_группы");
 } // namespace Groups
+// The Sale screen's group of pass types: pass sales depend on it, so it is never deleted.
+inline const QString passGroup = QStringLiteral("Абонементы");
 
 // The append-only log of every change of stock.
 inline const QString movements = QStringLiteral("ДвижениеТоваров");

@@ -2,9 +2,9 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
-#include "core/SharedTables.h"
 #include "core/Table.h"
 #include "shop/GoodsMovements.h"
+#include "shop/ShopTables.h"
 
 namespace helvant::StockChange {
 
@@ -48,14 +48,14 @@ void apply(AppContext& ctx, Table& goods, Action action, const QString& amountTe
     if (!amount)
         throw NumberFormatError(
             QStringLiteral("\"%1\" не является количеством, отличным от 0").arg(amountText).toStdString());
-    const Decimal stock = Decimal::parse(goods.field(GoodsTable::inStock));
-    const QString code = goods.field(GoodsTable::code);
-    const QString name = goods.field(GoodsTable::title);
+    const Decimal stock = Decimal::parse(goods.field(ShopTables::Goods::inStock));
+    const QString code = goods.field(ShopTables::Goods::code);
+    const QString name = goods.field(ShopTables::Goods::name);
 
     Transaction transaction(ctx.db);
     try {
         goods.edit();
-        goods.setField(GoodsTable::inStock, formatAmount(newStock(action, stock, *amount)));
+        goods.setField(ShopTables::Goods::inStock, formatAmount(newStock(action, stock, *amount)));
         goods.post();
         GoodsMovements::append(ctx.db, ctx.clock,
                                {actionText(action), code, name, amountText.trimmed(), ctx.currentAdmin});

@@ -1,6 +1,6 @@
 #include "shop/WarehouseFilter.h"
 
-#include "core/SharedTables.h"
+#include "shop/ShopTables.h"
 
 namespace helvant {
 
@@ -37,13 +37,13 @@ Filter WarehouseFilter::filter() const {
         break;
     case Kind::Stock:
         // Stock is a decimal text ("2,5"), so it is compared as a number.
-        return Filter::compareNumber(GoodsTable::inStock,
+        return Filter::compareNumber(ShopTables::Goods::inStock,
                                      m_stock == Stock::InStock ? Filter::Op::Greater : Filter::Op::Equal,
                                      QStringLiteral("0"));
     case Kind::Group:
-        return Filter::equal(GoodsTable::group, m_group);
+        return Filter::equal(ShopTables::Goods::group, m_group);
     case Kind::Search:
-        return Filter::startsWith(GoodsTable::title, m_search);
+        return Filter::startsWith(ShopTables::Goods::name, m_search);
     }
     return Filter();
 }

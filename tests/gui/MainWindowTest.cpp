@@ -92,8 +92,9 @@ TEST_F(MainWindowTest, FrameAsCreated) {
     EXPECT_EQ(clientItems.join(QLatin1Char('|')),
               QStringLiteral("Продажа|-|Присвоить скидку|Присвоить № Карты|-|Абонементы клиента|-|"
                              "Добавить клиента|Изменить информацию о клиенте|Удалить клиента"));
-    // Operations whose screens are not there are disabled, not silently dead.
-    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("N14"))->isEnabled());
+    // The shop menu's screens are there: the warehouse and the goods return.
+    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("N13"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("N14"))->isEnabled());
     EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("N15"))->isEnabled());
     EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("N19"))->isEnabled());
 

@@ -108,7 +108,8 @@ TEST_F(CatalogueTest, PriceIsTakenAboveZeroAndCutToKopecks) {
         select("Крем");
         if (c.enabled) {
             EXPECT_EQ(GoodsCatalogue::changePrice(ctx.goods, u(c.typed)), u(c.stored));
-            EXPECT_EQ(rows(GoodsTable::name, {GoodsTable::price}), QStringList{u(c.stored)}) << c.typed;
+            EXPECT_EQ(rows(ShopTables::goods, {ShopTables::Goods::price}), QStringList{u(c.stored)})
+                << c.typed;
         } else {
             EXPECT_THROW(GoodsCatalogue::changePrice(ctx.goods, u(c.typed)), NumberFormatError) << c.typed;
         }
@@ -124,7 +125,8 @@ TEST_F(CatalogueTest, BarcodeAndDiscountFlagAreStoredAndShown) {
     EXPECT_EQ(GoodsCatalogue::articlePanel(ctx.goods).discountCaption, u("Предоставлять скидку"));
     GoodsCatalogue::switchDiscount(ctx.goods);
     GoodsCatalogue::changeBarcode(ctx.goods, QString());
-    EXPECT_EQ(rows(GoodsTable::name, {GoodsTable::discount, GoodsTable::barcode}), QStringList{u("Да|")})
+    EXPECT_EQ(rows(ShopTables::goods, {ShopTables::Goods::takesDiscount, ShopTables::Goods::barcode}),
+              QStringList{u("Да|")})
         << "an empty barcode is stored too";
 }
 
@@ -145,7 +147,7 @@ TEST_F(CatalogueTest, AnArticleGoesOnlyWithStockExactlyZero) {
     select("Крем");
     EXPECT_EQ(GoodsCatalogue::articlePanel(ctx.goods).remove, (ButtonState{u("Удалить"), true}));
     EXPECT_EQ(GoodsCatalogue::removeArticle(ctx.goods), std::nullopt);
-    EXPECT_EQ(rows(GoodsTable::name, {GoodsTable::title}), QStringList{u("Пробник")});
+    EXPECT_EQ(rows(ShopTables::goods, {ShopTables::Goods::name}), QStringList{u("Пробник")});
 }
 
 TEST_F(CatalogueTest, AGroupGoesOnlyWithoutNamedArticlesAndNeverThePassGroup) {
@@ -172,7 +174,8 @@ TEST_F(CatalogueTest, AGroupGoesOnlyWithoutNamedArticlesAndNeverThePassGroup) {
 
     GoodsCatalogue::removeGroup(db(), u("Безымянная"));
     EXPECT_EQ(GoodsCatalogue::groupNames(db()), (QStringList{u("Пустая"), u("Один"), u("Два")}));
-    EXPECT_EQ(rows(GoodsTable::name, {GoodsTable::group, GoodsTable::title}).first(), u("Безымянная|"))
+    EXPECT_EQ(rows(ShopTables::goods, {ShopTables::Goods::group, ShopTables::Goods::name}).first(),
+              u("Безымянная|"))
         << "the nameless article stays";
     EXPECT_THROW(GoodsCatalogue::removeGroup(db(), u("Один")), DataError);
     try {
@@ -181,7 +184,7 @@ TEST_F(CatalogueTest, AGroupGoesOnlyWithoutNamedArticlesAndNeverThePassGroup) {
     } catch (const DataError& e) {
         EXPECT_TRUE(e.text().contains(u("абонементы"))) << e.text().toStdString();
     }
-    EXPECT_EQ(rows(GoodsGroupTable::name, {GoodsGroupTable::group}).first(), u("Абонементы"));
+    EXPECT_EQ(rows(ShopTables::groups, {ShopTables::Groups::name}).first(), u("Абонементы"));
 }
 
 TEST_F(CatalogueTest, NewArticleNamesAreCheckedInTheChosenGroupAndThePriceMustBeANumber) {
@@ -215,20 +218,21 @@ TEST_F(CatalogueTest, AddingStoresTheArticleWithoutAMovement) {
     data.clock.set(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 3)));
     GoodsCatalogue::NewArticle a{u("Кремы"), u("Крем"), u("460"), u("19,999"), u("Да"), u("Нет"), 12};
     EXPECT_EQ(GoodsCatalogue::addArticle(ctx.goods, a, data.clock), u("19,99"));
-    EXPECT_EQ(ctx.goods.field(GoodsTable::title), u("Крем")) << "the list stands on the new article";
+    EXPECT_EQ(ctx.goods.field(ShopTables::Goods::name), u("Крем")) << "the list stands on the new article";
     a.name = u("Масло");
     a.quantity.reset();
     GoodsCatalogue::addArticle(ctx.goods, a, data.clock);
-    const QStringList fields{GoodsTable::group, GoodsTable::title,    GoodsTable::barcode,
-                             GoodsTable::price, GoodsTable::discount, GoodsTable::piece,
-                             GoodsTable::added, GoodsTable::inStock,  GoodsTable::sold};
-    EXPECT_EQ(rows(GoodsTable::name, fields),
+    const QStringList fields{
+        ShopTables::Goods::group, ShopTables::Goods::name,          ShopTables::Goods::barcode,
+        ShopTables::Goods::price, ShopTables::Goods::takesDiscount, ShopTables::Goods::byPiece,
+        ShopTables::Goods::added, ShopTables::Goods::inStock,       ShopTables::Goods::sold};
+    EXPECT_EQ(rows(ShopTables::goods, fields),
               (QStringList{u("Кремы|Крем|460|19,99|Да|Нет|04.03.2026 9:05:03|12|0"),
                            u("Кремы|Масло|460|19,99|Да|Нет|04.03.2026 9:05:03|0|0")}));
     EXPECT_TRUE(rows(u("ДвижениеТоваров"), {u("Код")}).isEmpty());
     a.price = u("abc");
     EXPECT_THROW(GoodsCatalogue::addArticle(ctx.goods, a, data.clock), NumberFormatError);
-    EXPECT_EQ(rows(GoodsTable::name, {GoodsTable::code}).size(), 2);
+    EXPECT_EQ(rows(ShopTables::goods, {ShopTables::Goods::code}).size(), 2);
 }
 
 TEST_F(CatalogueTest, GroupNamesAreCheckedExactly) {

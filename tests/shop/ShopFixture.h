@@ -2,8 +2,8 @@
 
 #include "core/AppContext.h"
 #include "core/InstallSettings.h"
-#include "core/SharedTables.h"
 #include "core/Table.h"
+#include "shop/ShopTables.h"
 
 #include "support/TempDatabase.h"
 
@@ -21,38 +21,37 @@ protected:
     static QString u(const char* text) { return QString::fromUtf8(text); }
 
     void addGroup(const char* name) {
-        helvant::Table groups(db(), helvant::GoodsGroupTable::name);
+        helvant::Table groups(db(), helvant::ShopTables::groups);
         groups.insert();
-        groups.setField(helvant::GoodsGroupTable::group, u(name));
+        groups.setField(helvant::ShopTables::Groups::name, u(name));
         groups.post();
     }
     // Adds an article and gives its code.
     QString addArticle(const char* group, const char* name, const char* stock = "0",
                        const char* discount = "Нет", const char* barcode = "") {
-        namespace GoodsTable = helvant::GoodsTable;
-        helvant::Table goods(db(), GoodsTable::name);
+        helvant::Table goods(db(), helvant::ShopTables::goods);
         goods.insert();
-        goods.setField(GoodsTable::group, u(group));
-        goods.setField(GoodsTable::title, u(name));
-        goods.setField(GoodsTable::price, u("100"));
-        goods.setField(GoodsTable::inStock, u(stock));
-        goods.setField(GoodsTable::sold, u("0"));
-        goods.setField(GoodsTable::discount, u(discount));
-        goods.setField(GoodsTable::piece, u("Да"));
-        goods.setField(GoodsTable::barcode, u(barcode));
+        goods.setField(helvant::ShopTables::Goods::group, u(group));
+        goods.setField(helvant::ShopTables::Goods::name, u(name));
+        goods.setField(helvant::ShopTables::Goods::price, u("100"));
+        goods.setField(helvant::ShopTables::Goods::inStock, u(stock));
+        goods.setField(helvant::ShopTables::Goods::sold, u("0"));
+        goods.setField(helvant::ShopTables::Goods::takesDiscount, u(discount));
+        goods.setField(helvant::ShopTables::Goods::byPiece, u("Да"));
+        goods.setField(helvant::ShopTables::Goods::barcode, u(barcode));
         goods.post();
-        return goods.field(GoodsTable::code);
+        return goods.field(helvant::ShopTables::Goods::code);
     }
     // Puts the shared goods list on the article with this name.
     void select(const char* name) {
         ctx.goods.clearFilter();
-        ASSERT_TRUE(ctx.goods.locate(helvant::GoodsTable::title, u(name))) << name;
+        ASSERT_TRUE(ctx.goods.locate(helvant::ShopTables::Goods::name, u(name))) << name;
     }
     // The names the shared list shows, in its order.
     QStringList listed() {
         QStringList names;
         for (ctx.goods.first(); !ctx.goods.eof(); ctx.goods.next())
-            names << ctx.goods.field(helvant::GoodsTable::title);
+            names << ctx.goods.field(helvant::ShopTables::Goods::name);
         return names;
     }
     // The fields of every row of a table, as "a|b|c" in storage order.

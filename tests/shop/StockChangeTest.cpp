@@ -23,7 +23,7 @@ protected:
         return rows(u("ДвижениеТоваров"), {u("Дата"), u("Время"), u("Код"), u("Наименование"),
                                            u("Количество"), u("Действие"), u("Администратор")});
     }
-    QString stock() { return rows(GoodsTable::name, {GoodsTable::inStock}).value(0); }
+    QString stock() { return rows(ShopTables::goods, {ShopTables::Goods::inStock}).value(0); }
 
     QString code;
 };
@@ -69,7 +69,7 @@ TEST_F(StockChangeTest, TheAmountFieldFollowsTheChoiceAndRefusesZero) {
 
 TEST_F(StockChangeTest, AStockThatIsNoNumberStopsBeforeAnythingIsWritten) {
     ctx.goods.edit();
-    ctx.goods.setField(GoodsTable::inStock, u("много"));
+    ctx.goods.setField(ShopTables::Goods::inStock, u("много"));
     ctx.goods.post();
     EXPECT_THROW(StockChange::apply(ctx, ctx.goods, Action::BringIn, u("1")), NumberFormatError);
     EXPECT_EQ(stock(), u("много"));
@@ -82,7 +82,7 @@ TEST_F(StockChangeTest, ARefusedMovementLeavesTheStockAsItWas) {
     EXPECT_THROW(StockChange::apply(ctx, ctx.goods, Action::BringIn, u("3")), DataError);
     EXPECT_EQ(stock(), u("7"));
     select("Крем");
-    EXPECT_EQ(ctx.goods.field(GoodsTable::inStock), u("7"));
+    EXPECT_EQ(ctx.goods.field(ShopTables::Goods::inStock), u("7"));
     EXPECT_EQ(ctx.goods.state(), Table::State::Browse);
 }
 

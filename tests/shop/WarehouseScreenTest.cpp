@@ -2,11 +2,11 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
-#include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ui/TableCursorModel.h"
 #include "sales/ui/SaleScreen.h"
 #include "scanner/ScannerDispatch.h"
+#include "shop/ShopTables.h"
 #include "shop/ui/AddGoodsDialog.h"
 #include "shop/ui/AddGroupDialog.h"
 #include "shop/ui/ChangeQuantityDialog.h"
@@ -58,25 +58,25 @@ protected:
     }
 
     void addGroup(const char* name) {
-        Table groups(ctx().db, GoodsGroupTable::name);
+        Table groups(ctx().db, ShopTables::groups);
         groups.insert();
-        groups.setField(GoodsGroupTable::group, u(name));
+        groups.setField(ShopTables::Groups::name, u(name));
         groups.post();
     }
     void addArticle(const char* group, const char* name, const char* stock, const char* barcode = "") {
-        Table goods(ctx().db, GoodsTable::name);
+        Table goods(ctx().db, ShopTables::goods);
         goods.insert();
-        goods.setField(GoodsTable::group, u(group));
-        goods.setField(GoodsTable::title, u(name));
-        goods.setField(GoodsTable::price, u("100"));
-        goods.setField(GoodsTable::inStock, u(stock));
-        goods.setField(GoodsTable::discount, u("Нет"));
-        goods.setField(GoodsTable::barcode, u(barcode));
+        goods.setField(ShopTables::Goods::group, u(group));
+        goods.setField(ShopTables::Goods::name, u(name));
+        goods.setField(ShopTables::Goods::price, u("100"));
+        goods.setField(ShopTables::Goods::inStock, u(stock));
+        goods.setField(ShopTables::Goods::takesDiscount, u("Нет"));
+        goods.setField(ShopTables::Goods::barcode, u(barcode));
         goods.post();
     }
     QString stored(const char* name, const QString& field) {
-        Table goods(ctx().db, GoodsTable::name);
-        if (!goods.locate(GoodsTable::title, u(name)))
+        Table goods(ctx().db, ShopTables::goods);
+        if (!goods.locate(ShopTables::Goods::name, u(name)))
             return u("<none>");
         return goods.field(field);
     }
@@ -170,7 +170,7 @@ TEST_F(WarehouseScreenTest, OpensFromTheShopMenuBesideTheMainWindowAndLeavesTheS
     openScreen();
     screen().close();
     EXPECT_EQ(ctx().goods.recordCount(), 2);
-    EXPECT_EQ(ctx().goods.field(GoodsTable::group), u("Кремы"));
+    EXPECT_EQ(ctx().goods.field(ShopTables::Goods::group), u("Кремы"));
 }
 
 TEST_F(WarehouseScreenTest, TheThreeFiltersResetOneAnother) {
@@ -224,7 +224,7 @@ TEST_F(WarehouseScreenTest, ChangingTheQuantityLogsItAndListsEveryArticleAgain) 
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(seen, u("TForm21"));
-    EXPECT_EQ(stored("Крем дневной", GoodsTable::inStock), u("5"));
+    EXPECT_EQ(stored("Крем дневной", ShopTables::Goods::inStock), u("5"));
     EXPECT_EQ(movements(), QStringList{u("Крем дневной|5|Изменить количество")});
     EXPECT_EQ(find<QComboBox>("StockList")->currentText(), u("Товары, которые есть в наличии"));
     EXPECT_EQ(listed().size(), 3) << "every article, whatever the stock list reads";
@@ -249,7 +249,7 @@ TEST_F(WarehouseScreenTest, ChangingTheQuantityLogsItAndListsEveryArticleAgain) 
     EXPECT_EQ(remove->text(), u("Удалить"));
     ASSERT_TRUE(remove->isEnabled());
     remove->click();
-    EXPECT_EQ(stored("Масло", GoodsTable::title), u("<none>"));
+    EXPECT_EQ(stored("Масло", ShopTables::Goods::name), u("<none>"));
     EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной")}));
 }
 
@@ -267,7 +267,7 @@ TEST_F(WarehouseScreenTest, PriceBarcodeAndDiscountOfTheSelectedArticle) {
         price->setText(u(c.typed));
         EXPECT_EQ(priceButton->text(), u("Изменить цену"));
         QTest::keyClick(price, Qt::Key_Return);
-        EXPECT_EQ(stored("Крем ночной", GoodsTable::price), u(c.stored));
+        EXPECT_EQ(stored("Крем ночной", ShopTables::Goods::price), u(c.stored));
         EXPECT_EQ(price->text(), QString());
         EXPECT_EQ(priceButton->text(), u("Сначала введите цену"));
         EXPECT_FALSE(priceButton->isEnabled());
@@ -278,7 +278,7 @@ TEST_F(WarehouseScreenTest, PriceBarcodeAndDiscountOfTheSelectedArticle) {
     auto* discount = find<QPushButton>("DiscountButton");
     EXPECT_EQ(discount->text(), u("Предоставлять скидку"));
     discount->click();
-    EXPECT_EQ(stored("Крем ночной", GoodsTable::discount), u("Да"));
+    EXPECT_EQ(stored("Крем ночной", ShopTables::Goods::takesDiscount), u("Да"));
     EXPECT_EQ(discount->text(), u("Не предоставлять скидку"));
 
     // An unknown scanned code waits in the barcode field for the selected article.
@@ -287,7 +287,7 @@ TEST_F(WarehouseScreenTest, PriceBarcodeAndDiscountOfTheSelectedArticle) {
     EXPECT_EQ(listed().size(), 3);
     selectRow("Крем ночной");
     find<QPushButton>("BarcodeButton")->click();
-    EXPECT_EQ(stored("Крем ночной", GoodsTable::barcode), u("2000000000008"));
+    EXPECT_EQ(stored("Крем ночной", ShopTables::Goods::barcode), u("2000000000008"));
     EXPECT_EQ(find<QLineEdit>("BarcodeEdit")->text(), QString());
 
     // A known one opens the change of quantity for its article.
@@ -335,9 +335,9 @@ TEST_F(WarehouseScreenTest, AddingArticlesAndGroups) {
                   });
     EXPECT_EQ(seen, u("TForm8"));
     EXPECT_EQ(ctx().activeScreen, 16);
-    EXPECT_EQ(stored("Крем", GoodsTable::price), u("12,99"));
-    EXPECT_EQ(stored("Крем", GoodsTable::inStock), u("4"));
-    EXPECT_EQ(stored("Крем", GoodsTable::barcode), u("4600000000024"));
+    EXPECT_EQ(stored("Крем", ShopTables::Goods::price), u("12,99"));
+    EXPECT_EQ(stored("Крем", ShopTables::Goods::inStock), u("4"));
+    EXPECT_EQ(stored("Крем", ShopTables::Goods::barcode), u("4600000000024"));
     EXPECT_EQ(find<QComboBox>("GroupList")->currentText(), u("Кремы"));
     EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной"), u("Крем")}));
 

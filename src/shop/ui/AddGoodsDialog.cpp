@@ -2,11 +2,11 @@
 
 #include "core/AppContext.h"
 #include "core/Filter.h"
-#include "core/SharedTables.h"
 #include "core/ValueText.h"
 #include "core/ui/CurrencyLabels.h"
 #include "core/ui/Guard.h"
 #include "shop/GoodsCatalogue.h"
+#include "shop/ShopTables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,7 +162,7 @@ bool AddGoodsDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AddGoodsDialog::showChosenGroup() {
-    m_ctx.goods.setFilter(Filter::equal(GoodsTable::group, chosenGroup()));
+    m_ctx.goods.setFilter(Filter::equal(ShopTables::Goods::group, chosenGroup()));
     if (m_listChanged)
         m_listChanged();
 }

@@ -1,9 +1,9 @@
 #include "shop/ui/ChangeQuantityDialog.h"
 
 #include "core/AppContext.h"
-#include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ui/Guard.h"
+#include "shop/ShopTables.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -91,10 +91,10 @@ bool ChangeQuantityDialog::prepare() {
     Table& goods = m_ctx.goods;
     if (goods.eof())
         return false;
-    m_code = goods.field(GoodsTable::code);
-    m_name->setText(goods.field(GoodsTable::title));
-    m_group->setText(goods.field(GoodsTable::group));
-    m_stock->setText(goods.field(GoodsTable::inStock));
+    m_code = goods.field(ShopTables::Goods::code);
+    m_name->setText(goods.field(ShopTables::Goods::name));
+    m_group->setText(goods.field(ShopTables::Goods::group));
+    m_stock->setText(goods.field(ShopTables::Goods::inStock));
     amountChanged();
     m_amount->setFocus();
     m_amount->selectAll();
@@ -137,7 +137,7 @@ void ChangeQuantityDialog::done(int result) {
     runGuarded(m_prompt, [this] {
         m_ctx.goods.clearFilter();
         if (!m_code.isEmpty())
-            m_ctx.goods.locate(GoodsTable::code, m_code);
+            m_ctx.goods.locate(ShopTables::Goods::code, m_code);
     });
     QDialog::done(result);
 }

@@ -2,12 +2,12 @@
 
 #include "core/AppContext.h"
 #include "core/Filter.h"
-#include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ui/Guard.h"
 #include "core/ui/QuickSearchField.h"
 #include "core/ui/TableCursorModel.h"
 #include "shop/GoodsCatalogue.h"
+#include "shop/ShopTables.h"
 #include "shop/ui/AddGoodsDialog.h"
 #include "shop/ui/AddGroupDialog.h"
 #include "shop/ui/ChangeQuantityDialog.h"
@@ -50,13 +50,14 @@ struct GridColumn {
 
 // The list's columns with their designed widths; the last one, the sold count, is hidden.
 const std::array<GridColumn, 7>& gridColumns() {
-    static const std::array<GridColumn, 7> columns{{{GoodsTable::code, {}, 47},
-                                                    {GoodsTable::title, {}, 277},
-                                                    {GoodsTable::price, {}, 53},
-                                                    {GoodsTable::inStock, QStringLiteral("В наличии"), 70},
-                                                    {GoodsTable::discount, QStringLiteral("Со скидкой"), 66},
-                                                    {GoodsTable::barcode, {}, 95},
-                                                    {GoodsTable::sold, {}, 0}}};
+    static const std::array<GridColumn, 7> columns{
+        {{ShopTables::Goods::code, {}, 47},
+         {ShopTables::Goods::name, {}, 277},
+         {ShopTables::Goods::price, {}, 53},
+         {ShopTables::Goods::inStock, QStringLiteral("В наличии"), 70},
+         {ShopTables::Goods::takesDiscount, QStringLiteral("Со скидкой"), 66},
+         {ShopTables::Goods::barcode, {}, 95},
+         {ShopTables::Goods::sold, {}, 0}}};
     return columns;
 }
 constexpr int kNameColumn = 1;
@@ -297,7 +298,7 @@ void WarehouseScreen::buildGrid() {
         // The designed width, or the title's when the font at hand needs more; a barcode of
         // thirteen digits is shown whole.
         QString widest = m_model->headerData(c, Qt::Horizontal).toString();
-        if (gridColumns()[static_cast<std::size_t>(c)].field == GoodsTable::barcode)
+        if (gridColumns()[static_cast<std::size_t>(c)].field == ShopTables::Goods::barcode)
             widest = QStringLiteral("0000000000000");
         header->resizeSection(
             c, std::max(gridColumns()[static_cast<std::size_t>(c)].width, fm.horizontalAdvance(widest) + 16));
@@ -361,14 +362,15 @@ void WarehouseScreen::hideEvent(QHideEvent* event) {
         if (groups.eof())
             m_ctx.goods.clearFilter();
         else
-            m_ctx.goods.setFilter(Filter::equal(GoodsTable::group, groups.field(GoodsGroupTable::group)));
+            m_ctx.goods.setFilter(
+                Filter::equal(ShopTables::Goods::group, groups.field(ShopTables::Groups::name)));
     });
 }
 
 void WarehouseScreen::onOpen() {
     m_ctx.activeScreen = screenCode;
     m_ctx.goods.clearFilter();
-    m_ctx.goods.setSort(GoodsTable::code);
+    m_ctx.goods.setSort(ShopTables::Goods::code);
     const QStringList groups = GoodsCatalogue::groupNames(m_ctx.db);
     m_groupList->clear();
     m_groupList->addItem(WarehouseFilter::allGroups);
@@ -541,7 +543,7 @@ void WarehouseScreen::resetGroupDeletion() {
 }
 
 void WarehouseScreen::groupAdded(const QString& group) {
-    if (group == GoodsGroupTable::passGroup)
+    if (group == ShopTables::passGroup)
         return; // never offered here
     m_groupList->addItem(group);
     m_deleteGroupList->addItem(group);
@@ -552,10 +554,10 @@ void WarehouseScreen::groupAdded(const QString& group) {
 void WarehouseScreen::sortBy(int column) {
     runGuarded(m_prompt, [&] {
         Table& goods = m_ctx.goods;
-        const QString code = goods.eof() ? QString() : goods.field(GoodsTable::code);
+        const QString code = goods.eof() ? QString() : goods.field(ShopTables::Goods::code);
         goods.setSort(gridColumns()[static_cast<std::size_t>(column)].field);
         if (!code.isEmpty())
-            goods.locate(GoodsTable::code, code);
+            goods.locate(ShopTables::Goods::code, code);
         showList();
     });
 }
@@ -588,7 +590,7 @@ void WarehouseScreen::putScannedCode(const QString& code) {
         showFilterChoice();
         Table& goods = m_ctx.goods;
         goods.clearFilter();
-        const bool found = !code.isEmpty() && goods.locate(GoodsTable::barcode, code);
+        const bool found = !code.isEmpty() && goods.locate(ShopTables::Goods::barcode, code);
         showList();
         if (found)
             changeQuantity();
