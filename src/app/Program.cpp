@@ -44,10 +44,10 @@
 #include "scanner/ScannerDispatch.h"
 #include "scanner/ScannerLink.h"
 #include "settings/ui/SettingsScreen.h"
-#include "shop/ui/ReturnScreen.h"
 #include "shop/ui/AddGoodsDialog.h"
 #include "shop/ui/AddGroupDialog.h"
 #include "shop/ui/ChangeQuantityDialog.h"
+#include "shop/ui/ReturnScreen.h"
 #include "shop/ui/WarehouseScreen.h"
 
 #include <QAction>

@@ -91,8 +91,8 @@ TEST(Decimal, ComparesAndConverts) {
 
 // The database compares stored numbers through compareTexts: it must agree with the parsed values.
 TEST(Decimal, ComparesTextsAsTheirNumbers) {
-    const char* texts[] = {"0",   "0,0", "-0",   "+0,00", "2,5",   "2.50",  "10",     "9,999", "-1",
-                           "-10", "-2",  "0,25", "0,3",   "007",   " 7 ",   "100,01", "99",    ",5"};
+    const char* texts[] = {"0",   "0,0", "-0",   "+0,00", "2,5", "2.50", "10",     "9,999", "-1",
+                           "-10", "-2",  "0,25", "0,3",   "007", " 7 ",  "100,01", "99",    ",5"};
     for (const char* a : texts)
         for (const char* b : texts) {
             const Decimal x = d(a);
