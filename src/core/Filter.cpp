@@ -81,11 +81,8 @@ QString Filter::toSql(const TableDef& def, const SqlDialect& dialect, QVariantLi
     }
     const FieldDef& field = fieldOf(def, m_field);
     const QString column = Schema::quote(field.name);
-    if (m_numeric) {
-        // hv_numcmp is NULL for a text that is no number, so such a record matches nothing.
-        values << m_value;
-        return QStringLiteral("hv_numcmp(%1, ?)").arg(column) + opText(m_op) + QLatin1Char('0');
-    }
+    if (m_numeric)
+        return dialect.numberCompare(field, opText(m_op), m_value, values);
     if (m_op == Op::Like) {
         if (m_value.endsWith(QLatin1Char('*')))
             return dialect.prefixMatch(field, m_value.chopped(1), values);

@@ -128,6 +128,17 @@ public:
         values << value;
         return folded(field) + QStringLiteral(" = ") + foldedValue();
     }
+    QString numberCompare(const FieldDef& field, const QString& op, const QString& number,
+                          QVariantList& values) const override {
+        // Only a text that reads as a number is cast (a decimal comma becomes a point), so a
+        // record holding anything else compares as NULL and matches nothing.
+        const QString column = quote(field.name);
+        values << QStringLiteral("^\\s*[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)\\s*$")
+               << QString(number).replace(QLatin1Char(','), QLatin1Char('.'));
+        return QStringLiteral("(CASE WHEN %1 ~ ? THEN CAST(replace(%1, ',', '.') AS numeric) END)")
+                   .arg(column) +
+               op + QStringLiteral("CAST(? AS numeric)");
+    }
     QString orderTerm(const FieldDef& field, bool) const override {
         return field.alphabetic ? quote(field.name) + QStringLiteral(" COLLATE ") + kRussianCollation
                                 : quote(field.name);

@@ -41,6 +41,10 @@ public:
     virtual QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const = 0;
     // The condition "column equals value, ignoring letter case".
     virtual QString foldedEqual(const FieldDef& field, const QString& value, QVariantList& values) const = 0;
+    // The condition "the field read as a decimal number (the stored text, "2,5") compares by op
+    // (" > ", " = " ...) with number": a field that holds no number matches nothing.
+    virtual QString numberCompare(const FieldDef& field, const QString& op, const QString& number,
+                                  QVariantList& values) const = 0;
     // A sort term for the field: Russian alphabetical order for alphabetic fields. A filtered list
     // may need the term written so that the engine filters before it sorts.
     virtual QString orderTerm(const FieldDef& field, bool filtered) const = 0;

@@ -44,6 +44,12 @@ public:
         values << TextFold::fold(value);
         return QStringLiteral("hv_fold(%1) = ?").arg(quote(field.name));
     }
+    QString numberCompare(const FieldDef& field, const QString& op, const QString& number,
+                          QVariantList& values) const override {
+        // hv_numcmp compares the two texts as exact numbers; NULL when either is none.
+        values << number;
+        return QStringLiteral("hv_numcmp(%1, ?)").arg(quote(field.name)) + op + QLatin1Char('0');
+    }
     QString orderTerm(const FieldDef& field, bool filtered) const override {
         // A filtered list is sorted after filtering: walking the sort field's index instead would
         // test every row of the table in index order, which is far slower for a narrow filter.

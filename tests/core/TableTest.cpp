@@ -63,6 +63,35 @@ TEST_P(TableTest, FiltersTreatQuotesAndWildcardsAsLiterals) {
     }
 }
 
+// A stock or an amount is text; compared as a number, "0,0" is 0 and "10" is above "9".
+TEST_P(TableTest, NumberFiltersCompareStoredTextsAsNumbers) {
+    const QString kDiscount = QStringLiteral("Скидка");
+    for (const char* s : {"2,5", "0", "0,0", "-1", "10", "9", "", "abc", " 7 ", "1,2,3"}) {
+        addClient(*clients, QString::fromUtf8(s));
+        clients->edit();
+        clients->setField(kDiscount, QString::fromUtf8(s));
+        clients->post();
+    }
+    clients->setSort(kNo);
+    const struct {
+        Filter filter;
+        QStringList expected;
+    } cases[] = {
+        {Filter::compareNumber(kDiscount, Filter::Op::Greater, QStringLiteral("0")),
+         {QStringLiteral("2,5"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral(" 7 ")}},
+        {Filter::compareNumber(kDiscount, Filter::Op::Equal, QStringLiteral("0")),
+         {QStringLiteral("0"), QStringLiteral("0,0")}},
+        {Filter::compareNumber(kDiscount, Filter::Op::Less, QStringLiteral("2,5")),
+         {QStringLiteral("0"), QStringLiteral("0,0"), QStringLiteral("-1")}},
+        {Filter::compareNumber(kDiscount, Filter::Op::GreaterOrEqual, QStringLiteral("9,5")),
+         {QStringLiteral("10")}},
+    };
+    for (const auto& c : cases) {
+        clients->setFilter(c.filter);
+        EXPECT_EQ(surnames(*clients), c.expected) << c.expected.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_P(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
     for (const char* s : {"Иванова", "иваненко", "ИВЛЕВ", "Ёлкин", "ёжиков", "Smith", "smirnov", "Петров"})
         addClient(*clients, QString::fromUtf8(s));
