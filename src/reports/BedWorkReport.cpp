@@ -5,6 +5,7 @@
 #include "reports/DayQuery.h"
 #include "reports/ReportError.h"
 #include "reports/ReportPeriod.h"
+#include "reports/SheetLayout.h"
 #include "reports/SheetWriter.h"
 #include "sales/SaleTables.h"
 
@@ -18,24 +19,15 @@ namespace helvant {
 
 namespace {
 
-// A day, one column per bed (bed k in column k + 1), the day's total.
-constexpr int A = 1;
-constexpr int J = 10;
-constexpr int R = kMaxBeds + 2;
+using namespace sheet;
 
-using Align = SheetWriter::Align;
-using Edge = SheetWriter::Edge;
-constexpr int kThin = SheetWriter::kThin;
-constexpr int kMedium = SheetWriter::kMedium;
+// A day, one column per bed (bed k in column k + 1), the day's total.
+static_assert(R == kMaxBeds + 2);
 
 // A tanning line's name is this text followed by the bed's number.
 const QString kSessionNamePrefix = QStringLiteral("Загар в солярии №");
 
 using PerBed = std::array<std::int64_t, kMaxBeds + 1>; // by bed number; [0] unused
-
-CellRange range(int top, int left, int bottom, int right) {
-    return CellRange({top, left}, {bottom, right});
-}
 
 void writeHeader(SheetWriter& sheet) {
     sheet.setFontSize(range(1, A, 1, R), 10);

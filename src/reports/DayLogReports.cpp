@@ -3,6 +3,7 @@
 #include "admin/WorkLog.h"
 #include "reports/ReportError.h"
 #include "reports/ReportPeriod.h"
+#include "reports/SheetLayout.h"
 #include "reports/TableRows.h"
 #include "shop/ShopTables.h"
 
@@ -10,14 +11,7 @@ namespace helvant {
 
 namespace {
 
-using Align = SheetWriter::Align;
-using Edge = SheetWriter::Edge;
-constexpr int kThin = SheetWriter::kThin;
-constexpr int kMedium = SheetWriter::kMedium;
-
-CellRange range(int top, int left, int bottom, int right) {
-    return CellRange({top, left}, {bottom, right});
-}
+using namespace sheet;
 
 } // namespace
 

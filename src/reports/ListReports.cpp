@@ -6,6 +6,7 @@
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "reports/ReportError.h"
+#include "reports/SheetLayout.h"
 #include "reports/SheetWriter.h"
 #include "reports/TableRows.h"
 #include "shop/ShopTables.h"
@@ -19,16 +20,7 @@ namespace helvant::ListReports {
 
 namespace {
 
-enum Column { A = 1, B, C, D, E, F, G, H, I, J, K, L };
-
-using Align = SheetWriter::Align;
-using Edge = SheetWriter::Edge;
-constexpr int kThin = SheetWriter::kThin;
-constexpr int kMedium = SheetWriter::kMedium;
-
-CellRange range(int top, int left, int bottom, int right) {
-    return CellRange({top, left}, {bottom, right});
-}
+using namespace sheet;
 
 struct ColumnDef {
     const char* header;

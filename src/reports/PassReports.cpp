@@ -8,6 +8,7 @@
 #include "reports/DayQuery.h"
 #include "reports/ReportError.h"
 #include "reports/ReportPeriod.h"
+#include "reports/SheetLayout.h"
 #include "reports/SheetWriter.h"
 
 #include <QSqlError>
@@ -19,12 +20,7 @@ namespace helvant {
 
 namespace {
 
-enum Column { A = 1, B, C, D, E, F, G, H };
-
-using Align = SheetWriter::Align;
-using Edge = SheetWriter::Edge;
-constexpr int kThin = SheetWriter::kThin;
-constexpr int kMedium = SheetWriter::kMedium;
+using namespace sheet;
 
 // The fields listed, in the order of the columns A to G.
 const QStringList& listedFields() {
@@ -36,10 +32,6 @@ const QStringList& listedFields() {
 constexpr int kLeft = D - A; // the balance among the listed fields
 
 const QString kUsedUp = QStringLiteral("0");
-
-CellRange range(int top, int left, int bottom, int right) {
-    return CellRange({top, left}, {bottom, right});
-}
 
 void writeHeader(SheetWriter& sheet, double height) {
     sheet.setFontSize(range(1, A, 1, H), 10);

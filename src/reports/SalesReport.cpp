@@ -5,6 +5,7 @@
 #include "reports/ReportError.h"
 #include "reports/ReportPeriod.h"
 #include "reports/SalesDayReader.h"
+#include "reports/SheetLayout.h"
 #include "reports/SheetWriter.h"
 #include "sales/SaleTables.h"
 
@@ -12,16 +13,7 @@ namespace helvant {
 
 namespace {
 
-enum Column { A = 1, B, C, D, E, F, G, H };
-
-using Align = SheetWriter::Align;
-using Edge = SheetWriter::Edge;
-constexpr int kThin = SheetWriter::kThin;
-constexpr int kMedium = SheetWriter::kMedium;
-
-CellRange range(int top, int left, int bottom, int right) {
-    return CellRange({top, left}, {bottom, right});
-}
+using namespace sheet;
 
 void writeHeader(SheetWriter& sheet) {
     sheet.setFontSize(range(1, A, 1, H), 10);
