@@ -82,10 +82,13 @@ TEST_F(MainWindowTest, FrameAsCreated) {
     QStringList menu;
     for (QAction* a : w.menuBar()->actions())
         menu << a->text();
-    // The salon's four items, and the backups' menu that the program adds before the last.
-    EXPECT_EQ(menu,
-              (QStringList{QStringLiteral("Настройки"), QStringLiteral("Магазин"), QStringLiteral("Отчёт"),
-                           QStringLiteral("Резервные копии"), QStringLiteral("О программе")}));
+    // The salon's four items, and the backups' menu that the program adds before the last for a
+    // database file (a server's database is backed up on the server).
+    QStringList expected{QStringLiteral("Настройки"), QStringLiteral("Магазин"), QStringLiteral("Отчёт"),
+                         QStringLiteral("О программе")};
+    if (!settings->databaseLocation().isServer())
+        expected.insert(3, QStringLiteral("Резервные копии"));
+    EXPECT_EQ(menu, expected);
     QStringList clientItems;
     for (QAction* a : w.clientMenu()->actions())
         clientItems << (a->isSeparator() ? QStringLiteral("-") : a->text());

@@ -7,6 +7,7 @@
 #include "sales/SaleState.h"
 
 #include "SaleFixture.h"
+#include "support/WriteFault.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,22 +32,8 @@ protected:
     }
 
     // Makes every `event` ("INSERT", "UPDATE") on the table fail with the text "отказ записи".
-    void addFault(const QString& table, const QString& event) {
-        if (data.engine == Engine::Postgres) {
-            db().exec(u("CREATE OR REPLACE FUNCTION hv_fault() RETURNS trigger LANGUAGE plpgsql AS "
-                        "$$ BEGIN RAISE EXCEPTION 'отказ записи'; END $$"));
-            db().exec(u("CREATE TRIGGER fault BEFORE %1 ON \"%2\" FOR EACH ROW EXECUTE FUNCTION hv_fault()")
-                          .arg(event, table));
-        } else {
-            db().exec(
-                u("CREATE TRIGGER fault BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, 'отказ записи'); END")
-                    .arg(event, table));
-        }
-    }
-    void removeFault(const QString& table) {
-        db().exec(data.engine == Engine::Postgres ? u("DROP TRIGGER fault ON \"%1\"").arg(table)
-                                                  : u("DROP TRIGGER fault"));
-    }
+    void addFault(const QString& table, const QString& event) { addWriteFault(db(), table, event); }
+    void removeFault(const QString& table) { removeWriteFault(db(), table); }
 
     void openSale() {
         sale.open();

@@ -15,6 +15,7 @@
 #include "clients/GuiSteps.h"
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
+#include "support/WriteFault.h"
 
 #include <gtest/gtest.h>
 
@@ -342,18 +343,17 @@ TEST_F(SaleScreenTest, SaleStoresTheSaleClosesAndShowsTheClientOnTheBed) {
     };
 
     // A refused write: the error is shown, nothing is stored, the screen keeps its basket.
-    ctx().db.exec(QStringLiteral("CREATE TRIGGER fault BEFORE INSERT ON \"СоставПродаж\" "
-                                 "BEGIN SELECT RAISE(ABORT, 'диск полон'); END"));
+    addWriteFault(ctx().db, QStringLiteral("СоставПродаж"), QStringLiteral("INSERT"));
     ASSERT_TRUE(sale->isEnabled());
     QTest::mouseClick(sale, Qt::LeftButton);
     ASSERT_EQ(prompt.errors.size(), 1);
-    EXPECT_TRUE(prompt.errors[0].contains(QStringLiteral("диск полон"))) << prompt.errors[0].toStdString();
+    EXPECT_TRUE(prompt.errors[0].contains(QStringLiteral("отказ записи"))) << prompt.errors[0].toStdString();
     EXPECT_TRUE(screen().isVisible());
     EXPECT_EQ(salesStored(), 0);
     EXPECT_EQ(basketCell(0, 2), QStringLiteral("10"));
     EXPECT_EQ(ctx().bedMinutes[3], 0);
 
-    ctx().db.exec(QStringLiteral("DROP TRIGGER fault"));
+    removeWriteFault(ctx().db, QStringLiteral("СоставПродаж"));
     QTest::mouseClick(sale, Qt::LeftButton);
     EXPECT_FALSE(screen().isVisible());
     EXPECT_EQ(ctx().activeScreen, 1);

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -81,13 +80,12 @@ protected:
         return goods.field(field);
     }
     QStringList movements() {
-        QSqlQuery q(ctx().db.connection());
-        q.exec(u(
-            "SELECT \"Наименование\", \"Количество\", \"Действие\" FROM \"ДвижениеТоваров\" ORDER BY rowid"));
+        Table log(ctx().db, ShopTables::movements);
         QStringList out;
-        while (q.next())
-            out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
-                       q.value(2).toString();
+        for (log.first(); !log.eof(); log.next())
+            out << log.field(ShopTables::Movements::name) + QLatin1Char('|') +
+                       log.field(ShopTables::Movements::quantity) + QLatin1Char('|') +
+                       log.field(ShopTables::Movements::action);
         return out;
     }
 

@@ -7,6 +7,7 @@
 #include "core/ui/MainWindow.h"
 
 #include "support/FakePrompt.h"
+#include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,32 @@
 
 // The whole program on a new database in a temporary directory, with a clock the test sets and
 // a prompt that answers as told. The board search and the poll are stopped: they have tests of
-// their own and would otherwise run whenever a test lets events through.
+// their own and would otherwise run whenever a test lets events through. With
+// HELVANT_TEST_ENGINE=QPSQL the database is a new one in the PostgreSQL test cluster instead.
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         settings = std::make_unique<helvant::InstallSettings>(dir.path());
+        if (qEnvironmentVariable("HELVANT_TEST_ENGINE") == QLatin1String("QPSQL")) {
+            serverName = PgTestCluster::createDatabase();
+            const helvant::DatabaseLocation at = PgTestCluster::location(serverName);
+            settings->setDatabaseServer(at.host, at.port, at.name, at.user);
+        }
         program = helvant::Program::start(*settings, clock, prompt);
         ASSERT_NE(program, nullptr) << prompt.errors.join(QLatin1Char('\n')).toStdString();
         for (int t = 1; t <= 4; ++t)
             runningAtCreation[static_cast<std::size_t>(t - 1)] = window().timer(t)->isActive();
         window().timer(1)->stop();
         window().timer(3)->stop();
+    }
+
+    void TearDown() override {
+        // A server database is dropped once the program has let go of it.
+        if (!serverName.isEmpty()) {
+            program.reset();
+            PgTestCluster::dropDatabase(serverName);
+        }
     }
 
     helvant::MainWindow& window() { return program->mainWindow(); }
@@ -40,5 +55,6 @@ protected:
     FakePrompt prompt;
     std::unique_ptr<helvant::InstallSettings> settings;
     std::unique_ptr<helvant::Program> program;
+    QString serverName;
     std::array<bool, 4> runningAtCreation{};
 };
