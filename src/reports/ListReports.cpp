@@ -129,18 +129,7 @@ void clients(Database& db, const Filter& filter, const QString& sortField, Sheet
     sheet.setValue(row, I, QStringLiteral("Потрачено:"));
     sheet.setValue(row, K, formatAmount(spentTotal));
 
-    sheet.setBorder(range(row - 1, I, row, J), Edge::Left, kMedium);
-    sheet.setBorder(range(row - 1, K, row, K), Edge::Right, kMedium);
-    sheet.setBorder(range(row - 1, A, row - 1, K), Edge::Top, kMedium);
-    sheet.setBorder(range(row, I, row, K), Edge::Bottom, kMedium);
-    sheet.setBorder(range(row, I, row, K), Edge::Top, kThin);
-    sheet.setBorder(range(row - 1, I, row, J), Edge::Right, kThin);
-    for (int c = A; c <= L; ++c)
-        sheet.setBorder(range(1, c, row - 2, c), Edge::Left, kThin);
-    for (int r = 1; r <= row - 2; ++r)
-        sheet.setBorder(range(r, A, r, K), Edge::Top, kThin);
-    sheet.setHorizontalAlignment(range(1, I, row, K), Align::Centre);
-    sheet.setHorizontalAlignment(range(row - 1, I, row, J), Align::Right);
+    frameSummaryTable(sheet, row, I);
     closeSheet(sheet, row, K);
 }
 

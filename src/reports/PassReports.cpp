@@ -77,18 +77,7 @@ void finish(SheetWriter& sheet, Totals& t) {
     sheet.setValue(row, E, QStringLiteral("Минут осталось:"));
     sheet.setValue(row, G, ValueText::wholeText(t.minutesLeft));
 
-    sheet.setBorder(range(row - 1, E, row, F), Edge::Left, kMedium);
-    sheet.setBorder(range(row - 1, G, row, G), Edge::Right, kMedium);
-    sheet.setBorder(range(row - 1, A, row - 1, G), Edge::Top, kMedium);
-    sheet.setBorder(range(row, E, row, G), Edge::Bottom, kMedium);
-    sheet.setBorder(range(row, E, row, G), Edge::Top, kThin);
-    sheet.setBorder(range(row - 1, E, row, F), Edge::Right, kThin);
-    for (int c = A; c <= H; ++c)
-        sheet.setBorder(range(1, c, row - 2, c), Edge::Left, kThin);
-    for (int r = 1; r <= row - 2; ++r)
-        sheet.setBorder(range(r, A, r, G), Edge::Top, kThin);
-    sheet.setHorizontalAlignment(range(1, E, row, G), Align::Centre);
-    sheet.setHorizontalAlignment(range(row - 1, E, row, F), Align::Right);
+    frameSummaryTable(sheet, row, E);
 
     sheet.setVerticalAlignment(range(1, A, row, G), Align::Centre);
     sheet.setFontSize(range(2, A, row, G), 9);
