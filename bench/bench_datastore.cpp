@@ -70,34 +70,58 @@ void BM_FilterSalesToOneDay(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterSalesToOneDay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
-// Start-up's share: open the file and the main window's nine tables with their sort and filter.
+// The main window's nine tables with their sort and filter, each read to its first record.
+void openMainTables(Database& db) {
+    Table clients(db, QStringLiteral("Клиенты"));
+    clients.setSort(QStringLiteral("№"));
+    Table journal(db, QStringLiteral("Журнал"));
+    journal.setSort(QStringLiteral("Время"));
+    journal.setFilter(Filter::equal(QStringLiteral("Дата"), bench::clock().today().addDays(-1).text()));
+    Table reset(db, QStringLiteral("ИнформацияДляСброса"));
+    Table params(db, QStringLiteral("params"));
+    Table movements(db, QStringLiteral("ДвижениеТоваров"));
+    Table passes(db, QStringLiteral("Абонементы"));
+    Table history(db, QStringLiteral("История действий"));
+    Table worklog(db, QStringLiteral("РаботаАдминистраторов"));
+    Table contacts(db, QStringLiteral("Контактные данные"));
+    for (Table* t :
+         {&clients, &journal, &reset, &params, &movements, &passes, &history, &worklog, &contacts}) {
+        t->first();
+        benchmark::DoNotOptimize(t->recordCount());
+    }
+}
+
+// Start-up's share: connect to the database (open the file, or log in to the server and check
+// its content) and open the main tables.
 void BM_OpenDatabaseAndMainTables(benchmark::State& state) {
     bench::largeDatabase();
     for (auto _ : state) {
         Database db(bench::largeDatabaseLocation(), bench::clock());
-        Table clients(db, QStringLiteral("Клиенты"));
-        clients.setSort(QStringLiteral("№"));
-        Table journal(db, QStringLiteral("Журнал"));
-        journal.setSort(QStringLiteral("Время"));
-        journal.setFilter(Filter::equal(QStringLiteral("Дата"), bench::clock().today().addDays(-1).text()));
-        Table reset(db, QStringLiteral("ИнформацияДляСброса"));
-        Table params(db, QStringLiteral("params"));
-        Table movements(db, QStringLiteral("ДвижениеТоваров"));
-        Table passes(db, QStringLiteral("Абонементы"));
-        Table history(db, QStringLiteral("История действий"));
-        Table worklog(db, QStringLiteral("РаботаАдминистраторов"));
-        Table contacts(db, QStringLiteral("Контактные данные"));
-        for (Table* t :
-             {&clients, &journal, &reset, &params, &movements, &passes, &history, &worklog, &contacts}) {
-            t->first();
-            benchmark::DoNotOptimize(t->recordCount());
-        }
+        openMainTables(db);
     }
 }
 BENCHMARK(BM_OpenDatabaseAndMainTables)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+
+// The main tables alone, opened again on the program's connection.
+void BM_OpenMainTables(benchmark::State& state) {
+    Database& db = bench::largeDatabase();
+    for (auto _ : state)
+        openMainTables(db);
+}
+BENCHMARK(BM_OpenMainTables)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// Only connecting: the file opened, or the server's session started, and the content checked.
+void BM_OpenDatabase(benchmark::State& state) {
+    bench::largeDatabase();
+    for (auto _ : state) {
+        Database db(bench::largeDatabaseLocation(), bench::clock());
+        benchmark::DoNotOptimize(db.created());
+    }
+}
+BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 
 } // namespace
 

@@ -212,7 +212,8 @@ void Database::openFile() {
         m_created = true;
     }
     step(kCannotOpen, path, [&] { configure(); });
-    step(QStringLiteral("База данных «%1» не подходит этой программе."), path, [&] { verifyExisting(); });
+    step(QStringLiteral("База данных «%1» не подходит этой программе."), path,
+         [&] { verifyExisting(schemaVersion()); });
 }
 
 void Database::openServer() {
@@ -243,13 +244,15 @@ void Database::openServer() {
                 m_created = true;
             }
             tx.commit();
+            version = schemaVersion();
         });
     }
     step(kCannotOpen, where, [&] {
         if (readOnly())
             execAll(m_dialect->readOnlyStatements());
     });
-    step(QStringLiteral("База данных «%1» не подходит этой программе."), where, [&] { verifyExisting(); });
+    step(QStringLiteral("База данных «%1» не подходит этой программе."), where,
+         [&] { verifyExisting(version); });
 }
 
 Database::~Database() {
@@ -417,8 +420,7 @@ int Database::schemaVersion() {
     return m_dialect->schemaVersion(m_db);
 }
 
-void Database::verifyExisting() {
-    const int version = schemaVersion();
+void Database::verifyExisting(int version) {
     if (version > Schema::currentVersion())
         throw DataError(QStringLiteral("База данных создана более новой версией программы (версия схемы %1)")
                             .arg(version));
@@ -427,8 +429,8 @@ void Database::verifyExisting() {
         migrate(version);
     // What the file must hold: everything up to its version, which is ours after the upgrade.
     const int holds = readOnly() && version > 0 ? version : Schema::currentVersion();
-    const QStringList present = m_dialect->tableNames(m_db);
     QHash<QString, QStringList> allColumns = m_dialect->allColumnNames(m_db);
+    const QStringList present = allColumns.keys();
     for (const auto& def : Schema::tables()) {
         if (def.since > holds || m_dialect->perConnection(def))
             continue;
@@ -440,6 +442,7 @@ void Database::verifyExisting() {
                 throw DataError(
                     QStringLiteral("Поле \"%1\" не найдено в таблице \"%2\"").arg(field.name, def.name));
     }
+    m_tableNames = present;
 }
 
 // One transaction per version, each under the engine's migration lock: a step another program

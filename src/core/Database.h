@@ -82,7 +82,7 @@ private:
     bool holdsNothing();
     void writeContent();
     void configure();
-    void verifyExisting();
+    void verifyExisting(int version);
     void migrate(int fromVersion);
     int schemaVersion();
     void execAll(const QStringList& statements);

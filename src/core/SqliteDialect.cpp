@@ -80,6 +80,8 @@ public:
         return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                     .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")))};
     }
+    QString rowIdList(const QString& select) const override { return select; }
+    bool rowIdsAsOneText() const override { return false; }
     bool perConnection(const TableDef&) const override { return false; }
     QString perConnectionTable(const TableDef&) const override { return QString(); }
 

@@ -57,6 +57,26 @@ bool nextRow(QSqlQuery& q, const QString& table) {
     return false;
 }
 
+// The row ids listed as "4,9,12"; anything else in the text is a broken answer, not an id.
+QVector<qint64> idsFromText(const QString& text, const QString& table) {
+    QVector<qint64> ids;
+    if (text.isEmpty())
+        return ids;
+    ids.reserve(static_cast<int>(text.size() / 4));
+    const auto broken = [&] {
+        return DataError(
+            failureText(Operation::Read, table, QSqlError(QStringLiteral("неверный список записей"))));
+    };
+    for (const QStringView part : QStringView(text).tokenize(u',')) {
+        bool ok = false;
+        const qint64 id = part.toLongLong(&ok);
+        if (!ok)
+            throw broken();
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 } // namespace
 
 Table::Table(Database& db, const QString& tableName)
@@ -123,11 +143,17 @@ void Table::reload(qint64 keepRowId) const {
     QVariantList values;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                             .arg(m_rowId, m_quotedName, whereClause(values), orderClause());
-    const auto query = prepared(m_db, Operation::Read, m_name, sql, values);
+    const SqlDialect& dialect = m_db.dialect();
+    const auto query = prepared(m_db, Operation::Read, m_name, dialect.rowIdList(sql), values);
     QSqlQuery& q = *query;
     QVector<qint64> ids;
-    while (nextRow(q, m_name))
-        ids.push_back(q.value(0).toLongLong());
+    if (dialect.rowIdsAsOneText()) {
+        if (nextRow(q, m_name))
+            ids = idsFromText(q.value(0).toString(), m_name);
+    } else {
+        while (nextRow(q, m_name))
+            ids.push_back(q.value(0).toLongLong());
+    }
     m_rowIds = std::move(ids);
     m_loaded = true;
     m_seenGeneration = m_db.generation(m_name);
