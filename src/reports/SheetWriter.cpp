@@ -424,6 +424,23 @@ char* putNumber(char* p, std::uint32_t n) {
 
 } // namespace
 
+// What the save of one workbook carries from sheet to sheet.
+struct SheetWriter::Saving {
+    Saving(const QString& path, const std::function<bool()>& cancelled) : path(path), cancelled(cancelled) {}
+    const QString& path;
+    const std::function<bool()>& cancelled;
+    xlsx::XmlWriter* xml = nullptr;
+    // Cell formats are numbered in the order first used: xfOf by style id (0: not used yet).
+    std::vector<std::uint32_t> xfOf;
+    std::vector<Style> xfs{Style{}};
+    // Numbers are recognised once per distinct text: by text id, a TextKind.
+    std::vector<std::uint8_t> kinds;
+    int rowsWritten = 0;
+    // The sheet being written, and the letters of its columns.
+    const Sheet* sheet = nullptr;
+    std::vector<Letters> letters;
+};
+
 void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cancelled) const {
     const QFileInfo target(path);
     if (path.isEmpty() || target.fileName().isEmpty())
@@ -449,11 +466,9 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
     if (!part.open())
         throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, part.errorString()));
 
-    // Cell formats are numbered in the order first used; numbers recognised once per distinct text.
-    std::vector<std::uint32_t> xfOf(m_styles.size(), 0);
-    std::vector<Style> xfs{Style{}};
-    std::vector<std::uint8_t> kinds(m_texts->size(), kUnseen);
-    int written = 0;
+    Saving saving{path, cancelled};
+    saving.xfOf.assign(m_styles.size(), 0);
+    saving.kinds.assign(m_texts->size(), kUnseen);
     try {
         xlsx::ZipWriter zip(part);
         const int count = sheetCount();
@@ -463,185 +478,15 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
         xlsx::writeMember(zip, "docProps/core.xml", xlsx::corePropertiesXml());
         xlsx::writeMember(zip, "xl/workbook.xml", xlsx::workbookXml(names));
         xlsx::writeMember(zip, "xl/_rels/workbook.xml.rels", xlsx::workbookRelationshipsXml(count));
-
         for (int index = 0; index < count; ++index) {
-            const Sheet& s = m_sheets[static_cast<std::size_t>(index)];
             zip.beginMember("xl/worksheets/sheet" + std::to_string(index + 1) + ".xml");
             xlsx::XmlWriter xml(zip);
-            xml.raw(kSheetStart);
-
-            // The used range: every cell written and every row of its own height.
-            int top = 0, bottom = 0, left = 0, right = 0;
-            for (int r = 1; r <= s.rows; ++r) {
-                const Cell* cells = findCell(s, r, 1);
-                int first = 0, last = 0;
-                for (int c = 0; cells != nullptr && c < s.width; ++c) {
-                    if (cells[c].style != 0 || (cells[c].value != 0 && cells[c].merged != kCovered)) {
-                        first = first == 0 ? c + 1 : first;
-                        last = c + 1;
-                    }
-                }
-                if (first == 0 && s.heights[static_cast<std::size_t>(r - 1)] == 0)
-                    continue;
-                top = top == 0 ? r : top;
-                bottom = r;
-                if (first != 0) {
-                    left = left == 0 ? first : std::min(left, first);
-                    right = std::max(right, last);
-                }
-            }
-            std::vector<Letters> letters(static_cast<std::size_t>(std::max(s.width, right)) + 1);
-            for (std::size_t c = 1; c < letters.size(); ++c) {
-                const std::string l = xlsx::columnLetters(static_cast<int>(c));
-                std::copy(l.begin(), l.end(), letters[c].text);
-                letters[c].size = static_cast<std::uint8_t>(l.size());
-            }
-            xml.raw("<dimension ref=\"");
-            if (top == 0) {
-                xml.raw("A1");
-            } else {
-                left = std::max(left, 1);
-                right = std::max(right, 1);
-                xml.raw(xlsx::columnLetters(left));
-                xml.number(static_cast<std::uint64_t>(top));
-                if (top != bottom || left != right) {
-                    xml.raw(":");
-                    xml.raw(xlsx::columnLetters(right));
-                    xml.number(static_cast<std::uint64_t>(bottom));
-                }
-            }
-            xml.raw(index == 0 ? "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/>"
-                               : "\"/><sheetViews><sheetView workbookViewId=\"0\"/>");
-            xml.raw("</sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>");
-            if (!s.columnWidths.empty()) {
-                xml.raw("<cols>");
-                for (const auto& [column, width] : s.columnWidths) {
-                    xml.raw("<col min=\"");
-                    xml.number(static_cast<std::uint64_t>(column));
-                    xml.raw("\" max=\"");
-                    xml.number(static_cast<std::uint64_t>(column));
-                    xml.raw("\" width=\"");
-                    xml.decimal(xlsx::storedColumnWidth(width));
-                    xml.raw("\" customWidth=\"1\"/>");
-                }
-                xml.raw("</cols>");
-            }
-
-            xml.raw(top == 0 ? "<sheetData/>" : "<sheetData>");
-            for (int r = 1; top != 0 && r <= bottom; ++r) {
-                if (cancelled && ++written % 1024 == 0 && cancelled())
-                    throw ReportCancelled();
-                char row[12];
-                const auto rowSize =
-                    static_cast<std::size_t>(putNumber(row, static_cast<std::uint32_t>(r)) - row);
-                const std::uint8_t height = s.heights[static_cast<std::size_t>(r - 1)];
-                bool open = false;
-                auto openRow = [&] {
-                    xml.raw("<row r=\"");
-                    xml.raw(std::string_view(row, rowSize));
-                    if (height != 0) {
-                        xml.raw("\" ht=\"");
-                        xml.decimal(m_heights[height - 1]);
-                        xml.raw("\" customHeight=\"1");
-                    }
-                    xml.raw("\">");
-                    open = true;
-                };
-                const Cell* cells = findCell(s, r, 1);
-                for (int c = 0; cells != nullptr && c < s.width; ++c) {
-                    const Cell& cell = cells[c];
-                    const bool blank = cell.value == 0 || cell.merged == kCovered;
-                    if (blank && cell.style == 0)
-                        continue;
-                    if (!open)
-                        openRow();
-                    std::uint32_t xf = 0;
-                    if (cell.style != 0) {
-                        xf = xfOf[cell.style];
-                        if (xf == 0) {
-                            xf = xfOf[cell.style] = static_cast<std::uint32_t>(xfs.size());
-                            xfs.push_back(m_styles[cell.style]);
-                        }
-                    }
-                    // <c r="B12" s="3"
-                    char* p = xml.room(128);
-                    p = put(p, "<c r=\"");
-                    const Letters& l = letters[static_cast<std::size_t>(c) + 1];
-                    p = std::copy(l.text, l.text + l.size, p);
-                    p = std::copy(row, row + rowSize, p);
-                    if (xf != 0) {
-                        p = put(p, "\" s=\"");
-                        p = putNumber(p, xf);
-                    }
-                    if (blank) {
-                        xml.advance(put(p, "\"/>"));
-                        continue;
-                    }
-                    const QStringView text = m_texts->text(cell.value);
-                    std::uint8_t& kind = kinds[cell.value - 1];
-                    if (kind == kUnseen) {
-                        if (text.size() > kMaxCellText)
-                            throw SheetError(
-                                QStringLiteral(
-                                    "Не могу записать файл \"%1\": в ячейке %2 листа \"%3\" больше %4 знаков")
-                                    .arg(path, QString::fromLatin1(l.text, l.size) + QString::number(r),
-                                         s.name, QString::number(kMaxCellText)));
-                        kind = readsAsNumber(text)         ? kNumber
-                               : xlsx::needsPreserve(text) ? kPreservedText
-                                                           : kText;
-                    }
-                    if (kind == kNumber) {
-                        p = put(p, "\"><v>");
-                        for (QChar ch : text)
-                            *p++ = ch == QLatin1Char(',') ? '.' : static_cast<char>(ch.unicode());
-                        xml.advance(put(p, "</v></c>"));
-                        continue;
-                    }
-                    xml.advance(
-                        put(p, kind == kText
-                                   ? std::string_view("\" t=\"inlineStr\"><is><t>")
-                                   : std::string_view("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")));
-                    xml.text(text);
-                    xml.raw("</t></is></c>");
-                }
-                if (open)
-                    xml.raw("</row>");
-                else if (height != 0) {
-                    openRow();
-                    xml.raw("</row>");
-                }
-            }
-            if (top != 0)
-                xml.raw("</sheetData>");
-
-            if (!s.merges.empty()) {
-                // Listed by their last rows, as the rows are written.
-                std::vector<const CellRange*> merges;
-                merges.reserve(s.merges.size());
-                for (const CellRange& m : s.merges)
-                    merges.push_back(&m);
-                std::stable_sort(merges.begin(), merges.end(), [](const CellRange* a, const CellRange* b) {
-                    return a->bottom < b->bottom;
-                });
-                xml.raw("<mergeCells count=\"");
-                xml.number(merges.size());
-                xml.raw("\">");
-                for (const CellRange* m : merges) {
-                    xml.raw("<mergeCell ref=\"");
-                    xml.raw(xlsx::columnLetters(m->left));
-                    xml.number(static_cast<std::uint64_t>(m->top));
-                    xml.raw(":");
-                    xml.raw(xlsx::columnLetters(m->right));
-                    xml.number(static_cast<std::uint64_t>(m->bottom));
-                    xml.raw("\"/>");
-                }
-                xml.raw("</mergeCells>");
-            }
-            xml.raw(kSheetEnd);
+            saving.xml = &xml;
+            writeSheet(m_sheets[static_cast<std::size_t>(index)], index == 0, saving);
             xml.flush();
             zip.endMember();
         }
-        xlsx::writeMember(zip, "xl/styles.xml", xlsx::stylesXml(xfs));
+        xlsx::writeMember(zip, "xl/styles.xml", xlsx::stylesXml(saving.xfs));
         zip.finish();
     } catch (const xlsx::PackageError& e) {
         throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, e.reason()));
@@ -655,6 +500,191 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw SheetError(QStringLiteral("Не могу записать файл \"%1\"").arg(path));
     part.setAutoRemove(false);
+}
+
+SheetWriter::UsedRange SheetWriter::usedRange(const Sheet& s) const {
+    // Every cell that is written and every row of its own height.
+    UsedRange used;
+    for (int r = 1; r <= s.rows; ++r) {
+        const Cell* cells = findCell(s, r, 1);
+        int first = 0, last = 0;
+        for (int c = 0; cells != nullptr && c < s.width; ++c) {
+            if (cells[c].style != 0 || (cells[c].value != 0 && cells[c].merged != kCovered)) {
+                first = first == 0 ? c + 1 : first;
+                last = c + 1;
+            }
+        }
+        if (first == 0 && s.heights[static_cast<std::size_t>(r - 1)] == 0)
+            continue;
+        used.top = used.top == 0 ? r : used.top;
+        used.bottom = r;
+        if (first != 0) {
+            used.left = used.left == 0 ? first : std::min(used.left, first);
+            used.right = std::max(used.right, last);
+        }
+    }
+    used.left = std::max(used.left, 1);
+    used.right = std::max(used.right, 1);
+    return used;
+}
+
+void SheetWriter::writeSheet(const Sheet& s, bool active, Saving& saving) const {
+    xlsx::XmlWriter& xml = *saving.xml;
+    xml.raw(kSheetStart);
+    const UsedRange used = usedRange(s);
+    xml.raw("<dimension ref=\"");
+    if (used.top == 0) {
+        xml.raw("A1");
+    } else {
+        xml.raw(xlsx::columnLetters(used.left));
+        xml.number(static_cast<std::uint64_t>(used.top));
+        if (used.top != used.bottom || used.left != used.right) {
+            xml.raw(":");
+            xml.raw(xlsx::columnLetters(used.right));
+            xml.number(static_cast<std::uint64_t>(used.bottom));
+        }
+    }
+    xml.raw(active ? "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/>"
+                   : "\"/><sheetViews><sheetView workbookViewId=\"0\"/>");
+    xml.raw("</sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>");
+    if (!s.columnWidths.empty()) {
+        xml.raw("<cols>");
+        for (const auto& [column, width] : s.columnWidths) {
+            xml.raw("<col min=\"");
+            xml.number(static_cast<std::uint64_t>(column));
+            xml.raw("\" max=\"");
+            xml.number(static_cast<std::uint64_t>(column));
+            xml.raw("\" width=\"");
+            xml.decimal(xlsx::storedColumnWidth(width));
+            xml.raw("\" customWidth=\"1\"/>");
+        }
+        xml.raw("</cols>");
+    }
+
+    if (used.top == 0) {
+        xml.raw("<sheetData/>");
+    } else {
+        saving.sheet = &s;
+        saving.letters.resize(static_cast<std::size_t>(s.width) + 1);
+        for (std::size_t c = 1; c < saving.letters.size(); ++c) {
+            const std::string l = xlsx::columnLetters(static_cast<int>(c));
+            std::copy(l.begin(), l.end(), saving.letters[c].text);
+            saving.letters[c].size = static_cast<std::uint8_t>(l.size());
+        }
+        xml.raw("<sheetData>");
+        for (int r = used.top; r <= used.bottom; ++r) {
+            if (saving.cancelled && ++saving.rowsWritten % 1024 == 0 && saving.cancelled())
+                throw ReportCancelled();
+            writeRow(r, saving);
+        }
+        xml.raw("</sheetData>");
+    }
+
+    if (!s.merges.empty()) {
+        // Listed by their last rows, as the rows are written.
+        std::vector<const CellRange*> merges;
+        merges.reserve(s.merges.size());
+        for (const CellRange& m : s.merges)
+            merges.push_back(&m);
+        std::stable_sort(merges.begin(), merges.end(),
+                         [](const CellRange* a, const CellRange* b) { return a->bottom < b->bottom; });
+        xml.raw("<mergeCells count=\"");
+        xml.number(merges.size());
+        xml.raw("\">");
+        for (const CellRange* m : merges) {
+            xml.raw("<mergeCell ref=\"");
+            xml.raw(xlsx::columnLetters(m->left));
+            xml.number(static_cast<std::uint64_t>(m->top));
+            xml.raw(":");
+            xml.raw(xlsx::columnLetters(m->right));
+            xml.number(static_cast<std::uint64_t>(m->bottom));
+            xml.raw("\"/>");
+        }
+        xml.raw("</mergeCells>");
+    }
+    xml.raw(kSheetEnd);
+}
+
+void SheetWriter::writeRow(int r, Saving& saving) const {
+    // A covered cell of a merged range and a cell without a value are written blank, and only
+    // when they have a look of their own; a row with neither cells nor a height is left out.
+    const Sheet& s = *saving.sheet;
+    xlsx::XmlWriter& xml = *saving.xml;
+    char digits[12];
+    const auto digitCount =
+        static_cast<std::size_t>(putNumber(digits, static_cast<std::uint32_t>(r)) - digits);
+    const std::string_view rowText(digits, digitCount);
+    const std::uint8_t height = s.heights[static_cast<std::size_t>(r - 1)];
+    bool open = false;
+    auto openRow = [&] {
+        xml.raw("<row r=\"");
+        xml.raw(rowText);
+        if (height != 0) {
+            xml.raw("\" ht=\"");
+            xml.decimal(m_heights[height - 1]);
+            xml.raw("\" customHeight=\"1");
+        }
+        xml.raw("\">");
+        open = true;
+    };
+    const Cell* cells = findCell(s, r, 1);
+    for (int c = 0; cells != nullptr && c < s.width; ++c) {
+        const Cell& cell = cells[c];
+        const bool blank = cell.value == 0 || cell.merged == kCovered;
+        if (blank && cell.style == 0)
+            continue;
+        if (!open)
+            openRow();
+        std::uint32_t xf = 0;
+        if (cell.style != 0) {
+            xf = saving.xfOf[cell.style];
+            if (xf == 0) {
+                xf = saving.xfOf[cell.style] = static_cast<std::uint32_t>(saving.xfs.size());
+                saving.xfs.push_back(m_styles[cell.style]);
+            }
+        }
+        // <c r="B12" s="3"
+        char* p = xml.room(128);
+        p = put(p, "<c r=\"");
+        const Letters& l = saving.letters[static_cast<std::size_t>(c) + 1];
+        p = std::copy(l.text, l.text + l.size, p);
+        p = std::copy(rowText.begin(), rowText.end(), p);
+        if (xf != 0) {
+            p = put(p, "\" s=\"");
+            p = putNumber(p, xf);
+        }
+        if (blank) {
+            xml.advance(put(p, "\"/>"));
+            continue;
+        }
+        const QStringView text = m_texts->text(cell.value);
+        std::uint8_t& kind = saving.kinds[cell.value - 1];
+        if (kind == kUnseen) {
+            if (text.size() > kMaxCellText)
+                throw SheetError(
+                    QStringLiteral("Не могу записать файл \"%1\": в ячейке %2 листа \"%3\" больше %4 знаков")
+                        .arg(saving.path, QString::fromLatin1(l.text, l.size) + QString::number(r), s.name,
+                             QString::number(kMaxCellText)));
+            kind = readsAsNumber(text) ? kNumber : xlsx::needsPreserve(text) ? kPreservedText : kText;
+        }
+        if (kind == kNumber) {
+            // The text's own digits, with the point the file uses.
+            p = put(p, "\"><v>");
+            for (QChar ch : text)
+                *p++ = ch == QLatin1Char(',') ? '.' : static_cast<char>(ch.unicode());
+            xml.advance(put(p, "</v></c>"));
+            continue;
+        }
+        xml.advance(put(p, kind == kText
+                               ? std::string_view("\" t=\"inlineStr\"><is><t>")
+                               : std::string_view("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")));
+        xml.text(text);
+        xml.raw("</t></is></c>");
+    }
+    if (!open && height != 0)
+        openRow();
+    if (open)
+        xml.raw("</row>");
 }
 
 } // namespace helvant
