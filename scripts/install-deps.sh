@@ -17,7 +17,7 @@ packages=(
     qt6-serialport-dev
     libboost-dev
     libboost-date-time-dev
-    libxlsxwriter-dev
+    zlib1g-dev
     libsodium-dev
     libgtest-dev
     libgmock-dev

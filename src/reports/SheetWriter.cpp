@@ -2,14 +2,12 @@
 
 #include "core/Decimal.h"
 #include "reports/ReportError.h"
+#include "reports/XlsxPackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <QTemporaryFile>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,13 +21,14 @@ namespace {
 // exponent; longer digit strings (card numbers and the like) stay texts.
 constexpr int kMaxNumberDigits = 11;
 
-// The number a cell text stands for, when the text is exactly the general decimal form of it.
-bool readsAsNumber(QStringView text, double& number) {
+// Whether a cell text is exactly the general decimal form of a number; its digits (with a point
+// for the comma) are then the number as the file stores it.
+bool readsAsNumber(QStringView text) {
     if (text.isEmpty() || text.size() > kMaxNumberDigits + 2)
         return false;
     int digits = 0;
     for (QChar c : text) {
-        if (c.isDigit())
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             ++digits;
         else if (c != QLatin1Char(',') && c != QLatin1Char('-'))
             return false;
@@ -38,26 +37,7 @@ bool readsAsNumber(QStringView text, double& number) {
         return false;
     const QString copy = text.toString();
     const auto parsed = Decimal::tryParse(copy);
-    if (!parsed || parsed->toText() != copy)
-        return false;
-    bool ok = false;
-    number = QString(copy).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok;
-}
-
-std::uint8_t lxwBorder(std::uint8_t weight) {
-    switch (weight) {
-    case 0:
-        return LXW_BORDER_NONE;
-    case 1:
-        return LXW_BORDER_HAIR;
-    case SheetWriter::kThin:
-        return LXW_BORDER_THIN;
-    case SheetWriter::kMedium:
-        return LXW_BORDER_MEDIUM;
-    default:
-        return LXW_BORDER_THICK;
-    }
+    return parsed && parsed->toText() == copy;
 }
 
 std::uint8_t horizontalCode(SheetWriter::Align a) {
@@ -70,10 +50,6 @@ std::uint8_t horizontalCode(SheetWriter::Align a) {
         return 3;
     }
     return 0;
-}
-
-QString libraryText(lxw_error e) {
-    return QString::fromUtf8(lxw_strerror(e));
 }
 
 } // namespace
@@ -413,39 +389,57 @@ void SheetWriter::setFillColour(const CellRange& range, int colourIndex) {
 
 namespace {
 
-// The workbook being written; closed (and so freed) on every path.
-struct Workbook {
-    lxw_workbook* book = nullptr;
-    ~Workbook() {
-        if (book != nullptr)
-            workbook_close(book);
-    }
+// The most characters a cell holds.
+constexpr qsizetype kMaxCellText = 32767;
+
+constexpr std::string_view kSheetStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+constexpr std::string_view kSheetEnd = "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                                       "header=\"0.3\" footer=\"0.3\"/></worksheet>";
+
+// A column's letters, ready to be copied into a cell reference.
+struct Letters {
+    char text[4];
+    std::uint8_t size;
 };
 
-lxw_format* makeFormat(lxw_workbook* book, const SheetWriter::Style& s) {
-    lxw_format* f = workbook_add_format(book);
-    if (s.fontSize != 0)
-        format_set_font_size(f, s.fontSize);
-    if (s.bold)
-        format_set_bold(f);
-    format_set_left(f, lxwBorder(s.border[0]));
-    format_set_top(f, lxwBorder(s.border[1]));
-    format_set_bottom(f, lxwBorder(s.border[2]));
-    format_set_right(f, lxwBorder(s.border[3]));
-    static const std::uint8_t horizontal[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
-                                              LXW_ALIGN_RIGHT};
-    if (s.horizontal > 0 && s.horizontal < 4)
-        format_set_align(f, horizontal[s.horizontal]);
-    if (s.vertical == 2)
-        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    if (s.fill == SheetWriter::kHighlight) {
-        format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_bg_color(f, 0xCCFFCC);
-    }
-    return f;
+// How a distinct text is written, found out the first time a cell shows it.
+enum TextKind : std::uint8_t { kUnseen, kNumber, kText, kPreservedText };
+
+char* put(char* p, std::string_view s) {
+    return std::copy(s.begin(), s.end(), p);
+}
+
+char* putNumber(char* p, std::uint32_t n) {
+    char digits[10];
+    char* d = digits + sizeof digits;
+    do {
+        *--d = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return std::copy(d, digits + sizeof digits, p);
 }
 
 } // namespace
+
+// What the save of one workbook carries from sheet to sheet.
+struct SheetWriter::Saving {
+    Saving(const QString& path, const std::function<bool()>& cancelled) : path(path), cancelled(cancelled) {}
+    const QString& path;
+    const std::function<bool()>& cancelled;
+    xlsx::XmlWriter* xml = nullptr;
+    // Cell formats are numbered in the order first used: xfOf by style id (0: not used yet).
+    std::vector<std::uint32_t> xfOf;
+    std::vector<Style> xfs{Style{}};
+    // Numbers are recognised once per distinct text: by text id, a TextKind.
+    std::vector<std::uint8_t> kinds;
+    int rowsWritten = 0;
+    // The sheet being written, and the letters of its columns.
+    const Sheet* sheet = nullptr;
+    std::vector<Letters> letters;
+};
 
 void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cancelled) const {
     const QFileInfo target(path);
@@ -455,126 +449,242 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
         throw SheetError(QStringLiteral("Папка \"%1\" не существует").arg(target.absolutePath()));
     if (target.isDir())
         throw SheetError(QStringLiteral("\"%1\" — это папка, а не файл").arg(path));
+    QStringList names;
+    for (const Sheet& s : m_sheets) {
+        const bool taken = std::any_of(names.cbegin(), names.cend(), [&s](const QString& n) {
+            return n.compare(s.name, Qt::CaseInsensitive) == 0;
+        });
+        if (taken || !xlsx::validSheetName(s.name))
+            throw SheetError(QStringLiteral("Недопустимое имя листа \"%1\"").arg(s.name));
+        names << s.name;
+    }
 
     // Written beside the target under another name, then renamed over it: a failed or broken
-    // off save never leaves half a workbook under the report's name.
+    // off save never leaves half a workbook under the report's name. The part file removes
+    // itself on every way out but the last.
     QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
     if (!part.open())
         throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, part.errorString()));
-    const QString partPath = part.fileName();
+
+    Saving saving{path, cancelled};
+    saving.xfOf.assign(m_styles.size(), 0);
+    saving.kinds.assign(m_texts->size(), kUnseen);
+    try {
+        xlsx::ZipWriter zip(part);
+        const int count = sheetCount();
+        xlsx::writeMember(zip, "[Content_Types].xml", xlsx::contentTypesXml(count));
+        xlsx::writeMember(zip, "_rels/.rels", xlsx::rootRelationshipsXml());
+        xlsx::writeMember(zip, "docProps/app.xml", xlsx::appPropertiesXml(names));
+        xlsx::writeMember(zip, "docProps/core.xml", xlsx::corePropertiesXml());
+        xlsx::writeMember(zip, "xl/workbook.xml", xlsx::workbookXml(names));
+        xlsx::writeMember(zip, "xl/_rels/workbook.xml.rels", xlsx::workbookRelationshipsXml(count));
+        for (int index = 0; index < count; ++index) {
+            zip.beginMember("xl/worksheets/sheet" + std::to_string(index + 1) + ".xml");
+            xlsx::XmlWriter xml(zip);
+            saving.xml = &xml;
+            writeSheet(m_sheets[static_cast<std::size_t>(index)], index == 0, saving);
+            xml.flush();
+            zip.endMember();
+        }
+        xlsx::writeMember(zip, "xl/styles.xml", xlsx::stylesXml(saving.xfs));
+        zip.finish();
+    } catch (const xlsx::PackageError& e) {
+        throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, e.reason()));
+    }
     part.close();
 
-    const QByteArray partName = QFile::encodeName(partPath);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    const QByteArray tmpDir = QFile::encodeName(target.absolutePath());
-    options.tmpdir = const_cast<char*>(tmpDir.constData());
-
-    Workbook wb;
-    wb.book = workbook_new_opt(partName.constData(), &options);
-    if (wb.book == nullptr)
-        throw SheetError(QStringLiteral("Не могу создать файл \"%1\"").arg(path));
-    auto abandon = [&] {
-        workbook_close(wb.book);
-        wb.book = nullptr;
-        QFile::remove(partPath);
-    };
-
-    // Formats are made once per style, numbers recognised once per distinct text.
-    std::vector<lxw_format*> formats(m_styles.size(), nullptr);
-    auto format = [&](std::uint16_t id) -> lxw_format* {
-        if (id == 0)
-            return nullptr;
-        if (formats[id] == nullptr)
-            formats[id] = makeFormat(wb.book, m_styles[id]);
-        return formats[id];
-    };
-    std::vector<signed char> numeric(m_texts->size(), -1);
-    std::vector<double> numbers(m_texts->size(), 0.0);
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    std::vector<char> utf8; // the text being written, reused from cell to cell
-
-    lxw_error err = LXW_NO_ERROR;
-    auto note = [&err](lxw_error e) {
-        if (e != LXW_NO_ERROR && err == LXW_NO_ERROR)
-            err = e;
-    };
-    int written = 0;
-    for (const Sheet& s : m_sheets) {
-        const QByteArray sheetName = s.name.toUtf8();
-        lxw_worksheet* ws = workbook_add_worksheet(wb.book, sheetName.constData());
-        if (ws == nullptr) {
-            abandon();
-            throw SheetError(QStringLiteral("Недопустимое имя листа \"%1\"").arg(s.name));
-        }
-        for (const auto& [column, width] : s.columnWidths)
-            worksheet_set_column(ws, static_cast<lxw_col_t>(column - 1), static_cast<lxw_col_t>(column - 1),
-                                 width, nullptr);
-
-        std::vector<const CellRange*> mergesByBottom;
-        mergesByBottom.reserve(s.merges.size());
-        for (const CellRange& m : s.merges)
-            mergesByBottom.push_back(&m);
-        std::stable_sort(mergesByBottom.begin(), mergesByBottom.end(),
-                         [](const CellRange* a, const CellRange* b) { return a->bottom < b->bottom; });
-        auto nextMerge = mergesByBottom.begin();
-
-        for (int r = 1; r <= s.rows; ++r) {
-            if (cancelled && ++written % 1024 == 0 && cancelled()) {
-                abandon();
-                throw ReportCancelled();
-            }
-            const auto lr = static_cast<lxw_row_t>(r - 1);
-            const std::uint8_t height = s.heights[static_cast<std::size_t>(r - 1)];
-            if (height != 0)
-                note(worksheet_set_row(ws, lr, m_heights[height - 1], nullptr));
-            // The library keeps only the current row, so a merged range is registered on its
-            // last row (its rows above are written already); it blanks the cells it covers in
-            // this row, which are written right after.
-            for (; nextMerge != mergesByBottom.end() && (*nextMerge)->bottom == r; ++nextMerge) {
-                const CellRange& m = **nextMerge;
-                note(worksheet_merge_range(
-                    ws, static_cast<lxw_row_t>(m.top - 1), static_cast<lxw_col_t>(m.left - 1),
-                    static_cast<lxw_row_t>(m.bottom - 1), static_cast<lxw_col_t>(m.right - 1), "", nullptr));
-            }
-            const Cell* cells = findCell(s, r, 1);
-            for (int c = 0; cells != nullptr && c < s.width; ++c) {
-                const Cell& cell = cells[c];
-                const auto lc = static_cast<lxw_col_t>(c);
-                if (cell.value == 0 || cell.merged == kCovered) {
-                    if (cell.style != 0)
-                        note(worksheet_write_blank(ws, lr, lc, format(cell.style)));
-                    continue;
-                }
-                const std::uint32_t v = cell.value - 1;
-                const QStringView text = m_texts->text(cell.value);
-                if (numeric[v] < 0)
-                    numeric[v] = readsAsNumber(text, numbers[v]) ? 1 : 0;
-                if (numeric[v] == 1) {
-                    note(worksheet_write_number(ws, lr, lc, numbers[v], format(cell.style)));
-                } else {
-                    utf8.resize(static_cast<std::size_t>(toUtf8.requiredSpace(text.size())) + 1);
-                    *toUtf8.appendToBuffer(utf8.data(), text) = '\0';
-                    note(worksheet_write_string(ws, lr, lc, utf8.data(), format(cell.style)));
-                }
-            }
-        }
-    }
-
-    const lxw_error closed = workbook_close(wb.book);
-    wb.book = nullptr;
-    if (err == LXW_NO_ERROR)
-        err = closed;
-    if (err != LXW_NO_ERROR) {
-        QFile::remove(partPath);
-        throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, libraryText(err)));
-    }
+    const QString partPath = part.fileName();
     QFile::setPermissions(partPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(partName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(partPath);
+    if (std::rename(QFile::encodeName(partPath).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw SheetError(QStringLiteral("Не могу записать файл \"%1\"").arg(path));
+    part.setAutoRemove(false);
+}
+
+SheetWriter::UsedRange SheetWriter::usedRange(const Sheet& s) const {
+    // Every cell that is written and every row of its own height.
+    UsedRange used;
+    for (int r = 1; r <= s.rows; ++r) {
+        const Cell* cells = findCell(s, r, 1);
+        int first = 0, last = 0;
+        for (int c = 0; cells != nullptr && c < s.width; ++c) {
+            if (cells[c].style != 0 || (cells[c].value != 0 && cells[c].merged != kCovered)) {
+                first = first == 0 ? c + 1 : first;
+                last = c + 1;
+            }
+        }
+        if (first == 0 && s.heights[static_cast<std::size_t>(r - 1)] == 0)
+            continue;
+        used.top = used.top == 0 ? r : used.top;
+        used.bottom = r;
+        if (first != 0) {
+            used.left = used.left == 0 ? first : std::min(used.left, first);
+            used.right = std::max(used.right, last);
+        }
     }
+    used.left = std::max(used.left, 1);
+    used.right = std::max(used.right, 1);
+    return used;
+}
+
+void SheetWriter::writeSheet(const Sheet& s, bool active, Saving& saving) const {
+    xlsx::XmlWriter& xml = *saving.xml;
+    xml.raw(kSheetStart);
+    const UsedRange used = usedRange(s);
+    xml.raw("<dimension ref=\"");
+    if (used.top == 0) {
+        xml.raw("A1");
+    } else {
+        xml.raw(xlsx::columnLetters(used.left));
+        xml.number(static_cast<std::uint64_t>(used.top));
+        if (used.top != used.bottom || used.left != used.right) {
+            xml.raw(":");
+            xml.raw(xlsx::columnLetters(used.right));
+            xml.number(static_cast<std::uint64_t>(used.bottom));
+        }
+    }
+    xml.raw(active ? "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/>"
+                   : "\"/><sheetViews><sheetView workbookViewId=\"0\"/>");
+    xml.raw("</sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>");
+    if (!s.columnWidths.empty()) {
+        xml.raw("<cols>");
+        for (const auto& [column, width] : s.columnWidths) {
+            xml.raw("<col min=\"");
+            xml.number(static_cast<std::uint64_t>(column));
+            xml.raw("\" max=\"");
+            xml.number(static_cast<std::uint64_t>(column));
+            xml.raw("\" width=\"");
+            xml.decimal(xlsx::storedColumnWidth(width));
+            xml.raw("\" customWidth=\"1\"/>");
+        }
+        xml.raw("</cols>");
+    }
+
+    if (used.top == 0) {
+        xml.raw("<sheetData/>");
+    } else {
+        saving.sheet = &s;
+        saving.letters.resize(static_cast<std::size_t>(s.width) + 1);
+        for (std::size_t c = 1; c < saving.letters.size(); ++c) {
+            const std::string l = xlsx::columnLetters(static_cast<int>(c));
+            std::copy(l.begin(), l.end(), saving.letters[c].text);
+            saving.letters[c].size = static_cast<std::uint8_t>(l.size());
+        }
+        xml.raw("<sheetData>");
+        for (int r = used.top; r <= used.bottom; ++r) {
+            if (saving.cancelled && ++saving.rowsWritten % 1024 == 0 && saving.cancelled())
+                throw ReportCancelled();
+            writeRow(r, saving);
+        }
+        xml.raw("</sheetData>");
+    }
+
+    if (!s.merges.empty()) {
+        // Listed by their last rows, as the rows are written.
+        std::vector<const CellRange*> merges;
+        merges.reserve(s.merges.size());
+        for (const CellRange& m : s.merges)
+            merges.push_back(&m);
+        std::stable_sort(merges.begin(), merges.end(),
+                         [](const CellRange* a, const CellRange* b) { return a->bottom < b->bottom; });
+        xml.raw("<mergeCells count=\"");
+        xml.number(merges.size());
+        xml.raw("\">");
+        for (const CellRange* m : merges) {
+            xml.raw("<mergeCell ref=\"");
+            xml.raw(xlsx::columnLetters(m->left));
+            xml.number(static_cast<std::uint64_t>(m->top));
+            xml.raw(":");
+            xml.raw(xlsx::columnLetters(m->right));
+            xml.number(static_cast<std::uint64_t>(m->bottom));
+            xml.raw("\"/>");
+        }
+        xml.raw("</mergeCells>");
+    }
+    xml.raw(kSheetEnd);
+}
+
+void SheetWriter::writeRow(int r, Saving& saving) const {
+    // A covered cell of a merged range and a cell without a value are written blank, and only
+    // when they have a look of their own; a row with neither cells nor a height is left out.
+    const Sheet& s = *saving.sheet;
+    xlsx::XmlWriter& xml = *saving.xml;
+    char digits[12];
+    const auto digitCount =
+        static_cast<std::size_t>(putNumber(digits, static_cast<std::uint32_t>(r)) - digits);
+    const std::string_view rowText(digits, digitCount);
+    const std::uint8_t height = s.heights[static_cast<std::size_t>(r - 1)];
+    bool open = false;
+    auto openRow = [&] {
+        xml.raw("<row r=\"");
+        xml.raw(rowText);
+        if (height != 0) {
+            xml.raw("\" ht=\"");
+            xml.decimal(m_heights[height - 1]);
+            xml.raw("\" customHeight=\"1");
+        }
+        xml.raw("\">");
+        open = true;
+    };
+    const Cell* cells = findCell(s, r, 1);
+    for (int c = 0; cells != nullptr && c < s.width; ++c) {
+        const Cell& cell = cells[c];
+        const bool blank = cell.value == 0 || cell.merged == kCovered;
+        if (blank && cell.style == 0)
+            continue;
+        if (!open)
+            openRow();
+        std::uint32_t xf = 0;
+        if (cell.style != 0) {
+            xf = saving.xfOf[cell.style];
+            if (xf == 0) {
+                xf = saving.xfOf[cell.style] = static_cast<std::uint32_t>(saving.xfs.size());
+                saving.xfs.push_back(m_styles[cell.style]);
+            }
+        }
+        // <c r="B12" s="3"
+        char* p = xml.room(128);
+        p = put(p, "<c r=\"");
+        const Letters& l = saving.letters[static_cast<std::size_t>(c) + 1];
+        p = std::copy(l.text, l.text + l.size, p);
+        p = std::copy(rowText.begin(), rowText.end(), p);
+        if (xf != 0) {
+            p = put(p, "\" s=\"");
+            p = putNumber(p, xf);
+        }
+        if (blank) {
+            xml.advance(put(p, "\"/>"));
+            continue;
+        }
+        const QStringView text = m_texts->text(cell.value);
+        std::uint8_t& kind = saving.kinds[cell.value - 1];
+        if (kind == kUnseen) {
+            if (text.size() > kMaxCellText)
+                throw SheetError(
+                    QStringLiteral("Не могу записать файл \"%1\": в ячейке %2 листа \"%3\" больше %4 знаков")
+                        .arg(saving.path, QString::fromLatin1(l.text, l.size) + QString::number(r), s.name,
+                             QString::number(kMaxCellText)));
+            kind = readsAsNumber(text) ? kNumber : xlsx::needsPreserve(text) ? kPreservedText : kText;
+        }
+        if (kind == kNumber) {
+            // The text's own digits, with the point the file uses.
+            p = put(p, "\"><v>");
+            for (QChar ch : text)
+                *p++ = ch == QLatin1Char(',') ? '.' : static_cast<char>(ch.unicode());
+            xml.advance(put(p, "</v></c>"));
+            continue;
+        }
+        xml.advance(put(p, kind == kText
+                               ? std::string_view("\" t=\"inlineStr\"><is><t>")
+                               : std::string_view("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")));
+        xml.text(text);
+        xml.raw("</t></is></c>");
+    }
+    if (!open && height != 0)
+        openRow();
+    if (open)
+        xml.raw("</row>");
 }
 
 } // namespace helvant

@@ -35,8 +35,8 @@ struct CellRange {
 
 // The spreadsheet operations every report builder uses. The workbook is kept in memory,
 // compactly (a grid of small cells per sheet; texts and styles stored once and shared between
-// cells), and written as an .xlsx workbook by saveAs, row after row, so the writer's library
-// never holds a whole sheet a second time.
+// cells), and written as an .xlsx workbook by saveAs row after row, the XML compressed into the
+// file as it is made, so no sheet is ever held a second time.
 class SheetWriter {
 public:
     // The values the builders pass, as the spreadsheet applications number them.
@@ -143,6 +143,14 @@ private:
     void widen(Sheet& s, int width);
     // Changes the style of every cell of the range with change, sharing the resulting styles.
     template <typename Change> void restyle(const CellRange& range, Change change);
+    // Writing the workbook out (saveAs).
+    struct Saving;
+    struct UsedRange {
+        int top = 0, bottom = 0, left = 0, right = 0; // top 0: nothing to write
+    };
+    UsedRange usedRange(const Sheet& s) const;
+    void writeSheet(const Sheet& s, bool active, Saving& saving) const;
+    void writeRow(int row, Saving& saving) const;
     std::uint16_t styleId(const Style& style);
     static void check(const CellRange& range);
 

@@ -9,7 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace helvant;
 using Align = SheetWriter::Align;
@@ -269,4 +274,202 @@ TEST(SheetWriter, RefusesAnUnknownFillAndABackwardRange) {
     EXPECT_THROW(sheet.setValue(0, 1, QStringLiteral("x")), SheetError);
     sheet.merge(range(1, 1, 2, 2));
     EXPECT_THROW(sheet.merge(range(2, 2, 3, 3)), SheetError);
+}
+
+namespace {
+
+// Whether the stored cell's text element keeps its blanks (the spreadsheet trims them otherwise).
+bool keepsBlanks(const QString& sheetXml, const QString& ref) {
+    const qsizetype at = sheetXml.indexOf(QStringLiteral("<c r=\"%1\"").arg(ref));
+    const qsizetype end = sheetXml.indexOf(QStringLiteral("</c>"), at);
+    return at >= 0 && sheetXml.mid(at, end - at).contains(QStringLiteral("<t xml:space=\"preserve\">"));
+}
+
+} // namespace
+
+TEST(SheetWriter, TextsReadBackExactlyWhateverCharactersTheyHold) {
+    const struct {
+        QString text;
+        bool keepBlanks;
+        const char* why;
+    } cases[] = {
+        {QStringLiteral("ООО \"Загар & Ко\" <филиал> 'юг'"), false, "XML's own characters"},
+        {QStringLiteral("  отступ"), true, "leading blanks"},
+        {QStringLiteral("хвост "), true, "a trailing blank"},
+        {QStringLiteral("две\nстроки"), true, "a line break"},
+        {QStringLiteral("a\tb"), true, "a tab"},
+        {QStringLiteral("перевод\r\nстроки"), true, "a carriage return, which XML turns into a line feed"},
+        {QStringLiteral("звонок") + QChar(0x07) + QChar(0x1F), false, "control characters XML cannot hold"},
+        {QStringLiteral("_x0041_ и _x_"), false, "a text that looks like the spreadsheet's escape"},
+        {QString::fromUtf8("солнце \u2600 и \U0001F31E"), false, "characters beyond the basic plane"},
+    };
+    QTemporaryDir dir;
+    SheetWriter sheet;
+    sheet.nameSheet(QStringLiteral("Отчёт \"А&Б\""));
+    int row = 1;
+    for (const auto& c : cases)
+        sheet.setValue(row++, 1, c.text);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("t.xlsx"));
+    sheet.saveAs(path);
+    XlsxReader r;
+    ASSERT_TRUE(r.load(path)) << r.error().toStdString();
+    EXPECT_EQ(r.sheetName(), QStringLiteral("Отчёт \"А&Б\""));
+    const QString xml = XlsxReader::part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    row = 1;
+    for (const auto& c : cases) {
+        const QString ref = QStringLiteral("A%1").arg(row++);
+        EXPECT_EQ(r.text(ref), c.text) << c.why;
+        EXPECT_FALSE(r.cell(ref).number) << c.why;
+        EXPECT_EQ(keepsBlanks(xml, ref), c.keepBlanks) << c.why;
+    }
+}
+
+TEST(SheetWriter, WritesAnArchiveThatChecksOutWithTheSameBytesEachTime) {
+    QTemporaryDir dir;
+    SheetWriter sheet;
+    for (int r = 1; r <= 3000; ++r) {
+        sheet.setValue(r, 1, QStringLiteral("строка %1").arg(r));
+        sheet.setValue(r, 2, QString::number(r * 7 % 1000));
+    }
+    sheet.setBold(range(1, 1, 1, 2));
+    sheet.addSheet();
+    sheet.setValue(1, 1, QStringLiteral("второй лист"));
+    const QString first = QDir(dir.path()).filePath(QStringLiteral("первый.xlsx"));
+    const QString second = QDir(dir.path()).filePath(QStringLiteral("второй.xlsx"));
+    sheet.saveAs(first);
+    sheet.saveAs(second);
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), first});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString report =
+        QString::fromLocal8Bit(unzip.readAllStandardOutput() + unzip.readAllStandardError());
+    EXPECT_EQ(unzip.exitCode(), 0) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("No errors detected"))) << report.toStdString();
+    for (const char* member : {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
+                               "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+                               "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"})
+        EXPECT_TRUE(report.contains(QLatin1String(member))) << member;
+
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll()) << "two saves of one workbook differ";
+}
+
+TEST(SheetWriter, RefusesSheetNamesTheSpreadsheetCannotShowAndWritesNothing) {
+    const struct {
+        QString name;
+        bool valid;
+    } cases[] = {
+        {QString(31, QChar(u'ж')), true},
+        {QString(32, QChar(u'ж')), false},
+        {QStringLiteral("внутри'апостроф"), true},
+        {QStringLiteral("'начало"), false},
+        {QStringLiteral("конец'"), false},
+        {QStringLiteral("а[б"), false},
+        {QStringLiteral("а]б"), false},
+        {QStringLiteral("а:б"), false},
+        {QStringLiteral("а*б"), false},
+        {QStringLiteral("а?б"), false},
+        {QStringLiteral("а/б"), false},
+        {QStringLiteral("а\\б"), false},
+        {QString(), false},
+    };
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("t.xlsx"));
+    for (const auto& c : cases) {
+        SheetWriter sheet;
+        sheet.nameSheet(c.name);
+        sheet.setValue(1, 1, QStringLiteral("x"));
+        if (c.valid) {
+            EXPECT_NO_THROW(sheet.saveAs(path)) << c.name.toStdString();
+            QFile::remove(path);
+            continue;
+        }
+        try {
+            sheet.saveAs(path);
+            ADD_FAILURE() << "accepted " << c.name.toStdString();
+        } catch (const SheetError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("Недопустимое имя листа \"%1\"").arg(c.name));
+        }
+        EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden)) << c.name.toStdString();
+    }
+    // Two names that differ only in case name one sheet.
+    SheetWriter sheet;
+    sheet.nameSheet(QStringLiteral("Продажи"));
+    sheet.addSheet(QStringLiteral("пРОДАЖИ"));
+    EXPECT_THROW(sheet.saveAs(path), SheetError);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden));
+}
+
+TEST(SheetWriter, RefusesATextLongerThanACellHolds) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("t.xlsx"));
+    SheetWriter sheet;
+    sheet.setValue(1, 1, QString(32767, QChar(u'ж')));
+    sheet.saveAs(path);
+    XlsxReader r;
+    ASSERT_TRUE(r.load(path)) << r.error().toStdString();
+    EXPECT_EQ(r.text(QStringLiteral("A1")), QString(32767, QChar(u'ж')));
+    QFile::remove(path);
+
+    sheet.setValue(2, 3, QString(32768, QChar(u'ж')));
+    try {
+        sheet.saveAs(path);
+        ADD_FAILURE() << "a text of 32 768 characters was written";
+    } catch (const SheetError& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("C2"))) << e.what();
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden));
+}
+
+TEST(SheetWriter, AFailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
+    // The process may not make files larger than a few kilobytes, as a full disk refuses writes.
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("t.xlsx"));
+    SheetWriter small;
+    small.setValue(1, 1, QStringLiteral("прежний"));
+    small.saveAs(path);
+    SheetWriter large;
+    for (int r = 1; r <= 20000; ++r)
+        large.setValue(r, 1, QStringLiteral("строка %1").arg(r * 7919 % 100003));
+
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = 16384;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString error;
+    try {
+        large.saveAs(path);
+    } catch (const SheetError& e) {
+        error = QString::fromStdString(e.what());
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Не могу записать файл"))) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.xlsx")});
+    XlsxReader r;
+    ASSERT_TRUE(r.load(path)) << r.error().toStdString();
+    EXPECT_EQ(r.text(QStringLiteral("A1")), QStringLiteral("прежний"));
+}
+
+TEST(SheetWriter, StoresColumnWidthsAsTheSpreadsheetDoes) {
+    // Characters of the default font's digits turned into the stored width (7 pixels a digit,
+    // 5 pixels of padding, in 1/256 of a character).
+    const struct {
+        double characters, stored;
+    } cases[] = {{12, 12.7109375}, {5.5, 6.28515625}, {3.2, 3.85546875}, {3.8, 4.5703125}, {0.5, 0.85546875}};
+    QTemporaryDir dir;
+    SheetWriter sheet;
+    int column = 1;
+    for (const auto& c : cases)
+        sheet.setColumnWidth(column++, c.characters);
+    const XlsxReader r = saveAndRead(sheet, dir);
+    column = 1;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(r.columnWidth(column++), c.stored) << c.characters;
 }

@@ -1,7 +1,27 @@
 #include "support/XlsxReader.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
+
+namespace {
+
+// A cell text as a spreadsheet shows it: "_xHHHH_" stands for the character HHHH (how the file
+// carries characters XML cannot hold, and an underscore that would otherwise look like one).
+QString unescapeCellText(const QString& stored) {
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString text;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(stored); it.hasNext();) {
+        const auto m = it.next();
+        text += QStringView(stored).mid(from, m.capturedStart() - from);
+        text += QChar(static_cast<char16_t>(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    return text.append(QStringView(stored).mid(from));
+}
+
+} // namespace
 
 QString XlsxReader::part(const QString& path, const QString& member, QString* error) {
     QProcess unzip;
@@ -136,6 +156,8 @@ bool XlsxReader::readSheet(const QString& xml) {
         } else if ((n == QStringLiteral("v") || n == QStringLiteral("t")) && current != nullptr) {
             current->number = n == QStringLiteral("v") && numericType;
             current->text = x.readElementText();
+            if (!current->number)
+                current->text = unescapeCellText(current->text);
         } else if (n == QStringLiteral("mergeCell")) {
             m_merges << a.value(QStringLiteral("ref")).toString();
         }

@@ -10,7 +10,7 @@
 class XlsxReader {
 public:
     struct Cell {
-        QString text;        // as stored: the number's digits for a numeric cell
+        QString text;        // as shown (escapes read); the number's digits as stored for a numeric cell
         bool number = false; // stored as a number rather than a text
         double fontSize = 11;
         bool bold = false;
