@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 RELEASE_DIR ?= build-release
 JOBS ?= 2
 
-.PHONY: deps run test build release bench demo deb clean
+.PHONY: deps run test build release bench bench-pg demo deb clean
 
 deps:
 	./scripts/install-deps.sh
@@ -29,6 +29,12 @@ bench: deps
 	@for b in $(RELEASE_DIR)/bench/bench_*; do \
 		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
 	done
+
+# The data-layer and posting benchmarks on the SQLite file and on a throwaway PostgreSQL server.
+bench-pg: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHELVANT_BUILD_BENCH=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target bench_datastore bench_posting
+	./scripts/bench-pg.sh $(RELEASE_DIR)
 
 # The Debian package, helvant_<version>_<arch>.deb, in the top folder.
 deb: deps
