@@ -34,7 +34,7 @@ fi
 
 for bench in bench_datastore bench_posting; do
     echo "== $bench on the SQLite file"
-    "${pin[@]}" "$build/bench/$bench"
+    env -u HELVANT_BENCH_PG "${pin[@]}" "$build/bench/$bench"
     echo "== $bench on PostgreSQL"
     HELVANT_BENCH_PG="$cluster" "${pin[@]}" "$build/bench/$bench"
 done
