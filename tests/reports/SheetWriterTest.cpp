@@ -435,21 +435,27 @@ TEST(SheetWriter, AFailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
     for (int r = 1; r <= 20000; ++r)
         large.setValue(r, 1, QStringLiteral("строка %1").arg(r * 7919 % 100003));
 
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit saved = limit;
-    limit.rlim_cur = 16384;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     QString error;
-    try {
-        large.saveAs(path);
-    } catch (const SheetError& e) {
-        error = QString::fromStdString(e.what());
+    {
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        // The cap and the signal are put back however the save ends.
+        struct Restore {
+            rlimit saved;
+            void (*handler)(int);
+            ~Restore() {
+                setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, handler);
+            }
+        } restore{limit, std::signal(SIGXFSZ, SIG_IGN)};
+        limit.rlim_cur = 16384;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        try {
+            large.saveAs(path);
+        } catch (const SheetError& e) {
+            error = QString::fromStdString(e.what());
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
     EXPECT_TRUE(error.startsWith(QStringLiteral("Не могу записать файл"))) << error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.xlsx")});
     XlsxReader r;
