@@ -24,13 +24,16 @@ using namespace helvant::PassTables;
 
 namespace {
 
+// The Sale screen, which opens the dialog and takes the scanner back when it closes.
+constexpr int kSaleScreen = 15;
+
 class PassScreensTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        window().timer(4)->stop(); // the start-up stages are not what these tests are about
+        stopStartupStages();
         addClient(12, "Иванова", "Анна", "Петровна");
         addClient(112, "Петров", "Иван", "Олегович");
         addPass("12345", "12. Иванова А. П.", "30");
@@ -125,7 +128,7 @@ TEST_F(PassScreensTest, TakenNumberDisablesAddAndItsPrefixDoesNot) {
 TEST_F(PassScreensTest, EnterStagesThePassAndTellsTheSaleScreen) {
     QStringList added;
     QObject::connect(&dialog(), &IssuePassDialog::passAdded, [&](const QString& n) { added << n; });
-    ctx().activeScreen = IssuePassDialog::saleScreenCode;
+    ctx().activeScreen = kSaleScreen;
     int scannerWhileOpen = 0;
     bool accepted = false;
     const QString seen = withModal([&] { accepted = dialog().openFor(unlimitedOffer()); },
@@ -136,7 +139,7 @@ TEST_F(PassScreensTest, EnterStagesThePassAndTellsTheSaleScreen) {
                                    });
     EXPECT_EQ(seen, QStringLiteral("TForm9"));
     EXPECT_EQ(scannerWhileOpen, 9);
-    EXPECT_EQ(ctx().activeScreen, 15);
+    EXPECT_EQ(ctx().activeScreen, kSaleScreen);
     EXPECT_TRUE(accepted);
     EXPECT_EQ(added, QStringList{QStringLiteral("1234")});
     EXPECT_EQ(stagedNumber(), QStringLiteral("1234"));
@@ -148,7 +151,7 @@ TEST_F(PassScreensTest, EnterStagesThePassAndTellsTheSaleScreen) {
 TEST_F(PassScreensTest, EscapeAndATakenNumberStageNothing) {
     QStringList added;
     QObject::connect(&dialog(), &IssuePassDialog::passAdded, [&](const QString& n) { added << n; });
-    ctx().activeScreen = IssuePassDialog::saleScreenCode;
+    ctx().activeScreen = kSaleScreen;
     bool accepted = true;
     withModal([&] { accepted = dialog().openFor(unlimitedOffer()); },
               [&](QDialog& d) {
@@ -158,7 +161,7 @@ TEST_F(PassScreensTest, EscapeAndATakenNumberStageNothing) {
                   QTest::keyClick(&d, Qt::Key_Escape);
               });
     EXPECT_FALSE(accepted);
-    EXPECT_EQ(ctx().activeScreen, 15);
+    EXPECT_EQ(ctx().activeScreen, kSaleScreen);
     EXPECT_TRUE(added.isEmpty());
     EXPECT_EQ(stagedNumber(), QString());
 

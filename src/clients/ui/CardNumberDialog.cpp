@@ -1,8 +1,8 @@
 #include "clients/ui/CardNumberDialog.h"
 
 #include "clients/ClientRegistry.h"
-#include "clients/ui/ActiveScreenScope.h"
 #include "core/AppContext.h"
+#include "core/ui/ActiveScreenScope.h"
 #include "core/ui/Guard.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "clients/ui/ClientDialog.h"
 
-#include "clients/ui/ActiveScreenScope.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Date.h"
 #include "core/ValueText.h"
+#include "core/ui/ActiveScreenScope.h"
 #include "core/ui/Guard.h"
 
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Decimal.h"
+#include "core/ui/ActiveScreenScope.h"
 #include "core/ui/Guard.h"
 #include "passes/PassIssue.h"
 
@@ -81,6 +82,7 @@ void IssuePassDialog::prepare(const PassOffer& offer) {
 }
 
 bool IssuePassDialog::openFor(const PassOffer& offer) {
+    const ActiveScreenScope scanner(m_ctx, screenCode);
     prepare(offer);
     m_number->setFocus();
     return exec() == QDialog::Accepted;
@@ -88,16 +90,6 @@ bool IssuePassDialog::openFor(const PassOffer& offer) {
 
 void IssuePassDialog::putScannedCode(const QString& code) {
     m_number->setText(code);
-}
-
-void IssuePassDialog::showEvent(QShowEvent* event) {
-    m_ctx.activeScreen = screenCode;
-    QDialog::showEvent(event);
-}
-
-void IssuePassDialog::hideEvent(QHideEvent* event) {
-    m_ctx.activeScreen = saleScreenCode;
-    QDialog::hideEvent(event);
 }
 
 void IssuePassDialog::checkNumber() {

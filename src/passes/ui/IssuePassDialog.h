@@ -18,9 +18,8 @@ class Prompt;
 class IssuePassDialog : public QDialog {
     Q_OBJECT
 public:
-    // The scanner's code for this dialog, and for the Sale screen it returns to.
+    // The scanner's code for this dialog.
     static constexpr int screenCode = 9;
-    static constexpr int saleScreenCode = 15;
 
     IssuePassDialog(AppContext& ctx, Prompt& prompt, QWidget* parent = nullptr);
 
@@ -36,9 +35,6 @@ signals:
     void passAdded(const QString& passNumber);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void checkNumber();
     void add();

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Filter.h"
 #include "core/ValueText.h"
+#include "core/ui/ActiveScreenScope.h"
 #include "core/ui/CurrencyLabels.h"
 #include "core/ui/Guard.h"
 #include "shop/GoodsCatalogue.h"
@@ -136,22 +137,13 @@ void AddGoodsDialog::prepare() {
 }
 
 void AddGoodsDialog::run() {
+    const ActiveScreenScope scanner(m_ctx, screenCode);
     prepare();
     exec();
 }
 
 void AddGoodsDialog::putScannedCode(const QString& code) {
     m_barcode->setText(code);
-}
-
-void AddGoodsDialog::showEvent(QShowEvent* event) {
-    m_ctx.activeScreen = screenCode;
-    QDialog::showEvent(event);
-}
-
-void AddGoodsDialog::hideEvent(QHideEvent* event) {
-    m_ctx.activeScreen = warehouseScreenCode;
-    QDialog::hideEvent(event);
 }
 
 bool AddGoodsDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -23,8 +23,6 @@ class AddGoodsDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int screenCode = 8;
-    // The warehouse, which it returns the scanner to.
-    static constexpr int warehouseScreenCode = 16;
 
     AddGoodsDialog(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent = nullptr);
 
@@ -51,8 +49,6 @@ public:
     void add();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
