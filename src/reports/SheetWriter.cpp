@@ -408,19 +408,8 @@ struct Letters {
 // How a distinct text is written, found out the first time a cell shows it.
 enum TextKind : std::uint8_t { kUnseen, kNumber, kText, kPreservedText };
 
-char* put(char* p, std::string_view s) {
-    return std::copy(s.begin(), s.end(), p);
-}
-
-char* putNumber(char* p, std::uint32_t n) {
-    char digits[10];
-    char* d = digits + sizeof digits;
-    do {
-        *--d = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    return std::copy(d, digits + sizeof digits, p);
-}
+using xlsx::putDigits;
+using xlsx::putText;
 
 } // namespace
 
@@ -610,9 +599,9 @@ void SheetWriter::writeRow(int r, Saving& saving) const {
     // when they have a look of their own; a row with neither cells nor a height is left out.
     const Sheet& s = *saving.sheet;
     xlsx::XmlWriter& xml = *saving.xml;
-    char digits[12];
+    char digits[20];
     const auto digitCount =
-        static_cast<std::size_t>(putNumber(digits, static_cast<std::uint32_t>(r)) - digits);
+        static_cast<std::size_t>(putDigits(digits, static_cast<std::uint64_t>(r)) - digits);
     const std::string_view rowText(digits, digitCount);
     const std::uint8_t height = s.heights[static_cast<std::size_t>(r - 1)];
     bool open = false;
@@ -645,16 +634,16 @@ void SheetWriter::writeRow(int r, Saving& saving) const {
         }
         // <c r="B12" s="3"
         char* p = xml.room(128);
-        p = put(p, "<c r=\"");
+        p = putText(p, "<c r=\"");
         const Letters& l = saving.letters[static_cast<std::size_t>(c) + 1];
-        p = std::copy(l.text, l.text + l.size, p);
-        p = std::copy(rowText.begin(), rowText.end(), p);
+        p = putText(p, std::string_view(l.text, l.size));
+        p = putText(p, rowText);
         if (xf != 0) {
-            p = put(p, "\" s=\"");
-            p = putNumber(p, xf);
+            p = putText(p, "\" s=\"");
+            p = putDigits(p, xf);
         }
         if (blank) {
-            xml.advance(put(p, "\"/>"));
+            xml.advance(putText(p, "\"/>"));
             continue;
         }
         const QStringView text = m_texts->text(cell.value);
@@ -669,15 +658,15 @@ void SheetWriter::writeRow(int r, Saving& saving) const {
         }
         if (kind == kNumber) {
             // The text's own digits, with the point the file uses.
-            p = put(p, "\"><v>");
+            p = putText(p, "\"><v>");
             for (QChar ch : text)
                 *p++ = ch == QLatin1Char(',') ? '.' : static_cast<char>(ch.unicode());
-            xml.advance(put(p, "</v></c>"));
+            xml.advance(putText(p, "</v></c>"));
             continue;
         }
-        xml.advance(put(p, kind == kText
-                               ? std::string_view("\" t=\"inlineStr\"><is><t>")
-                               : std::string_view("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")));
+        xml.advance(putText(p, kind == kText
+                                   ? std::string_view("\" t=\"inlineStr\"><is><t>")
+                                   : std::string_view("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")));
         xml.text(text);
         xml.raw("</t></is></c>");
     }

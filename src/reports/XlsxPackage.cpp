@@ -58,11 +58,6 @@ constexpr std::array<std::uint8_t, 128> makeAsciiTable() {
 }
 constexpr std::array<std::uint8_t, 128> kAscii = makeAsciiTable();
 
-char* copy(char* p, std::string_view s) {
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
-}
-
 // "_xHHHH_": the spreadsheet's escape for a character XML cannot hold.
 char* hexEscape(char* p, std::uint32_t u) {
     static const char hex[] = "0123456789ABCDEF";
@@ -94,24 +89,24 @@ char* escapeInto(char* p, QStringView text, bool attribute) {
                 *p++ = static_cast<char>(u);
                 break;
             case kAmp:
-                p = copy(p, "&amp;");
+                p = putText(p, "&amp;");
                 break;
             case kLess:
-                p = copy(p, "&lt;");
+                p = putText(p, "&lt;");
                 break;
             case kGreater:
-                p = copy(p, "&gt;");
+                p = putText(p, "&gt;");
                 break;
             case kQuote:
                 if (attribute)
-                    p = copy(p, "&quot;");
+                    p = putText(p, "&quot;");
                 else
                     *p++ = '"';
                 break;
             case kBlank:
                 // A tab or line break in an attribute would be read back as a blank.
                 if (attribute)
-                    p = copy(p, u == '\t' ? std::string_view("&#9;") : std::string_view("&#10;"));
+                    p = putText(p, u == '\t' ? std::string_view("&#9;") : std::string_view("&#10;"));
                 else
                     *p++ = static_cast<char>(u);
                 break;
@@ -139,7 +134,7 @@ char* escapeInto(char* p, QStringView text, bool attribute) {
                 *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
                 *p++ = static_cast<char>(0x80 | (c & 0x3F));
             } else {
-                p = copy(p, "\xEF\xBF\xBD"); // half a pair: the replacement character
+                p = putText(p, "\xEF\xBF\xBD"); // half a pair: the replacement character
             }
         } else if (u >= 0xFFFE) {
             p = hexEscape(p, u); // not characters in XML
@@ -332,13 +327,7 @@ void XmlWriter::makeRoom(std::size_t size) {
 }
 
 void XmlWriter::number(std::uint64_t n) {
-    char digits[20];
-    char* d = digits + sizeof digits;
-    do {
-        *--d = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    raw(std::string_view(d, static_cast<std::size_t>(digits + sizeof digits - d)));
+    advance(putDigits(room(20), n));
 }
 
 void XmlWriter::decimal(double value) {
@@ -353,6 +342,21 @@ void XmlWriter::escaped(QStringView text, bool attribute) {
 }
 
 // ---- rules ----
+
+char* putText(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+char* putDigits(char* p, std::uint64_t n) {
+    char digits[20];
+    char* d = digits + sizeof digits;
+    do {
+        *--d = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return putText(p, std::string_view(d, static_cast<std::size_t>(digits + sizeof digits - d)));
+}
 
 bool needsPreserve(QStringView text) {
     if (text.isEmpty())

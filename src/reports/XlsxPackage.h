@@ -118,6 +118,11 @@ private:
     std::size_t m_used = 0;
 };
 
+// Copies s to p and returns the end of what it wrote.
+char* putText(char* p, std::string_view s);
+// Writes n's decimal digits at p (at most 20) and returns their end.
+char* putDigits(char* p, std::uint64_t n);
+
 // How a cell text is written: whether XML would lose its outer blanks and needs them kept.
 bool needsPreserve(QStringView text);
 // Whether a text can be a sheet name: the spreadsheet's rules (length, forbidden characters, no
