@@ -101,71 +101,29 @@ void report(benchmark::State& state, int kind, int days) {
     QFile::remove(request.path);
 }
 
-void salesReport(benchmark::State& state, int days) {
-    report(state, 0, days);
-}
-
-void BM_SalesReportOneYear(benchmark::State& state) {
-    salesReport(state, 365);
-}
-// Ten years of this salon take about 1.8 million rows, more than a sheet holds: the report goes
-// on over a second sheet.
-void BM_SalesReportTenYears(benchmark::State& state) {
-    salesReport(state, 3650);
-}
-// Five years, about 900 000 rows: the longest period that fits on one sheet here.
-void BM_SalesReportFiveYears(benchmark::State& state) {
-    salesReport(state, 1825);
-}
-
-// The bed work report reads the 1 000 000 lines of the period's days (400 000 of them tanning)
-// and one row per day; targets: one year under 2 s, ten years under 10 s.
-void BM_BedWorkReportOneYear(benchmark::State& state) {
-    report(state, 1, 365);
-}
-void BM_BedWorkReportTenYears(benchmark::State& state) {
-    report(state, 1, 3650);
-}
-// The passes: 30 000 sold over ten years, the active ones listed from the whole table, the burnt
-// ones day by day over ten years; each under 10 s.
-void BM_ActivePassesReport(benchmark::State& state) {
-    report(state, 2, 0);
-}
-void BM_BurntPassesReportTenYears(benchmark::State& state) {
-    report(state, 3, 3650);
-}
-// The day logs of ten years (11 000 logins, 110 000 goods movements) and the three lists whole
-// (50 000 clients, 2 000 goods, 30 administrators); each under 10 s.
-void BM_ClientList(benchmark::State& state) {
-    report(state, 4, 0);
-}
-void BM_GoodsList(benchmark::State& state) {
-    report(state, 5, 0);
-}
-void BM_AdminWorkTenYears(benchmark::State& state) {
-    report(state, 6, 3650);
-}
-void BM_AdministratorList(benchmark::State& state) {
-    report(state, 7, 0);
-}
-void BM_StockMovesTenYears(benchmark::State& state) {
-    report(state, 8, 3650);
-}
-
 } // namespace
 
-BENCHMARK(BM_SalesReportOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SalesReportFiveYears)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SalesReportTenYears)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BedWorkReportOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BedWorkReportTenYears)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ActivePassesReport)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BurntPassesReportTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClientList)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GoodsList)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AdminWorkTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AdministratorList)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StockMovesTenYears)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Ten years of this salon take about 1.8 million sales report rows, more than a sheet holds: the
+// report goes on over a second sheet. Five years, about 900 000 rows, is the longest period that
+// fits on one sheet here.
+BENCHMARK_CAPTURE(report, SalesReportOneYear, 0, 365)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(report, SalesReportFiveYears, 0, 1825)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(report, SalesReportTenYears, 0, 3650)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The bed work report reads the 1 000 000 lines of the period's days (400 000 of them tanning)
+// and one row per day; targets: one year under 2 s, ten years under 10 s.
+BENCHMARK_CAPTURE(report, BedWorkReportOneYear, 1, 365)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(report, BedWorkReportTenYears, 1, 3650)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The passes: 30 000 sold over ten years, the active ones listed from the whole table, the burnt
+// ones day by day over ten years; each under 10 s.
+BENCHMARK_CAPTURE(report, ActivePassesReport, 2, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(report, BurntPassesReportTenYears, 3, 3650)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The day logs of ten years (11 000 logins, 110 000 goods movements) and the three lists whole
+// (50 000 clients, 2 000 goods, 30 administrators); each under 10 s.
+BENCHMARK_CAPTURE(report, ClientList, 4, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(report, GoodsList, 5, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(report, AdminWorkTenYears, 6, 3650)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(report, AdministratorList, 7, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(report, StockMovesTenYears, 8, 3650)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The database is generated once, before the first run's timing starts.
 int main(int argc, char** argv) {
