@@ -44,7 +44,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The start-up stages are not what these tests are about.
-        window().timer(4)->stop();
+        stopStartupStages();
 
         addClient("Иванова", "Мария", "Сергеевна", "05.03.1990", "120"); // 2
         addClient("Петров", "Иван", "Олегович", "", "121");              // 3

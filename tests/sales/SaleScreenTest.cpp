@@ -42,7 +42,7 @@ protected:
         ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        window().timer(4)->stop();
+        stopStartupStages();
         Table groups(ctx().db, QStringLiteral("Список групп товаров"));
         groups.insert();
         groups.setField(QStringLiteral("Название_группы"), QStringLiteral("Кремы"));

@@ -44,7 +44,7 @@ protected:
         ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        window().timer(4)->stop();
+        stopStartupStages();
         Table clients(ctx().db, ClientTable::name);
         for (const char* n : {"5", "6"}) {
             clients.insert();

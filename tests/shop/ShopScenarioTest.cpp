@@ -47,7 +47,7 @@ protected:
         ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        window().timer(4)->stop();
+        stopStartupStages();
     }
     void TearDown() override {
         if (program) {

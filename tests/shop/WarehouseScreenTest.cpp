@@ -43,7 +43,7 @@ protected:
         ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        window().timer(4)->stop();
+        stopStartupStages();
         addGroup("Кремы");
         addGroup("Масла");
         addArticle("Кремы", "Крем дневной", "7", "4600000000017");

@@ -48,6 +48,8 @@ protected:
     }
 
     helvant::MainWindow& window() { return program->mainWindow(); }
+    // For tests of one screen: the start-up stages (timer 4) are not what they are about.
+    void stopStartupStages() { window().timer(4)->stop(); }
     helvant::AppContext& ctx() { return program->context(); }
 
     QTemporaryDir dir;
