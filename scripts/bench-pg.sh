@@ -15,6 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 cluster=${HELVANT_BENCH_PG:-}
 if [ -z "$cluster" ]; then
     dir=$(mktemp -d "${TMPDIR:-/tmp}/helvant-bench-pg.XXXXXX")
+    # mktemp makes the folder 0700; run as root, the server's own user must still reach the
+    # cluster inside it (the cluster's folder itself stays closed to everyone else).
+    chmod 0711 "$dir"
     trap '"$here/pg-test-cluster.sh" stop "$dir/cluster"; rm -rf "$dir"' EXIT
     cluster=$dir/cluster
     "$here/pg-test-cluster.sh" start "$cluster" >/dev/null
