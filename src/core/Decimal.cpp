@@ -183,14 +183,9 @@ QString Decimal::toText() const {
         return QStringLiteral("0");
 
     std::string out;
-    if (exponent >= kSignificantDigits || exponent < -5) {
-        // Far outside the range of amounts: keep an exponent rather than a wall of zeros.
-        out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "," + digits.substr(1);
-        out += exponent < 0 ? "E-" : "E+";
-        out += std::to_string(exponent < 0 ? -exponent : exponent);
-    } else if (exponent < 0) {
+    // Never an exponent: every text written here must read back as the same number, and the
+    // readers of stored numbers (this class, the SQL comparison of numbers) take plain digits only.
+    if (exponent < 0) {
         out = "0," + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else {
         const auto intLen = static_cast<std::size_t>(exponent + 1);

@@ -55,9 +55,17 @@ TEST(Decimal, GeneralTextForm) {
         {d("0,0001"), "0,0001"},
         {d("123456789012,34"), "123456789012,34"},
         {Decimal(1500) * (Decimal(100) - d("7,3")) / Decimal(100), "1390,5"},
+        // Far outside the amounts: still plain digits, never an exponent the reader refuses.
+        {d("99999999999999999999"), "100000000000000000000"},
+        {d("0,000001"), "0,000001"},
+        {d("-0,00000000000000000012345"), "-0,00000000000000000012345"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.value.toText(), QString::fromUtf8(c.expected)) << c.expected;
+        const auto back = Decimal::tryParse(c.value.toText());
+        ASSERT_TRUE(back.has_value()) << c.expected;
+        EXPECT_EQ(back->toText(), c.value.toText());
+    }
 }
 
 TEST(Decimal, TruncatesToKopecksWithoutRounding) {
