@@ -2,8 +2,11 @@
 BUILD_DIR ?= build
 RELEASE_DIR ?= build-release
 JOBS ?= 2
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps run test build release bench bench-pg demo deb clean
+.PHONY: deps run test build release bench bench-pg demo deb clean check-sanitize fuzz
 
 deps:
 	./scripts/install-deps.sh
@@ -30,6 +33,14 @@ bench: deps
 		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; "$$b" || exit 1; fi; \
 	done
 
+# The whole suite on an AddressSanitizer and UndefinedBehaviorSanitizer build; any report fails it.
+check-sanitize: deps
+	JOBS=$(JOBS) ./scripts/check-sanitize.sh $(SANITIZE_DIR)
+
+# The libFuzzer targets, each for FUZZ_SECONDS; a finding fails it and stays in $(FUZZ_DIR)/findings.
+fuzz: deps
+	JOBS=$(JOBS) ./scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 # The data-layer and posting benchmarks on the SQLite file and on a throwaway PostgreSQL server.
 bench-pg: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHELVANT_BUILD_BENCH=ON
@@ -55,4 +66,4 @@ demo: deps
 	sim=$$!; sleep 1; HELVANT_HOME=$(DEMO_HOME) ./$(RELEASE_DIR)/src/helvant; kill $$sim
 
 clean:
-	rm -rf $(BUILD_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

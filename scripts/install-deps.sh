@@ -23,6 +23,9 @@ packages=(
     libgmock-dev
     libbenchmark-dev
     clang-format
+    # make fuzz: clang and its libFuzzer runtime
+    clang
+    libclang-rt-14-dev
     # the tests read written workbooks back with unzip
     unzip
     # make deb: icons, package dependencies, package check
