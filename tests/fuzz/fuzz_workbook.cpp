@@ -111,17 +111,24 @@ QHash<QString, StoredCell> readCells(const QByteArray& xml) {
 }
 
 QString cellText(FuzzedDataProvider& in) {
-    if (in.ConsumeIntegralInRange<int>(0, 3) > 0)
+    switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0:
         return fuzz::anyText(in, 40);
-    // Texts that look like escapes or numbers.
-    static const char* const pieces[] = {"_x0041_", "_x0041", "_x", "0041",         "_",    "\r",     "\n",
-                                         "\t",      "x",      "12", ",5",           "-",    "0",      " ",
-                                         "&",       "<",      "\"", "\xEF\xBF\xBE", "\x01", "_x005F_"};
-    QString s;
-    const int n = in.ConsumeIntegralInRange<int>(1, 8);
-    for (int i = 0; i < n; ++i)
-        s += QString::fromUtf8(pieces[in.ConsumeIntegralInRange<std::size_t>(0, std::size(pieces) - 1)]);
-    return s;
+    case 1:
+        // Typed text, where the fuzzer's own mutations and dictionary work on the characters.
+        return QString::fromUtf8(in.ConsumeRandomLengthString(64));
+    default: {
+        // Texts that look like escapes or numbers.
+        static const char* const pieces[] = {
+            "_x0041_", "_x0041", "_x", "0041", "_", "\r", "\n", "\t",   "x",       "12",
+            ",5",      "-",      "0",  " ",    "&", "<",  "\"", "\x01", "_x005F_", "\xEF\xBF\xBE"};
+        QString s;
+        const int n = in.ConsumeIntegralInRange<int>(1, 8);
+        for (int i = 0; i < n; ++i)
+            s += QString::fromUtf8(pieces[in.ConsumeIntegralInRange<std::size_t>(0, std::size(pieces) - 1)]);
+        return s;
+    }
+    }
 }
 
 } // namespace
