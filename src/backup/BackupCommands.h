@@ -13,6 +13,7 @@ class InstallSettings;
 // why not) and returns the process exit code.
 namespace BackupCommands {
 
+// Both work on the database file: for a server database they refuse and name the server's tools.
 // helvant --backup-now: one verified backup and rotation, as the program takes them.
 int backupNow(const InstallSettings& settings, const Clock& clock, QTextStream& out, QTextStream& err);
 // helvant --restore FILE: replaces the database with FILE after checking it; the current

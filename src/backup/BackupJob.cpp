@@ -1,11 +1,14 @@
 #include "backup/BackupJob.h"
 
 #include "backup/OnlineCopy.h"
+#include "backup/SizeText.h"
 #include "core/InstallSettings.h"
+#include "core/WorkFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <cstdio>
 
@@ -26,6 +29,21 @@ QString prefixOf(const QString& databasePath) {
     return QFileInfo(databasePath).completeBaseName();
 }
 
+QStringList sweep(const QString& folder, const QString& prefix) {
+    QStringList removed;
+    const QDir dir(folder);
+    QStringList seen;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const auto work = BackupRotation::workFileOf(prefix, name);
+        if (!work || seen.contains(*work))
+            continue;
+        seen << *work;
+        if (WorkFile::removeAbandoned(dir.filePath(*work)))
+            removed << *work;
+    }
+    return removed;
+}
+
 BackupOutcome run(const BackupRequest& request) {
     BackupOutcome out;
     out.time = request.now;
@@ -35,13 +53,42 @@ BackupOutcome run(const BackupRequest& request) {
     };
     if (!QFileInfo::exists(request.databasePath))
         return fail(QStringLiteral("нет файла базы данных %1").arg(request.databasePath));
-    QDir folder(request.folder);
+    const QDir folder(request.folder);
     if (!QDir().mkpath(request.folder) || !QFileInfo(request.folder).isWritable())
         return fail(QStringLiteral("папка «%1» недоступна для записи").arg(request.folder));
 
     const QString prefix = prefixOf(request.databasePath);
+    out.swept = sweep(request.folder, prefix);
+
+    // Rotation makes room only after a good backup, which a full disk never lets happen: when the
+    // copy won't fit, the backups the policy lets go once it is there go first.
+    const qint64 needed = OnlineCopy::sizeOf(request.databasePath);
+    const auto freeSpace = [&] {
+        return request.freeSpace ? request.freeSpace(request.folder)
+                                 : QStorageInfo(request.folder).bytesAvailable();
+    };
+    if (qint64 available = freeSpace(); needed > 0 && available >= 0 && available < needed) {
+        for (const QString& name : BackupRotation::surplusAhead(
+                 prefix, QDir(request.folder).entryList(QDir::Files), request.now, request.retention))
+            if (QFile::remove(folder.filePath(name)))
+                out.removed << name;
+        available = freeSpace();
+        // What is missing comes first: the status bar's panel shows the beginning.
+        if (available < needed) {
+            out.message =
+                QStringLiteral("Не хватает %1 на диске: резервная копия не создана (копия займёт "
+                               "%2, свободно %3 в папке «%4»)")
+                    .arg(sizeText(needed - available), sizeText(needed), sizeText(available), request.folder);
+            return out;
+        }
+    }
+
     const QString finalPath = folder.filePath(BackupRotation::fileName(prefix, request.now));
-    const QString partPath = finalPath + QStringLiteral(".part");
+    const QString partPath = BackupRotation::workName(finalPath);
+    // Held until the copy has its name or is gone: the sweep of another backup leaves it alone.
+    const WorkFile::Claim claim(partPath);
+    if (!claim.held())
+        return fail(claim.error());
     const auto discard = [&] {
         QFile::remove(partPath);
         QFile::remove(partPath + QStringLiteral("-journal"));
@@ -69,7 +116,7 @@ BackupOutcome run(const BackupRequest& request) {
     out.ok = true;
     out.path = finalPath;
 
-    const QStringList names = folder.entryList(QDir::Files);
+    const QStringList names = QDir(request.folder).entryList(QDir::Files);
     for (const QString& name : BackupRotation::surplus(prefix, names, request.now, request.retention))
         if (QFile::remove(folder.filePath(name)))
             out.removed << name;

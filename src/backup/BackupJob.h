@@ -20,6 +20,9 @@ struct BackupRequest {
     QDateTime now;
     // Called with the copy before it is checked; tests damage it here.
     std::function<void(const QString& copy)> beforeVerify;
+    // The bytes free for the backups in a folder; the disk's own figure when not set (tests
+    // simulate a full disk here).
+    std::function<qint64(const QString& folder)> freeSpace;
 
     static BackupRequest fromSettings(const InstallSettings& settings, const QDateTime& now);
 };
@@ -30,14 +33,22 @@ struct BackupOutcome {
     QString path;        // the verified backup
     QString message;     // what failed, for the status bar and the log
     QStringList removed; // backups rotation removed
+    QStringList swept;   // copies that killed backups or restores left half-written, removed
 };
 
 // One backup: a consistent copy written beside its final name, checked, then renamed to
-// "base1 YYYY-MM-DD HH-MM-SS.db"; rotation runs only after a copy passed its check. A failure
-// leaves the database, the earlier backups and the folder as they were.
+// "base1 YYYY-MM-DD HH-MM-SS.db"; rotation runs after a copy passed its check. The copies that
+// killed backups and restores left half-written go first. When the disk lacks room for the copy,
+// rotation runs first, as it would after the backup, but never removes the newest backup; if the
+// copy still doesn't fit, the message says how much is missing. Any other failure leaves the
+// database, the earlier backups and the folder as they were.
 namespace BackupJob {
 
 BackupOutcome run(const BackupRequest& request);
+
+// Removes the work files of backups and kept copies in folder that no backup or restore running
+// now (in this program or another) holds; their names.
+QStringList sweep(const QString& folder, const QString& prefix);
 
 // The backups' name prefix: the database file's name without ".db".
 QString prefixOf(const QString& databasePath);

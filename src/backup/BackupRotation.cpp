@@ -1,5 +1,6 @@
 #include "backup/BackupRotation.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
 const QString kExtension = QStringLiteral(".db");
+const QString kBeforeRestore = QStringLiteral(" before restore ");
+const QString kWorkSuffix = QStringLiteral(".part");
 
 int monthIndex(const QDate& d) {
     return d.year() * 12 + d.month() - 1;
@@ -23,8 +26,42 @@ QString fileName(const QString& prefix, const QDateTime& time) {
     return prefix + QLatin1Char(' ') + time.toString(kTimeFormat) + kExtension;
 }
 
-QString beforeRestoreName(const QString& prefix, const QDateTime& time) {
-    return prefix + QStringLiteral(" before restore ") + time.toString(kTimeFormat) + kExtension;
+QString beforeRestoreName(const QString& prefix, const QDateTime& time, int number) {
+    const QString counter = number > 1 ? QStringLiteral(" (%1)").arg(number) : QString();
+    return prefix + kBeforeRestore + time.toString(kTimeFormat) + counter + kExtension;
+}
+
+std::optional<KeptCopy> keptCopyOf(const QString& prefix, const QString& name) {
+    const QString head = prefix + kBeforeRestore;
+    if (!name.startsWith(head) || !name.endsWith(kExtension))
+        return std::nullopt;
+    const QString rest = name.mid(head.size(), name.size() - head.size() - kExtension.size());
+    const QDateTime t = QDateTime::fromString(rest.left(kTimeFormat.size()), kTimeFormat);
+    if (!t.isValid())
+        return std::nullopt;
+    const QString counter = rest.mid(kTimeFormat.size());
+    if (counter.isEmpty())
+        return KeptCopy{t, 1};
+    static const QRegularExpression numbered(QStringLiteral("^ \\(([1-9][0-9]{0,5})\\)$"));
+    const auto m = numbered.match(counter);
+    if (!m.hasMatch() || m.captured(1).toInt() < 2)
+        return std::nullopt;
+    return KeptCopy{t, m.captured(1).toInt()};
+}
+
+QString workName(const QString& fileName) {
+    return fileName + kWorkSuffix;
+}
+
+std::optional<QString> workFileOf(const QString& prefix, const QString& name) {
+    const QString journal = QStringLiteral("-journal");
+    const QString work = name.endsWith(journal) ? name.chopped(journal.size()) : name;
+    if (!work.endsWith(kWorkSuffix))
+        return std::nullopt;
+    const QString whole = work.chopped(kWorkSuffix.size());
+    if (!timeOf(prefix, whole) && !keptCopyOf(prefix, whole))
+        return std::nullopt;
+    return work;
 }
 
 std::optional<QDateTime> timeOf(const QString& prefix, const QString& name) {
@@ -75,6 +112,22 @@ QStringList surplus(const QString& prefix, const QStringList& fileNames, const Q
         if (!keep)
             removed << name;
     }
+    return removed;
+}
+
+QStringList surplusAhead(const QString& prefix, const QStringList& fileNames, const QDateTime& now,
+                         const RetentionPolicy& policy) {
+    std::optional<std::pair<QDateTime, QString>> newest;
+    for (const QString& name : fileNames)
+        if (const auto t = timeOf(prefix, name); t && *t <= now && (!newest || *t > newest->first))
+            newest.emplace(*t, name);
+    QStringList withNext = fileNames;
+    const QString next = fileName(prefix, now);
+    if (!withNext.contains(next))
+        withNext << next;
+    QStringList removed = surplus(prefix, withNext, now, policy);
+    if (newest)
+        removed.removeAll(newest->second);
     return removed;
 }
 

@@ -38,6 +38,7 @@ void BackupService::start() {
 BackupRequest BackupService::request() const {
     BackupRequest r = BackupRequest::fromSettings(m_settings, m_clock.now());
     r.beforeVerify = m_beforeVerify;
+    r.freeSpace = m_freeSpace;
     return r;
 }
 
@@ -76,10 +77,12 @@ BackupOutcome BackupService::backupAndWait() {
 }
 
 void BackupService::report(const BackupOutcome& outcome) {
+    if (!outcome.swept.isEmpty())
+        qCInfo(backupLog).noquote() << "half-written copies removed:" << outcome.swept;
     if (outcome.ok)
         qCInfo(backupLog).noquote() << "backup written:" << outcome.path << "removed:" << outcome.removed;
     else
-        qCWarning(backupLog).noquote() << outcome.message;
+        qCWarning(backupLog).noquote() << outcome.message << "removed:" << outcome.removed;
     emit finished(outcome);
 }
 

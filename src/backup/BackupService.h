@@ -41,6 +41,8 @@ public:
 
     // Tests damage the copy through this before it is checked.
     void setBeforeVerify(std::function<void(const QString&)> hook) { m_beforeVerify = std::move(hook); }
+    // Tests simulate a full disk through this.
+    void setFreeSpace(std::function<qint64(const QString&)> query) { m_freeSpace = std::move(query); }
 
 signals:
     // Every outcome, on this object's thread, after it is logged (the status bar listens).
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<QThread> m_worker;
     std::shared_ptr<BackupOutcome> m_workerOutcome;
     std::function<void(const QString&)> m_beforeVerify;
+    std::function<qint64(const QString&)> m_freeSpace;
 };
 
 } // namespace helvant

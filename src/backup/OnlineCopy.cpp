@@ -50,7 +50,10 @@ QString copy(const QString& source, const QString& target, const std::function<v
     SqliteConnection from(source, SQLITE_OPEN_READWRITE);
     if (!from.ok())
         return QStringLiteral("не открывается база данных %1: %2").arg(source, from.error());
-    QFile::remove(target);
+    // Emptied in place, never removed: its maker may hold a claim on it.
+    if (QFile::exists(target) && !QFile::resize(target, 0))
+        return QStringLiteral("не очищается файл %1").arg(target);
+    QFile::remove(target + QStringLiteral("-journal"));
     SqliteConnection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!to.ok())
         return QStringLiteral("не создается файл %1: %2").arg(target, to.error());
@@ -68,6 +71,15 @@ QString copy(const QString& source, const QString& target, const std::function<v
     if (error.isEmpty() && !to.exec("PRAGMA journal_mode=DELETE"))
         error = to.error();
     return error;
+}
+
+qint64 sizeOf(const QString& path) {
+    SqliteConnection db(path, SQLITE_OPEN_READONLY);
+    if (!db.ok())
+        return -1;
+    const qint64 pages = db.integer(QStringLiteral("PRAGMA page_count"));
+    const qint64 pageSize = db.integer(QStringLiteral("PRAGMA page_size"));
+    return pages < 0 || pageSize < 0 ? -1 : pages * pageSize;
 }
 
 bool flushToDisk(const QString& path) {

@@ -12,13 +12,17 @@ namespace helvant {
 // Every function returns an empty string on success, else a sentence with the driver's text.
 namespace OnlineCopy {
 
-// Copies source into a new file target (replaced when it exists) as one snapshot of source:
+// Copies source into the file target (emptied first when it exists, so a claim on it stays
+// good; created when not) as one snapshot of source:
 // later writes by others are not in it. The copy is a stand-alone file (no -wal beside it).
 // progress, when given, is called after each step of pagesPerStep pages with the pages copied
 // and the total.
 inline constexpr int kPagesPerStep = 4096;
 QString copy(const QString& source, const QString& target,
              const std::function<void(int done, int total)>& progress = {}, int pagesPerStep = kPagesPerStep);
+
+// The bytes a copy of the database at path takes; -1 when it can't be read.
+qint64 sizeOf(const QString& path);
 
 // Flushes a file (or a folder's entries) to the disk; false when it can't.
 bool flushToDisk(const QString& path);

@@ -6,11 +6,13 @@
 #include "core/Schema.h"
 #include "core/SqlDialect.h"
 #include "core/TextFold.h"
+#include "core/WorkFile.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,14 +20,8 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-
-#ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include <cstring>
 
 namespace helvant {
 
@@ -144,32 +140,26 @@ void requireWritable(const QString& path) {
                       folder.absoluteFilePath(), QString());
 }
 
-enum class Move { Done, TargetExists, Failed };
+// The name a new file is built under beside its real one ("base1.db.Ab12Cd.new"); the random
+// part is QTemporaryFile's.
+const QString kNewFileTemplate = QStringLiteral(".XXXXXX.new");
 
-// Gives the file the name `to` only when no file has that name: never replaces one.
-Move moveIntoPlace(const QString& from, const QString& to) {
-#ifdef Q_OS_UNIX
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return Move::Done;
-    if (errno == EEXIST)
-        return Move::TargetExists;
-    if (errno != EINVAL && errno != ENOSYS)
-        return Move::Failed;
-#endif
-    // A second name for the file fails when the name is taken, just as atomically.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return Move::Done;
+// Removes what first starts killed while they built the file left beside it: the files named as
+// kNewFileTemplate names them, with their journals, that no start in the making claims.
+void sweepKilledStarts(const QString& path) {
+    const QFileInfo info(path);
+    const QDir folder(info.absolutePath());
+    static const QRegularExpression random(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QString head = info.fileName() + QLatin1Char('.');
+    const QString tail = kNewFileTemplate.mid(kNewFileTemplate.lastIndexOf(QLatin1Char('.')));
+    const QString journal = QStringLiteral("-journal");
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QString file = name.endsWith(journal) ? name.chopped(journal.size()) : name;
+        if (!file.startsWith(head) || !file.endsWith(tail) ||
+            !random.match(file.mid(head.size(), file.size() - head.size() - tail.size())).hasMatch())
+            continue;
+        WorkFile::removeAbandoned(folder.filePath(file));
     }
-    return errno == EEXIST ? Move::TargetExists : Move::Failed;
-#else
-    if (QFile::exists(to))
-        return Move::TargetExists;
-    return QFile::rename(from, to) ? Move::Done : Move::Failed;
-#endif
 }
 
 const QString kCannotOpen = QStringLiteral("Не удалось открыть базу данных «%1».");
@@ -196,6 +186,8 @@ Database::Database(const DatabaseLocation& location, const Clock& clock, Access 
 
 void Database::openFile() {
     const QString& path = m_path;
+    if (!readOnly())
+        sweepKilledStarts(path);
     const bool exists = QFileInfo::exists(path);
     if (!exists && readOnly())
         throw failure(QStringLiteral("Файл базы данных «%1» не найден."), path, QString());
@@ -286,7 +278,7 @@ void Database::createFile() {
     // Built under a name of its own, so nobody ever opens a half-made file.
     QString temp;
     {
-        QTemporaryFile claim(info.absoluteFilePath() + QStringLiteral(".XXXXXX.new"));
+        QTemporaryFile claim(info.absoluteFilePath() + kNewFileTemplate);
         claim.setAutoRemove(false);
         if (!claim.open())
             throw failure(sentence, m_path, claim.errorString());
@@ -295,6 +287,10 @@ void Database::createFile() {
                              QFileDevice::ReadOther);
         temp = claim.fileName();
     }
+    // Held until the file has its name, so the sweep of another start leaves it alone.
+    const WorkFile::Claim building(temp);
+    if (!building.held())
+        throw failure(sentence, m_path, building.error());
     const auto removeTemp = [&] {
         closeConnection();
         QFile::remove(temp);
@@ -313,14 +309,14 @@ void Database::createFile() {
     }
     // Moved into place only when the name is still free: a file another copy of the program made
     // meanwhile is left alone and used instead.
-    switch (moveIntoPlace(temp, m_path)) {
-    case Move::Done:
+    switch (WorkFile::moveIntoPlace(temp, m_path)) {
+    case WorkFile::Move::Done:
         m_created = true;
         return;
-    case Move::TargetExists:
+    case WorkFile::Move::TargetExists:
         removeTemp();
         return;
-    case Move::Failed:
+    case WorkFile::Move::Failed:
         break;
     }
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));

@@ -3,7 +3,10 @@
 #include "backup/BackupCommands.h"
 #include "backup/BackupService.h"
 #include "backup/OnlineCopy.h"
+#include "backup/SizeText.h"
+#include "backup/SqliteConnection.h"
 #include "core/InstallSettings.h"
+#include "core/Schema.h"
 #include "core/SharedTables.h"
 
 #include "support/Printers.h"
@@ -17,6 +20,14 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTextStream>
+
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace helvant;
 
@@ -195,8 +206,12 @@ TEST_F(BackupFixture, RestoreBringsBackADeletedClientAndKeepsTheReplacedFile) {
     temp.reopen();
     EXPECT_EQ(count(temp.path(), QStringLiteral("SELECT count(*) FROM \"Клиенты\"")), 2);
     EXPECT_EQ(count(temp.path(), QStringLiteral("SELECT count(*) FROM \"Продажи\"")), 300 * 5);
-    // The kept file is no backup: rotation and the restore list leave it alone.
-    EXPECT_EQ(BackupCatalogue::list(folder(), QStringLiteral("base1")).size(), 1u);
+    // The kept file is no backup, which rotation would judge; the restore list offers it as kept.
+    const auto listed = BackupCatalogue::list(folder(), QStringLiteral("base1"));
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].path, restored.keptAs);
+    EXPECT_TRUE(listed[0].beforeRestore);
+    EXPECT_FALSE(listed[1].beforeRestore);
 }
 
 TEST_F(BackupFixture, AnUnwritableFolderGivesOneMessageAndLosesNothing) {
@@ -277,4 +292,279 @@ TEST_F(BackupFixture, TerminalCommandsReportWhatTheyDid) {
     EXPECT_EQ(BackupCommands::restore(settings, temp.clock, backup, out, err), 0);
     EXPECT_TRUE(outText.contains(QStringLiteral("base1 before restore 2026-12-16 10-00-05.db")));
     EXPECT_EQ(count(temp.path(), QStringLiteral("SELECT count(*) FROM \"Продажи\"")), 300 * 5);
+}
+
+namespace {
+
+// Runs work in a child process that dies where work calls _exit, leaving what a kill would.
+template <typename F> void dieIn(F&& work) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+}
+
+QString openingError(const QString& path) {
+    ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    try {
+        Database db(path, clock);
+    } catch (const DataError& e) {
+        return e.text();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST_F(BackupFixture, RestoreRefusesAFileTheProgramWouldNotOpenBeforeReplacingAnything) {
+    const BackupOutcome good = BackupJob::run(request());
+    ASSERT_TRUE(good.ok) << good.message.toStdString();
+    const QString other = QDir(temp.dir.path()).filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+    };
+    const auto fromBackup = [&](const char* sql) {
+        return [&good, sql](const QString& path) {
+            ASSERT_TRUE(QFile::copy(good.path, path));
+            SqliteConnection db(path, SQLITE_OPEN_READWRITE);
+            ASSERT_TRUE(db.exec(sql)) << db.error().toStdString();
+        };
+    };
+    const std::string newer = "PRAGMA user_version = " + std::to_string(Schema::currentVersion() + 1);
+    const std::vector<Case> cases{
+        {"newer schema", fromBackup(newer.c_str())},
+        {"a field missing", fromBackup("ALTER TABLE \"Клиенты\" DROP COLUMN \"email\"")},
+        {"another program's tables of the same names",
+         [](const QString& path) {
+             SqliteConnection db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+             ASSERT_TRUE(db.exec("CREATE TABLE \"Клиенты\" (\"№\" INTEGER); CREATE TABLE \"Продажи\" (a);"
+                                 "INSERT INTO \"Клиенты\" VALUES (1)"));
+         }},
+    };
+    QTemporaryDir dataDir;
+    InstallSettings settings(dataDir.path());
+    settings.setDatabasePath(temp.path());
+    settings.setBackupDirectory(folder());
+    for (const Case& c : cases) {
+        const QString file = QDir(other).filePath(QString::fromUtf8(c.what) + QStringLiteral(".db"));
+        c.make(file);
+        QString outText;
+        QString errText;
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        EXPECT_EQ(BackupCommands::restore(settings, temp.clock, file, out, err), 1) << c.what;
+        EXPECT_EQ(outText, QString()) << c.what;
+        // What the program would say on its next start, had the file been put in place.
+        const QString refusal = openingError(file);
+        ASSERT_FALSE(refusal.isEmpty()) << c.what;
+        EXPECT_EQ(errText, QStringLiteral("База данных не восстановлена.\n%1\n").arg(refusal)) << c.what;
+        EXPECT_EQ(count(temp.path(), QStringLiteral("SELECT count(*) FROM \"Продажи\"")), 300 * 5) << c.what;
+        EXPECT_EQ(filesIn(folder()), QStringList{QFileInfo(good.path).fileName()}) << c.what;
+    }
+}
+
+TEST_F(BackupFixture, RestoreRefusesAnythingButARegularFileAtOnce) {
+    const QString fifo = QDir(temp.dir.path()).filePath(QStringLiteral("pipe.db"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folderPath = QDir(temp.dir.path()).filePath(QStringLiteral("folder.db"));
+    ASSERT_TRUE(QDir().mkpath(folderPath));
+    QTemporaryDir dataDir;
+    InstallSettings settings(dataDir.path());
+    settings.setDatabasePath(temp.path());
+    for (const QString& file : {fifo, folderPath, QStringLiteral("/dev/null")}) {
+        QString outText;
+        QString errText;
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        auto done = std::async(std::launch::async,
+                               [&] { return BackupCommands::restore(settings, temp.clock, file, out, err); });
+        if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << file.toStdString() << ": the restore waits for a writer";
+            // Let it go: every open of the pipe for reading is given a writer that closes at once.
+            while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        }
+        EXPECT_EQ(done.get(), 1) << file.toStdString();
+        EXPECT_EQ(errText,
+                  QStringLiteral("База данных не восстановлена: %1 не является обычным файлом\n").arg(file));
+        EXPECT_EQ(count(temp.path(), QStringLiteral("SELECT count(*) FROM \"Продажи\"")), 300 * 5);
+        EXPECT_FALSE(QFileInfo::exists(settings.backupDirectory())) << "nothing kept, nothing written";
+    }
+}
+
+TEST_F(BackupFixture, TwoRestoresInOneSecondKeepBothReplacedFilesAndTheListShowsThem) {
+    const BackupOutcome backup = BackupJob::run(request());
+    ASSERT_TRUE(backup.ok) << backup.message.toStdString();
+    temp.db->exec(QStringLiteral("DELETE FROM \"Продажи\""));
+    temp.clock.advanceSeconds(5);
+    const RestoreOutcome first =
+        BackupCatalogue::restore(backup.path, temp.path(), folder(), temp.clock.now());
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    const RestoreOutcome second =
+        BackupCatalogue::restore(backup.path, temp.path(), folder(), temp.clock.now());
+    ASSERT_TRUE(second.ok) << second.message.toStdString();
+    EXPECT_EQ(first.keptAs,
+              QDir(folder()).filePath(QStringLiteral("base1 before restore 2026-12-16 10-00-05.db")));
+    EXPECT_EQ(second.keptAs,
+              QDir(folder()).filePath(QStringLiteral("base1 before restore 2026-12-16 10-00-05 (2).db")));
+    // The database as it was before the first restore is still there.
+    EXPECT_EQ(BackupCatalogue::describe(first.keptAs).sales, 0);
+    EXPECT_EQ(BackupCatalogue::describe(second.keptAs).sales, 300 * 5);
+
+    std::vector<std::pair<QString, bool>> listed;
+    for (const BackupEntry& e : BackupCatalogue::list(folder(), QStringLiteral("base1")))
+        listed.emplace_back(e.path, e.beforeRestore);
+    const std::vector<std::pair<QString, bool>> expected{
+        {second.keptAs, true}, {first.keptAs, true}, {backup.path, false}};
+    EXPECT_EQ(listed, expected);
+}
+
+TEST_F(BackupFixture, LeftoversOfKilledBackupsAndRestoresAreSweptByTheNextBackup) {
+    const QDateTime start = temp.clock.now();
+    const BackupOutcome good = BackupJob::run(request());
+    ASSERT_TRUE(good.ok) << good.message.toStdString();
+    // A child process must not inherit an open connection to the database.
+    temp.db.reset();
+
+    // A backup killed between its copy and its check.
+    dieIn([&] {
+        BackupRequest r = request();
+        r.now = start.addSecs(60);
+        r.beforeVerify = [](const QString&) {
+            _exit(9);
+        };
+        BackupJob::run(r);
+    });
+    // A restore killed while it keeps the current database.
+    dieIn([&] {
+        BackupCatalogue::restore(good.path, temp.path(), folder(), start.addSecs(120),
+                                 [](int, int) { _exit(9); });
+    });
+    EXPECT_FALSE(QFileInfo::exists(
+        QDir(folder()).filePath(QStringLiteral("base1 before restore 2026-12-16 10-02-00.db"))))
+        << "a copy killed half-way under the name of a whole one";
+    EXPECT_EQ(count(temp.path(), QStringLiteral("SELECT count(*) FROM \"Продажи\"")), 300 * 5);
+    EXPECT_EQ(filesIn(folder()).filter(QStringLiteral(".part")).size(), 2)
+        << filesIn(folder()).join(", ").toStdString();
+
+    // Files of other names are not the backups' to sweep.
+    writeFile(QDir(folder()).filePath(QStringLiteral("base2 2026-12-16 09-00-00.db.part")), "другая база");
+    writeFile(QDir(folder()).filePath(QStringLiteral("notes.part")), "заметки");
+
+    // A backup running meanwhile (in the program, while a terminal takes one) keeps its copy.
+    std::promise<void> checking;
+    std::promise<void> release;
+    auto checkingNow = checking.get_future();
+    auto released = release.get_future().share();
+    BackupOutcome running;
+    std::thread other([&] {
+        BackupRequest r = request();
+        r.now = start.addSecs(180);
+        r.beforeVerify = [&](const QString&) {
+            checking.set_value();
+            released.wait();
+        };
+        running = BackupJob::run(r);
+    });
+    checkingNow.wait();
+    BackupRequest next = request();
+    next.now = start.addSecs(240);
+    const BackupOutcome swept = BackupJob::run(next);
+    release.set_value();
+    other.join();
+    ASSERT_TRUE(swept.ok) << swept.message.toStdString();
+    EXPECT_TRUE(running.ok) << running.message.toStdString();
+    // The backup that began first swept the leftovers; the next left the running one's copy alone.
+    EXPECT_EQ(running.swept,
+              (QStringList{QStringLiteral("base1 2026-12-16 10-01-00.db.part"),
+                           QStringLiteral("base1 before restore 2026-12-16 10-02-00.db.part")}));
+    EXPECT_EQ(swept.swept, QStringList());
+    EXPECT_EQ(filesIn(folder()), (QStringList{QStringLiteral("base1 2026-12-16 10-00-00.db"),
+                                              QStringLiteral("base1 2026-12-16 10-03-00.db"),
+                                              QStringLiteral("base1 2026-12-16 10-04-00.db"),
+                                              QStringLiteral("base2 2026-12-16 09-00-00.db.part"),
+                                              QStringLiteral("notes.part")}));
+}
+
+TEST_F(BackupFixture, AFullDiskIsMadeRoomOnByRotationAndTheMessageSaysWhatIsMissing) {
+    for (int daysBack = 3; daysBack >= 1; --daysBack) {
+        BackupRequest r = request();
+        r.now = r.now.addDays(-daysBack);
+        ASSERT_TRUE(BackupJob::run(r).ok);
+    }
+    // The database has not changed since: a copy of it takes what each of these takes.
+    const qint64 copySize =
+        QFileInfo(QDir(folder()).filePath(QStringLiteral("base1 2026-12-15 10-00-00.db"))).size();
+    const auto used = [&] {
+        qint64 bytes = 0;
+        for (const QFileInfo& f : QDir(folder()).entryInfoList(QDir::Files))
+            bytes += f.size();
+        return bytes;
+    };
+    // A disk that holds the three backups and half a fourth.
+    qint64 capacity = used() + copySize / 2;
+    BackupRequest r = request();
+    r.retention = {2, 0, 0};
+    r.freeSpace = [&](const QString& where) {
+        EXPECT_EQ(where, folder());
+        return capacity - used();
+    };
+    const BackupOutcome made = BackupJob::run(r);
+    ASSERT_TRUE(made.ok) << made.message.toStdString();
+    // The room made is what rotation would have freed after the backup; the newest earlier one stays.
+    EXPECT_EQ(made.removed, (QStringList{QStringLiteral("base1 2026-12-14 10-00-00.db"),
+                                         QStringLiteral("base1 2026-12-13 10-00-00.db")}));
+    const QStringList after = {QStringLiteral("base1 2026-12-15 10-00-00.db"),
+                               QStringLiteral("base1 2026-12-16 10-00-00.db")};
+    EXPECT_EQ(filesIn(folder()), after);
+
+    // Nothing more the policy lets go: nothing is removed, and the message says what is missing.
+    capacity = used() + 100;
+    r.now = r.now.addSecs(3600);
+    r.retention = {5, 0, 0};
+    const BackupOutcome refused = BackupJob::run(r);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message,
+              QStringLiteral("Не хватает %1 на диске: резервная копия не создана (копия "
+                             "займёт %2, свободно %3 в папке «%4»)")
+                  .arg(sizeText(copySize - 100), sizeText(copySize), sizeText(100), folder()));
+    EXPECT_EQ(filesIn(folder()), after);
+}
+
+TEST_F(BackupFixture, TerminalCommandsOnAServerDatabaseNameTheServersTools) {
+    const BackupOutcome backup = BackupJob::run(request());
+    ASSERT_TRUE(backup.ok) << backup.message.toStdString();
+    QTemporaryDir dataDir;
+    InstallSettings settings(dataDir.path());
+    settings.setDatabaseServer(QStringLiteral("db.salon"), 5432, QStringLiteral("helvant"),
+                               QStringLiteral("reception"));
+    const QString why =
+        QStringLiteral("база данных находится на сервере helvant (db.salon:5432): её резервные "
+                       "копии делаются и восстанавливаются средствами сервера (pg_dump, pg_restore)");
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    EXPECT_EQ(BackupCommands::backupNow(settings, temp.clock, out, err), 1);
+    EXPECT_EQ(errText, QStringLiteral("Резервная копия не создана: %1\n").arg(why));
+    errText.clear();
+    EXPECT_EQ(BackupCommands::restore(settings, temp.clock, backup.path, out, err), 1);
+    EXPECT_EQ(errText, QStringLiteral("База данных не восстановлена: %1\n").arg(why));
+    EXPECT_EQ(outText, QString());
+    EXPECT_FALSE(QFileInfo::exists(settings.databasePath()));
+    EXPECT_FALSE(QFileInfo::exists(settings.backupDirectory()));
 }

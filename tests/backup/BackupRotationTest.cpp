@@ -1,4 +1,5 @@
 #include "backup/BackupRotation.h"
+#include "backup/SizeText.h"
 
 #include "support/Printers.h"
 
@@ -93,4 +94,79 @@ TEST(BackupRotation, NeverRemovesTheOnlyBackupEvenWhenThePolicyKeepsNothing) {
     const QStringList names{named(2020, 1, 1, 10), named(2020, 1, 2, 10)};
     EXPECT_EQ(BackupRotation::surplus(kPrefix, names, kNow, {0, 0, 0}), QStringList{named(2020, 1, 1, 10)});
     EXPECT_TRUE(BackupRotation::surplus(kPrefix, {named(2020, 1, 1, 10)}, kNow, {0, 0, 0}).isEmpty());
+}
+
+TEST(BackupRotation, KeptCopiesAndWorkFilesAreKnownByTheirNames) {
+    const QDateTime t(QDate(2026, 3, 7), QTime(9, 5, 1));
+    EXPECT_EQ(BackupRotation::beforeRestoreName(kPrefix, t, 2),
+              QStringLiteral("base1 before restore 2026-03-07 09-05-01 (2).db"));
+    EXPECT_EQ(BackupRotation::workName(QStringLiteral("base1 2026-03-07 09-05-01.db")),
+              QStringLiteral("base1 2026-03-07 09-05-01.db.part"));
+    struct Row {
+        const char* name;
+        int keptNumber; // 0: no kept copy
+        const char* work;
+    };
+    const std::vector<Row> rows{
+        {"base1 before restore 2026-03-07 09-05-01.db", 1, nullptr},
+        {"base1 before restore 2026-03-07 09-05-01 (12).db", 12, nullptr},
+        {"base1 before restore 2026-03-07 09-05-01 (1).db", 0, nullptr},
+        {"base1 before restore 2026-03-07 09-05-01 (x).db", 0, nullptr},
+        {"base1 before restore 2026-03-07 09-05.db", 0, nullptr},
+        {"base2 before restore 2026-03-07 09-05-01.db", 0, nullptr},
+        {"base1 2026-03-07 09-05-01.db", 0, nullptr},
+        {"base1 2026-03-07 09-05-01.db.part", 0, "base1 2026-03-07 09-05-01.db.part"},
+        {"base1 2026-03-07 09-05-01.db.part-journal", 0, "base1 2026-03-07 09-05-01.db.part"},
+        {"base1 before restore 2026-03-07 09-05-01.db.part", 0,
+         "base1 before restore 2026-03-07 09-05-01.db.part"},
+        {"base2 2026-03-07 09-05-01.db.part", 0, nullptr},
+        {"base1 2026-03-07 09-05-01 (copy).db.part", 0, nullptr},
+        {"notes.part", 0, nullptr},
+    };
+    for (const Row& r : rows) {
+        const QString name = QString::fromUtf8(r.name);
+        const auto kept = BackupRotation::keptCopyOf(kPrefix, name);
+        EXPECT_EQ(kept ? kept->number : 0, r.keptNumber) << r.name;
+        if (kept) {
+            EXPECT_EQ(kept->time, t) << r.name;
+        }
+        EXPECT_EQ(BackupRotation::workFileOf(kPrefix, name).value_or(QString()), QString::fromUtf8(r.work))
+            << r.name;
+    }
+}
+
+// Room made for a backup at noon on the 16th, with backups of the three days before.
+TEST(BackupRotation, RoomMadeAheadOfABackupNeverCostsTheNewestThereIs) {
+    const QStringList names{named(2026, 12, 13, 10), named(2026, 12, 14, 10), named(2026, 12, 15, 10),
+                            named(2026, 12, 17, 9)};
+    struct Row {
+        RetentionPolicy policy;
+        QStringList removed;
+        const char* why;
+    };
+    const std::vector<Row> rows{
+        {{5, 0, 0}, {}, "the policy keeps them all with the new one"},
+        {{3, 0, 0}, {named(2026, 12, 13, 10)}, "the new one takes a place among the last 3"},
+        {{2, 0, 0}, {named(2026, 12, 14, 10), named(2026, 12, 13, 10)}, "and two of the last 2"},
+        {{0, 0, 0},
+         {named(2026, 12, 14, 10), named(2026, 12, 13, 10)},
+         "the policy would keep the new one alone, but it may yet fail: the 15th stays"},
+        {{1, 3, 0}, {named(2026, 12, 13, 10)}, "the last 3 days are the 14th to the 16th"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(BackupRotation::surplusAhead(kPrefix, names, kNow, r.policy), r.removed) << r.why;
+}
+
+TEST(BackupSizes, RoundUpSoThatFreeingTheShownAmountIsEnough) {
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0,0 КБ"},
+        {1, "0,1 КБ"},
+        {1024, "1,0 КБ"},
+        {1025, "1,1 КБ"},
+        {1024 * 1024, "1,0 МБ"},
+        {12 * 1024 * 1024 + 1, "12,1 МБ"},
+        {qint64(5) << 30, "5,0 ГБ"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(sizeText(bytes), QString::fromUtf8(text)) << bytes;
 }

@@ -1,5 +1,6 @@
 #include "backup/BackupService.h"
 #include "backup/OnlineCopy.h"
+#include "backup/SizeText.h"
 #include "backup/ui/BackupStatusLabel.h"
 #include "backup/ui/RestoreDialog.h"
 #include "core/Database.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -78,6 +80,20 @@ TEST_F(BackupScreens, AFailureShowsInTheStatusBarAndTheProgramGoesOn) {
     EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.width());
 }
 
+TEST_F(BackupScreens, AFullDiskSaysInTheStatusBarHowMuchSpaceIsMissing) {
+    const qint64 copySize = QFileInfo(QDir(folder()).filePath(backups().value(0))).size();
+    program->backupService().setFreeSpace([](const QString&) { return qint64(0); });
+    clock.advanceSeconds(3600);
+    program->backupService().tick();
+    program->backupService().waitForIdle();
+    const QString missing = QStringLiteral("Не хватает %1 на диске").arg(sizeText(copySize));
+    EXPECT_TRUE(statusTip().startsWith(missing + QStringLiteral(": резервная копия не создана")))
+        << statusTip().toStdString();
+    EXPECT_TRUE(program->backupStatus().text().contains(missing))
+        << program->backupStatus().text().toStdString();
+    EXPECT_EQ(backups().size(), 1) << "the only backup stays";
+}
+
 TEST_F(BackupScreens, RestoreFromTheMenuBringsBackADeletedClient) {
     QAction* item = window().findChild<QAction*>(QStringLiteral("RestoreBackup"));
     ASSERT_NE(item, nullptr);
@@ -118,6 +134,14 @@ TEST_F(BackupScreens, RestoreFromTheMenuBringsBackADeletedClient) {
     ASSERT_EQ(prompt.infos.size(), 1);
     EXPECT_TRUE(prompt.infos[0].contains(QStringLiteral("запустите её снова")));
     EXPECT_FALSE(window().isVisible()) << "the program ends after a restore";
+    // The replaced database is offered too, should the restore have been a mistake.
+    dialog.reload();
+    // (Beside the backup taken as the program ended.)
+    ASSERT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("16.12.2026 10:11:00 (до восстановления)"));
+    EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("1"));
+    EXPECT_EQ(list->item(1, 0)->text(), QStringLiteral("16.12.2026 10:11:00"));
+    EXPECT_EQ(list->item(1, 3)->text(), QStringLiteral("2"));
 }
 
 TEST_F(BackupScreens, ALostDatabaseComesBackFromTheLastBackup) {

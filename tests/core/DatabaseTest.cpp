@@ -4,6 +4,7 @@
 #include "core/Params.h"
 #include "core/Schema.h"
 #include "core/Table.h"
+#include "core/WorkFile.h"
 
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
@@ -368,7 +369,40 @@ TEST(Database, AFirstStartKilledAtAnyMomentLeavesNoFileOrAWholeOne) {
         } catch (const DataError& e) {
             ADD_FAILURE() << "killed after " << delayMs << " ms: " << e.text().toStdString();
         }
+        // The next start swept what the killed one left.
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.new*")}, QDir::Files), QStringList())
+            << delayMs << " ms";
     }
+}
+
+TEST(Database, TheNextStartSweepsTheFilesAKilledFirstStartLeftAndNoOthers) {
+    QTemporaryDir dir;
+    ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    struct Row {
+        const char* name;
+        bool swept;
+    };
+    const std::vector<Row> rows{
+        {"base1.db.Ab12Cd.new", true},         {"base1.db.Ab12Cd.new-journal", true},
+        {"base1.db.zz99YY.new-journal", true},                      // its file already gone
+        {"base2.db.Ab12Cd.new", false},                             // another database's
+        {"base1.db.notes.new", false},                              // not a name the program gives
+        {"base1.db.Ab12Cd.new.bak", false},    {"base1.db", false}, // a file made by hand: kept and opened
+    };
+    for (const Row& r : rows) {
+        QFile f(dir.filePath(QString::fromUtf8(r.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (QString::fromUtf8(r.name) != QStringLiteral("base1.db"))
+            f.write("SQLite format 3\0 half a page");
+    }
+    // One that a start running meanwhile is building.
+    const QString building = dir.filePath(QStringLiteral("base1.db.Qw12Er.new"));
+    const WorkFile::Claim claim(building);
+    ASSERT_TRUE(claim.held()) << claim.error().toStdString();
+    Database db(dir.filePath(QStringLiteral("base1.db")), clock);
+    for (const Row& r : rows)
+        EXPECT_EQ(!QFileInfo::exists(dir.filePath(QString::fromUtf8(r.name))), r.swept) << r.name;
+    EXPECT_TRUE(QFileInfo::exists(building));
 }
 
 TEST(Database, AZeroByteFileHoldsNothingAndGetsTheNewContentInPlace) {

@@ -1,6 +1,7 @@
 #include "backup/ui/RestoreDialog.h"
 
 #include "backup/BackupJob.h"
+#include "backup/SizeText.h"
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "core/ValueText.h"
@@ -18,14 +19,6 @@
 namespace helvant {
 
 namespace {
-
-QString sizeText(qint64 bytes) {
-    const bool large = bytes >= 1024 * 1024;
-    const double value = static_cast<double>(bytes) / (large ? 1024.0 * 1024.0 : 1024.0);
-    return QStringLiteral("%1 %2").arg(
-        QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
-        large ? QStringLiteral("МБ") : QStringLiteral("КБ"));
-}
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter) {
     auto* item = new QTableWidgetItem(text);
@@ -86,7 +79,10 @@ void RestoreDialog::reload() {
     m_list->setRowCount(static_cast<int>(m_entries.size()));
     for (int row = 0; row < m_list->rowCount(); ++row) {
         const BackupEntry& e = m_entries[static_cast<std::size_t>(row)];
-        m_list->setItem(row, 0, cell(ValueText::dateTimeText(e.time), Qt::AlignLeft | Qt::AlignVCenter));
+        QString when = ValueText::dateTimeText(e.time);
+        if (e.beforeRestore)
+            when += QStringLiteral(" (до восстановления)");
+        m_list->setItem(row, 0, cell(when, Qt::AlignLeft | Qt::AlignVCenter));
         m_list->setItem(row, 1, cell(sizeText(e.size)));
         const QString damaged = QStringLiteral("не читается");
         m_list->setItem(row, 2, cell(e.readable() ? QString::number(e.sales) : damaged));

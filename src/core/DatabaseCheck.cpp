@@ -1,0 +1,19 @@
+#include "core/DatabaseCheck.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+
+namespace helvant::DatabaseCheck {
+
+QString refusal(const QString& path) {
+    // A read-only opening runs every check of a start on the file, and reads no time.
+    const ManualClock noTime{QDateTime()};
+    try {
+        const Database db(path, noTime, Database::Access::ReadOnly);
+    } catch (const DataError& e) {
+        return e.text();
+    }
+    return QString();
+}
+
+} // namespace helvant::DatabaseCheck
