@@ -4,6 +4,7 @@
 #include "backup/BackupRotation.h"
 #include "backup/OnlineCopy.h"
 #include "backup/SqliteConnection.h"
+#include "core/PrivateFiles.h"
 #include "core/SharedTables.h"
 #include "sales/SaleTables.h"
 
@@ -67,7 +68,7 @@ RestoreOutcome restore(const QString& backup, const QString& database, const QSt
         return fail(QStringLiteral("%1 не является базой данных программы").arg(backup));
 
     if (QFileInfo::exists(database)) {
-        if (!QDir().mkpath(folder))
+        if (!PrivateFiles::makeFolder(folder))
             return fail(QStringLiteral("папка «%1» недоступна для записи").arg(folder));
         const QString kept =
             QDir(folder).filePath(BackupRotation::beforeRestoreName(BackupJob::prefixOf(database), now));

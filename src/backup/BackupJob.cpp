@@ -2,6 +2,7 @@
 
 #include "backup/OnlineCopy.h"
 #include "core/InstallSettings.h"
+#include "core/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ BackupOutcome run(const BackupRequest& request) {
     if (!QFileInfo::exists(request.databasePath))
         return fail(QStringLiteral("нет файла базы данных %1").arg(request.databasePath));
     QDir folder(request.folder);
-    if (!QDir().mkpath(request.folder) || !QFileInfo(request.folder).isWritable())
+    if (!PrivateFiles::makeFolder(request.folder) || !QFileInfo(request.folder).isWritable())
         return fail(QStringLiteral("папка «%1» недоступна для записи").arg(request.folder));
 
     const QString prefix = prefixOf(request.databasePath);

@@ -1,12 +1,16 @@
 #include "backup/OnlineCopy.h"
 
 #include "backup/SqliteConnection.h"
+#include "core/PrivateFiles.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QThread>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,7 +55,11 @@ QString copy(const QString& source, const QString& target, const std::function<v
     if (!from.ok())
         return QStringLiteral("не открывается база данных %1: %2").arg(source, from.error());
     QFile::remove(target);
-    SqliteConnection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // The copy holds what the database holds: its owner's alone, as the database is.
+    if (!PrivateFiles::createFile(target))
+        return QStringLiteral("не создается файл %1: %2")
+            .arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+    SqliteConnection to(target, SQLITE_OPEN_READWRITE);
     if (!to.ok())
         return QStringLiteral("не создается файл %1: %2").arg(target, to.error());
     // The copy is a new file that counts only once it is checked and renamed: it needs no
@@ -103,7 +111,9 @@ QString restore(const QString& backup, const QString& database) {
     SqliteConnection from(backup, SQLITE_OPEN_READONLY);
     if (!from.ok())
         return QStringLiteral("не открывается копия %1: %2").arg(backup, from.error());
-    SqliteConnection to(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // A lost database is made again, its owner's alone (its -wal and -shm take the same mode).
+    PrivateFiles::createFile(database);
+    SqliteConnection to(database, SQLITE_OPEN_READWRITE);
     if (!to.ok())
         return QStringLiteral("не открывается база данных %1: %2").arg(database, to.error());
     return runBackup(from, to, {}, -1);
