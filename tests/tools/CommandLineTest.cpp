@@ -18,13 +18,13 @@ using namespace helvant;
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int code = -1; // -1: killed by a signal or still running
     QString out, err;
 };
 
 // The program as a terminal on a machine without a display starts it.
-Run runProgram(const QStringList& args, const QString& home) {
+ProgramRun runProgram(const QStringList& args, const QString& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
@@ -32,7 +32,7 @@ Run runProgram(const QStringList& args, const QString& home) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(HELVANT_PROGRAM), args);
-    Run r;
+    ProgramRun r;
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -67,14 +67,14 @@ TEST(ProgramCommandLine, AnswersWithoutADisplayAndRefusesWhatItDoesNotKnow) {
         {{QStringLiteral("--check-db"), QStringLiteral("--backup-now")}, 2, "одно действие"},
     };
     for (const auto& c : cases) {
-        const Run r = runProgram(c.args, home.path());
+        const ProgramRun r = runProgram(c.args, home.path());
         const QString what = c.args.join(QLatin1Char(' '));
         EXPECT_EQ(r.code, c.code) << what.toStdString() << "\n" << r.err.toStdString();
         EXPECT_TRUE((c.code == 0 ? r.out : r.err).contains(QString::fromUtf8(c.printed)))
             << what.toStdString() << "\n"
             << r.out.toStdString() << r.err.toStdString();
     }
-    const Run help = runProgram({QStringLiteral("--help")}, home.path());
+    const ProgramRun help = runProgram({QStringLiteral("--help")}, home.path());
     for (const char* option : {"--backup-now", "--restore", "--check-db", "--version"})
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(option))) << option;
     // Nothing was started: the data folder is as it was.
@@ -97,8 +97,9 @@ TEST(ProgramCommandLine, QtsOwnWindowOptionsAreLeftToQt) {
     for (const auto& c : cases) {
         const CommandLine cl = CommandLine::parse(c.args);
         EXPECT_EQ(cl.error.isEmpty(), c.accepted) << c.args.join(QLatin1Char(' ')).toStdString();
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(cl.action, CommandLine::Action::Window);
+        }
     }
     const CommandLine restore =
         CommandLine::parse({QStringLiteral("--restore"), QStringLiteral("--help.db")});
@@ -110,7 +111,7 @@ TEST(ProgramCommandLine, CheckDbRunsTheIntegrityAndTheFieldChecks) {
     QTemporaryDir home;
     const QString path = QDir(home.path()).filePath(QStringLiteral("base1.db"));
 
-    Run r = runProgram({QStringLiteral("--check-db")}, home.path());
+    ProgramRun r = runProgram({QStringLiteral("--check-db")}, home.path());
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(QStringLiteral("не найден"))) << r.out.toStdString();
 

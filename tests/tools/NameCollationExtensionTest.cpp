@@ -72,6 +72,7 @@ TEST(NameCollationExtension, LetsAPlainSqliteConnectionCheckAndChangeASalonsFile
     {
         ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
         Database db(path, clock);
+        db.exec(QStringLiteral("DELETE FROM \"Клиенты\"")); // the delivered ones
         for (const QString& name : kNames)
             db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES (?)"), {name});
     }
