@@ -1,3 +1,5 @@
+#include "app/CommandLine.h"
+#include "app/DatabaseCheck.h"
 #include "app/Program.h"
 #include "backup/BackupCommands.h"
 #include "core/Clock.h"
@@ -11,7 +13,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -35,24 +36,43 @@ int runBackupCommand(int argc, char* argv[], bool backupNow, const QString& rest
     return helvant::BackupCommands::restore(settings, clock, restoreFile, out, err);
 }
 
+// --check-db reads the database of the data directory and changes nothing.
+int runCheckDatabase(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Helvant"));
+    QTextStream out(stdout);
+    helvant::SystemClock clock;
+    return helvant::checkDatabase(helvant::InstallSettings::defaultDataDirectory(), clock, out);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Answered before anything graphical starts, so they work without a display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("helvant %s\n", HELVANT_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--backup-now") == 0)
-            return runBackupCommand(argc, argv, true, {});
-        if (std::strcmp(argv[i], "--restore") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "usage: helvant --restore FILE\n");
-                return 2;
-            }
-            return runBackupCommand(argc, argv, false, QString::fromLocal8Bit(argv[i + 1]));
-        }
+    // Read before any application object exists: the actions without a window need no display,
+    // and an argument nobody knows never starts the program.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const helvant::CommandLine cl = helvant::CommandLine::parse(args);
+    if (!cl.error.isEmpty()) {
+        std::fprintf(stderr, "helvant: %s\n", qPrintable(cl.error));
+        return 2;
+    }
+    switch (cl.action) {
+    case helvant::CommandLine::Action::Help:
+        std::fputs(qPrintable(helvant::CommandLine::usage()), stdout);
+        return 0;
+    case helvant::CommandLine::Action::Version:
+        std::printf("helvant %s\n", HELVANT_VERSION);
+        return 0;
+    case helvant::CommandLine::Action::BackupNow:
+        return runBackupCommand(argc, argv, true, {});
+    case helvant::CommandLine::Action::Restore:
+        return runBackupCommand(argc, argv, false, cl.restoreFile);
+    case helvant::CommandLine::Action::CheckDb:
+        return runCheckDatabase(argc, argv);
+    case helvant::CommandLine::Action::Window:
+        break;
     }
 
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include "backup/OnlineCopy.h"
 #include "backup/SqliteConnection.h"
 #include "core/DatabaseCheck.h"
+#include "core/PrivateFiles.h"
 #include "core/SharedTables.h"
 #include "core/WorkFile.h"
 #include "sales/SaleTables.h"
@@ -142,7 +143,7 @@ RestoreOutcome restore(const QString& backup, const QString& database, const QSt
     }
 
     if (QFileInfo::exists(database)) {
-        if (!QDir().mkpath(folder))
+        if (!PrivateFiles::makeFolder(folder))
             return fail(QStringLiteral("папка «%1» недоступна для записи").arg(folder));
         QString why;
         out.keptAs = keepCurrent(database, folder, now, progress, why);

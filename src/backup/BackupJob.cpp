@@ -3,6 +3,7 @@
 #include "backup/OnlineCopy.h"
 #include "backup/SizeText.h"
 #include "core/InstallSettings.h"
+#include "core/PrivateFiles.h"
 #include "core/WorkFile.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ BackupOutcome run(const BackupRequest& request) {
     if (!QFileInfo::exists(request.databasePath))
         return fail(QStringLiteral("нет файла базы данных %1").arg(request.databasePath));
     const QDir folder(request.folder);
-    if (!QDir().mkpath(request.folder) || !QFileInfo(request.folder).isWritable())
+    if (!PrivateFiles::makeFolder(request.folder) || !QFileInfo(request.folder).isWritable())
         return fail(QStringLiteral("папка «%1» недоступна для записи").arg(request.folder));
 
     const QString prefix = prefixOf(request.databasePath);

@@ -1,12 +1,16 @@
 #include "backup/OnlineCopy.h"
 
 #include "backup/SqliteConnection.h"
+#include "core/PrivateFiles.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QThread>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,11 +54,16 @@ QString copy(const QString& source, const QString& target, const std::function<v
     SqliteConnection from(source, SQLITE_OPEN_READWRITE);
     if (!from.ok())
         return QStringLiteral("не открывается база данных %1: %2").arg(source, from.error());
-    // Emptied in place, never removed: its maker may hold a claim on it.
-    if (QFile::exists(target) && !QFile::resize(target, 0))
-        return QStringLiteral("не очищается файл %1").arg(target);
+    // Emptied in place, never removed: its maker may hold a claim on it. Either way the copy
+    // holds what the database holds: its owner's alone, as the database is.
+    if (QFile::exists(target)) {
+        if (!QFile::resize(target, 0) || !PrivateFiles::restrict(target))
+            return QStringLiteral("не очищается файл %1").arg(target);
+    } else if (!PrivateFiles::createFile(target)) {
+        return QStringLiteral("не создается файл %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+    }
     QFile::remove(target + QStringLiteral("-journal"));
-    SqliteConnection to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    SqliteConnection to(target, SQLITE_OPEN_READWRITE);
     if (!to.ok())
         return QStringLiteral("не создается файл %1: %2").arg(target, to.error());
     // The copy is a new file that counts only once it is checked and renamed: it needs no
@@ -115,7 +124,9 @@ QString restore(const QString& backup, const QString& database) {
     SqliteConnection from(backup, SQLITE_OPEN_READONLY);
     if (!from.ok())
         return QStringLiteral("не открывается копия %1: %2").arg(backup, from.error());
-    SqliteConnection to(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // A lost database is made again, its owner's alone (its -wal and -shm take the same mode).
+    PrivateFiles::createFile(database);
+    SqliteConnection to(database, SQLITE_OPEN_READWRITE);
     if (!to.ok())
         return QStringLiteral("не открывается база данных %1: %2").arg(database, to.error());
     return runBackup(from, to, {}, -1);

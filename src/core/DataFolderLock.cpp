@@ -1,18 +1,25 @@
 #include "core/DataFolderLock.h"
 
+#include "core/InstallSettings.h"
+#include "core/PrivateFiles.h"
+
 #include <QDir>
 
 namespace helvant {
 
 DataFolderLock::DataFolderLock(const QString& dataDirectory)
-    : m_dataDirectory(dataDirectory), m_lock(QDir(dataDirectory).filePath(QStringLiteral("helvant.lock"))) {
+    : m_dataDirectory(dataDirectory),
+      m_lockPath(QDir(dataDirectory).filePath(QStringLiteral("helvant.lock"))), m_lock(m_lockPath) {
     // The program runs for days: only a copy that is gone leaves a stale lock, never an old one.
     m_lock.setStaleLockTime(0);
 }
 
 bool DataFolderLock::tryLock() {
-    QDir().mkpath(m_dataDirectory);
-    return m_lock.tryLock(0);
+    InstallSettings::prepareDataDirectory(m_dataDirectory);
+    if (!m_lock.tryLock(0))
+        return false;
+    PrivateFiles::restrict(m_lockPath);
+    return true;
 }
 
 QString DataFolderLock::refusal() const {

@@ -19,6 +19,7 @@ public:
 
 private:
     QString m_dataDirectory;
+    QString m_lockPath;
     QLockFile m_lock;
 };
 

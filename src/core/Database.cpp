@@ -282,9 +282,9 @@ void Database::createFile() {
         claim.setAutoRemove(false);
         if (!claim.open())
             throw failure(sentence, m_path, claim.errorString());
-        // The permissions the database engine gives a file it creates itself.
-        claim.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther);
+        // The owner's alone, as the temporary file is made: the journal, -wal and -shm files the
+        // engine makes beside it take the same mode.
+        claim.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         temp = claim.fileName();
     }
     // Held until the file has its name, so the sweep of another start leaves it alone.

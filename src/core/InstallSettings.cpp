@@ -1,10 +1,10 @@
 #include "core/InstallSettings.h"
 
 #include "core/DataError.h"
+#include "core/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -53,10 +53,13 @@ QString InstallSettings::defaultDataDirectory() {
 }
 
 InstallSettings::InstallSettings(const QString& dataDirectory) : m_dataDirectory(dataDirectory) {
-    QDir().mkpath(m_dataDirectory);
+    prepareDataDirectory(m_dataDirectory);
     const QString path = iniPath();
-    const bool created = !QFileInfo::exists(path);
+    // Made owner-only before anything is written to it; later writes keep the file's mode.
+    const bool created = PrivateFiles::createFile(path);
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (!created)
+        keepPasswordPrivate();
     if (created) {
         m_settings->setValue(kDatabaseDriver, kFileDriver);
         m_settings->setValue(kDatabasePath, QStringLiteral("base1.db"));
@@ -70,11 +73,30 @@ InstallSettings::InstallSettings(const QString& dataDirectory) : m_dataDirectory
         m_settings->setValue(kBackupKeepDays, kDefaultKeepDays);
         m_settings->setValue(kBackupKeepMonths, kDefaultKeepMonths);
         m_settings->sync();
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
 
+void InstallSettings::prepareDataDirectory(const QString& dataDirectory) {
+    PrivateFiles::makeFolder(dataDirectory);
+    // The standard application data folder is the program's alone, also when an older version
+    // made it readable by everyone. The program's own folder or one the user named keeps its mode.
+    if (QDir(dataDirectory) == QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)))
+        PrivateFiles::restrict(dataDirectory);
+}
+
+void InstallSettings::keepPasswordPrivate() {
+    if (!databasePassword().isEmpty())
+        PrivateFiles::restrict(iniPath());
+}
+
 InstallSettings::~InstallSettings() = default;
+
+DatabaseLocation InstallSettings::existingDatabase(const QString& dataDirectory) {
+    const QDir home(dataDirectory);
+    if (QFileInfo::exists(home.filePath(QStringLiteral("helvant.ini"))))
+        return InstallSettings(dataDirectory).databaseLocation();
+    return DatabaseLocation::file(home.filePath(QStringLiteral("base1.db")));
+}
 
 QString InstallSettings::iniPath() const {
     return QDir(m_dataDirectory).filePath(QStringLiteral("helvant.ini"));
@@ -127,6 +149,8 @@ QString InstallSettings::databasePassword() const {
 }
 
 void InstallSettings::setDatabasePassword(const QString& password) {
+    if (!password.isEmpty())
+        PrivateFiles::restrict(iniPath()); // before the password is in it
     m_settings->setValue(kDatabasePassword, password);
     m_settings->sync();
 }

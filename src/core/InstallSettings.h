@@ -20,7 +20,14 @@ public:
 
     // Opens (and on first use creates) helvant.ini in dataDirectory.
     explicit InstallSettings(const QString& dataDirectory);
+    // Makes the data directory when it is missing, its owner's alone; the standard application
+    // data folder is made so even when it exists.
+    static void prepareDataDirectory(const QString& dataDirectory);
     ~InstallSettings();
+
+    // The database of a data directory as the programs beside the window find it, creating
+    // nothing: the one helvant.ini names, else base1.db there. Throws DataError for a bad driver.
+    static DatabaseLocation existingDatabase(const QString& dataDirectory);
 
     QString dataDirectory() const { return m_dataDirectory; }
     QString iniPath() const;
@@ -60,6 +67,9 @@ public:
     int backupKeepMonths() const;
 
 private:
+    // A file that holds the server's password is its owner's alone, however it was made.
+    void keepPasswordPrivate();
+
     QString m_dataDirectory;
     std::unique_ptr<QSettings> m_settings;
 };

@@ -1,11 +1,8 @@
 #include "core/NameOrder.h"
 
-#include "core/Schema.h"
 #include "core/TextFold.h"
 
 #include <QChar>
-
-#include <sqlite3.h>
 
 namespace helvant::NameOrder {
 
@@ -126,14 +123,9 @@ int compareUtf8(const unsigned char* a, int aLength, const unsigned char* b, int
     return compareReaders(Utf8Reader{a, a + aLength}, Utf8Reader{b, b + bLength});
 }
 
-int registerCollation(sqlite3* db) {
-    return sqlite3_create_collation_v2(
-        db, Schema::nameCollation.toUtf8().constData(), SQLITE_UTF8, nullptr,
-        [](void*, int len1, const void* s1, int len2, const void* s2) {
-            return compareUtf8(static_cast<const unsigned char*>(s1), len1,
-                               static_cast<const unsigned char*>(s2), len2);
-        },
-        nullptr);
+int collateUtf8(void*, int aLength, const void* a, int bLength, const void* b) {
+    return compareUtf8(static_cast<const unsigned char*>(a), aLength, static_cast<const unsigned char*>(b),
+                       bLength);
 }
 
 } // namespace helvant::NameOrder

@@ -16,6 +16,10 @@ int compare(QStringView a, QStringView b);
 // The same on UTF-8 text, as the database keeps it.
 int compareUtf8(const unsigned char* a, int aLength, const unsigned char* b, int bLength);
 
+// compareUtf8 as SQLite calls a collation (the first argument is unused). The program and the
+// SQLite extension hv_name, for other tools, both register this one function.
+int collateUtf8(void*, int aLength, const void* a, int bLength, const void* b);
+
 // Teaches an SQLite connection this order as the collation hv_name, which the client name indexes
 // are kept in: every connection that writes or checks the file needs it. An SQLite result code.
 int registerCollation(sqlite3* db);

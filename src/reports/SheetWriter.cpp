@@ -483,8 +483,10 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
     part.close();
 
     const QString partPath = part.fileName();
-    QFile::setPermissions(partPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // A report lists clients and sales: a new one is its owner's alone, as the temporary file is
+    // made. One written over an existing file keeps that file's mode.
+    if (target.exists())
+        QFile::setPermissions(partPath, QFile::permissions(target.absoluteFilePath()));
     if (std::rename(QFile::encodeName(partPath).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw SheetError(QStringLiteral("Не могу записать файл \"%1\"").arg(path));

@@ -5,6 +5,7 @@
 #include "reports/PassData.h"
 #include "reports/ReportKinds.h"
 #include "reports/SalesData.h"
+#include "support/FileModes.h"
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
 #include "support/XlsxReader.h"
@@ -77,6 +78,22 @@ TEST(ReportCommand, RefusesBadArgumentsAMissingDatabaseAndAMissingFolderWritingN
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("sales")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Продажи")));
+}
+
+TEST(ReportCommand, MakesTheReportsFolderAndTheReportTheOwnersAlone) {
+    const OpenUmask umask; // inherited by the program
+    QTemporaryDir home;
+    {
+        ManualClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
+        Database db(QDir(home.path()).filePath(QStringLiteral("base1.db")), clock);
+    }
+    const ProcessResult r = runReport(
+        {QStringLiteral("--kind"), QStringLiteral("clients"), QStringLiteral("--home"), home.path()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString written = r.out.trimmed();
+    EXPECT_EQ(QFileInfo(written).absolutePath(), QDir(home.path()).filePath(QStringLiteral("Отчеты")));
+    EXPECT_EQ(fileMode(QFileInfo(written).absolutePath()), 0700);
+    EXPECT_EQ(fileMode(written), 0600);
 }
 
 class ReportCommandWithProgram : public ProgramFixture {};

@@ -3,6 +3,7 @@
 
 #include "support/XlsxReader.h"
 
+#include "support/FileModes.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,21 @@ TEST(SheetWriter, SavingReplacesAWholeFileOrLeavesNothing) {
     EXPECT_EQ(r.text(QStringLiteral("A1")), QStringLiteral("новый"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Продажи. 2026.03.05 9.7.xlsx")});
+}
+
+TEST(SheetWriter, ANewReportIsTheOwnersAloneAndAReplacedOneKeepsItsMode) {
+    const OpenUmask umask;
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Список клиентов.xlsx"));
+    SheetWriter sheet;
+    sheet.setValue(1, 1, QStringLiteral("Иванова"));
+    sheet.saveAs(path);
+    EXPECT_EQ(fileMode(path), 0600);
+    // Shared on purpose by the administrator: a new report under the name stays shared.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+    sheet.saveAs(path);
+    EXPECT_EQ(fileMode(path), 0640);
 }
 
 TEST(SheetWriter, KeepsEveryCellWhenTheSheetGrowsWiderLate) {

@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
+#include "core/PrivateFiles.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportCommandLine.h"
 #include "reports/ReportError.h"
@@ -40,12 +41,9 @@ int main(int argc, char* argv[]) {
     const QString home = cl.home.isEmpty() ? helvant::InstallSettings::defaultDataDirectory() : cl.home;
     if (!QFileInfo(home).isDir())
         return refuse(QStringLiteral("папка данных \"%1\" не найдена").arg(home));
-    // Settings are read where they exist; nothing is created for a directory without them.
-    helvant::DatabaseLocation database =
-        helvant::DatabaseLocation::file(QDir(home).filePath(QStringLiteral("base1.db")));
+    helvant::DatabaseLocation database;
     try {
-        if (QFileInfo::exists(QDir(home).filePath(QStringLiteral("helvant.ini"))))
-            database = helvant::InstallSettings(home).databaseLocation();
+        database = helvant::InstallSettings::existingDatabase(home);
     } catch (const std::exception& e) {
         return refuse(QString::fromStdString(e.what()));
     }
@@ -56,7 +54,7 @@ int main(int argc, char* argv[]) {
     QString out = cl.outPath;
     if (out.isEmpty()) {
         const QString folder = helvant::InstallSettings::reportsDirectoryOf(home);
-        if (!QDir().mkpath(folder))
+        if (!helvant::PrivateFiles::makeFolder(folder))
             return refuse(QStringLiteral("Не могу создать папку для отчётов."));
         out = QDir(folder).filePath(helvant::ReportNames::defaultFileName(kind.title, clock.now()));
     }

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
+#include "core/PrivateFiles.h"
 #include "core/ui/Prompt.h"
 #include "reports/ReportKinds.h"
 #include "reports/ReportNames.h"
@@ -182,7 +183,7 @@ ReportsScreen::~ReportsScreen() {
 
 void ReportsScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!QDir().mkpath(m_ctx.settings.reportsDirectory()))
+    if (!PrivateFiles::makeFolder(m_ctx.settings.reportsDirectory()))
         m_prompt.showError(QStringLiteral("Не могу создать папку для отчётов."));
     updateCreateButton();
     refreshNames();
