@@ -48,6 +48,26 @@ QPushButton* namedButton(QWidget* parent, const QString& text, const QString& ob
 constexpr int kBarWidth = 394;
 constexpr int kBarHeight = 26;
 
+// The controls each reservable function governs, in the order of the reservable functions.
+const std::array<QStringList, MainWindow::kReservableFunctions>& governedControls() {
+    static const std::array<QStringList, MainWindow::kReservableFunctions> controls{
+        QStringList{QStringLiteral("N4")},
+        QStringList{QStringLiteral("N12")},
+        QStringList{QStringLiteral("Button7"), QStringLiteral("N3")},
+        QStringList{QStringLiteral("Button4"), QStringLiteral("N28")},
+        QStringList{QStringLiteral("N15")},
+        QStringList{QStringLiteral("N13")},
+        QStringList{QStringLiteral("N18")}};
+    return controls;
+}
+
+void setControlEnabled(QObject* control, bool enabled) {
+    if (auto* a = qobject_cast<QAction*>(control))
+        a->setEnabled(enabled);
+    else if (auto* w = qobject_cast<QWidget*>(control))
+        w->setEnabled(enabled);
+}
+
 } // namespace
 
 MainWindow::MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent)
@@ -283,10 +303,24 @@ void MainWindow::setAvailable(QObject* control, bool available) {
         m_available.insert(control);
     else
         m_available.remove(control);
-    if (auto* a = qobject_cast<QAction*>(control))
-        a->setEnabled(available);
-    else if (auto* w = qobject_cast<QWidget*>(control))
-        w->setEnabled(available);
+    updateEnabled(control);
+}
+
+int MainWindow::governingFunction(const QObject* control) const {
+    if (control == nullptr)
+        return -1;
+    const auto& controls = governedControls();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].contains(control->objectName()) &&
+            findChild<QObject*>(control->objectName()) == control)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void MainWindow::updateEnabled(QObject* control) {
+    const int function = governingFunction(control);
+    const bool open = function < 0 || m_functionOpen[static_cast<std::size_t>(function)];
+    setControlEnabled(control, open && m_available.contains(control));
 }
 
 void MainWindow::setStatusText(int panel, const QString& text) {
@@ -382,28 +416,12 @@ void MainWindow::readDealerContacts() {
 void MainWindow::applyRights() {
     // Without a rights rule every function is open.
     const std::vector<bool> open = m_steps.openFunctions ? m_steps.openFunctions() : std::vector<bool>();
-    // The controls each function governs, in the order of the reservable functions.
-    const std::array<QStringList, kReservableFunctions> controls{
-        QStringList{QStringLiteral("N4")},
-        QStringList{QStringLiteral("N12")},
-        QStringList{QStringLiteral("Button7"), QStringLiteral("N3")},
-        QStringList{QStringLiteral("Button4"), QStringLiteral("N28")},
-        QStringList{QStringLiteral("N15")},
-        QStringList{QStringLiteral("N13")},
-        QStringList{QStringLiteral("N18")}};
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const bool functionOpen = i >= open.size() || open[i];
-        for (const QString& name : controls[i]) {
-            QObject* control = findChild<QObject*>(name);
-            if (control == nullptr)
-                continue;
-            const bool enabled = functionOpen && m_available.contains(control);
-            if (auto* a = qobject_cast<QAction*>(control))
-                a->setEnabled(enabled);
-            else if (auto* w = qobject_cast<QWidget*>(control))
-                w->setEnabled(enabled);
-        }
-    }
+    for (std::size_t i = 0; i < m_functionOpen.size(); ++i)
+        m_functionOpen[i] = i >= open.size() || open[i];
+    for (const QStringList& names : governedControls())
+        for (const QString& name : names)
+            if (QObject* control = findChild<QObject*>(name))
+                updateEnabled(control);
 }
 
 void MainWindow::bedCountLayout() {
