@@ -3,6 +3,7 @@
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/Decimal.h"
 #include "core/LayoutRules.h"
 #include "core/Schema.h"
 #include "core/ValueText.h"
@@ -376,9 +377,9 @@ void MainWindow::runInitialisationSteps() {
     m_currency.apply(kzt);
     for (const auto& l : m_currencyListeners)
         l(kzt);
-    m_ctx.bedCount = m_ctx.params.bedCount(); // 3
-    m_ctx.bedCancelAllowed.fill(false);       // 4
-    if (m_steps.lampCheck)                    // 5
+    readBedCount(true);                 // 3
+    m_ctx.bedCancelAllowed.fill(false); // 4
+    if (m_steps.lampCheck)              // 5
         m_steps.lampCheck();
     fillLoginList();             // 6
     readDealerContacts();        // 7
@@ -392,12 +393,25 @@ void MainWindow::runInitialisationSteps() {
         m_steps.rebuildPassCatalogue();
     if (m_steps.settingsRightsList) // 12
         m_steps.settingsRightsList();
-    m_ctx.bedCount = m_ctx.params.bedCount(); // 13
-    applyRights();                            // 14
-    bedCountLayout();                         // 15
-    if (m_steps.journalCheck)                 // 16
+    readBedCount(false);      // 13
+    applyRights();            // 14
+    bedCountLayout();         // 15
+    if (m_steps.journalCheck) // 16
         m_steps.journalCheck();
     layoutRefresh(); // 17
+}
+
+void MainWindow::readBedCount(bool report) {
+    try {
+        m_ctx.bedCount = m_ctx.params.bedCount();
+    } catch (const NumberFormatError& e) {
+        // The rest of the start-up does not depend on a readable value: the beds in use stay
+        // as they are (the start value at the first run) and the run goes on.
+        if (report)
+            m_prompt.showError(QStringLiteral("%1. Используется значение %2.")
+                                   .arg(QString::fromStdString(e.what()))
+                                   .arg(m_ctx.bedsInUse()));
+    }
 }
 
 void MainWindow::fillLoginList() {

@@ -140,6 +140,9 @@ private:
     void fillLoginList();
     void readDealerContacts();
     void runInitialisationSteps();
+    // bedCount from the settings record; an unreadable value keeps the one in force and, when
+    // report is set, says so.
+    void readBedCount(bool report);
     // The reservable function that governs the control, or -1 when none does.
     int governingFunction(const QObject* control) const;
     // Enables the control when its screen is there and no right locks it.

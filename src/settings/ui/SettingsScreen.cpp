@@ -818,7 +818,8 @@ void SettingsScreen::fillFromSettings() {
     const QSignalBlocker block(m_rights);
     for (int i = 0; i < Rights::kCount; ++i)
         m_rights->item(i)->setCheckState(reserved[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
-    m_bedCount->setCurrentIndex(std::clamp(m_ctx.params.bedCount(), 1, kMaxBeds) - 1);
+    // The initialisation has read the bed count already, or kept the one in force.
+    m_bedCount->setCurrentIndex(m_ctx.bedsInUse() - 1);
     m_currency->setCurrentText(Params::isKzt(m_ctx.params.read(ParamKey::currency)) ? kKzt : kRubles);
     m_scannerPort->setCurrentText(m_ctx.params.read(ParamKey::scannerPort));
     m_scannerSpeed->setCurrentText(m_ctx.params.read(ParamKey::scannerSpeed));
