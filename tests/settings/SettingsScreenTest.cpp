@@ -93,12 +93,13 @@ TEST_F(SettingsScreenTest, OpeningAndClosingEveryTime) {
         find<QLineEdit>(name)->setText(QStringLiteral("30"));
     find<QListWidget>("CheckListBoxPassBeds")->item(0)->setCheckState(Qt::Checked);
     EXPECT_TRUE(find<QPushButton>("ButtonAddPassType")->isEnabled());
+    find<QLineEdit>("EditSeniorPassword")->setText(QStringLiteral("typed, never stored"));
     screen().close();
     EXPECT_EQ(ctx().activeScreen, ScannerDispatch::mainWindowScreen);
 
     clock.set(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
     open();
-    for (const char* name : {"EditPassName", "EditPassMinutes", "EditPassPrice"})
+    for (const char* name : {"EditPassName", "EditPassMinutes", "EditPassPrice", "EditSeniorPassword"})
         EXPECT_TRUE(find<QLineEdit>(name)->text().isEmpty()) << name;
     EXPECT_FALSE(find<QPushButton>("ButtonAddPassType")->isEnabled());
     EXPECT_EQ(find<QLabel>("LabelAdminDate")->text(), QStringLiteral("17.12.2026"));

@@ -843,6 +843,8 @@ void SettingsScreen::onOpen() {
     m_passModel->reload();
     for (QLineEdit* e : {m_passName, m_passMinutes, m_passPrice})
         e->clear();
+    // Nothing typed for the senior password outlives the screen's closing.
+    m_seniorPassword->clear();
     const QString today = ValueText::dateTimeText(m_ctx.clock.now()).left(10);
     m_adminDate->setText(today);
     m_lampDate->setText(today);
