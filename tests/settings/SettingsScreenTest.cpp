@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 using namespace helvant;
 
@@ -227,8 +228,10 @@ TEST_F(SettingsScreenTest, AdministratorsTabAddsHashedAndKeepsSettingsReserved) 
     EXPECT_EQ(ctx().params.read(QStringLiteral("N18")), QStringLiteral("0"));
 }
 
-TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyAComplete) {
+TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyACompleteAndOnlyOnce) {
     open();
+    find<QComboBox>("ComboBoxBedCount")->setCurrentText(QStringLiteral("12"));
+    find<QPushButton>("ButtonBedCount")->click();
     auto* add = find<QPushButton>("ButtonAddPassType");
     find<QLineEdit>("EditPassName")->setText(QStringLiteral("Утренний"));
     find<QLineEdit>("EditPassMinutes")->setText(QStringLiteral("100"));
@@ -238,11 +241,17 @@ TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyAComplete) {
     beds->item(9)->setCheckState(Qt::Checked);
     beds->item(1)->setCheckState(Qt::Checked);
     ASSERT_TRUE(add->isEnabled());
-    add->click();
+    QTest::mouseClick(add, Qt::LeftButton);
     const QString types = QStringLiteral("Типы абонементов");
     const QString name = QStringLiteral("Название абонемента");
     EXPECT_EQ(fieldOf(types, name, "Утренний", QStringLiteral("Солярий")), QStringLiteral("2,10"));
     EXPECT_EQ(fieldOf(types, name, "Утренний", QStringLiteral("Используется")), QStringLiteral("Да"));
+    // The frame is emptied, so a second click stores nothing more.
+    for (const char* field : {"EditPassName", "EditPassMinutes", "EditPassPrice"})
+        EXPECT_TRUE(find<QLineEdit>(field)->text().isEmpty()) << field;
+    EXPECT_FALSE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(Table(ctx().db, types).recordCount(), 1);
     EXPECT_EQ(find<QTableView>("DBGridPassTypes")->model()->rowCount(), 1);
 }
 

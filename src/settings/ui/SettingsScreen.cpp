@@ -624,6 +624,10 @@ void SettingsScreen::addPassType() {
     m_passModel->reload();
     showCurrent(m_passGrid, *m_passTypes);
     refreshPassCaptions();
+    // Emptied fields disable the button, so a second click can't store the type twice.
+    for (QLineEdit* e : {m_passName, m_passMinutes, m_passPrice})
+        e->clear();
+    updateButtons();
 }
 
 // ---- "Накопительные скидки" ------------------------------------------------------------------
