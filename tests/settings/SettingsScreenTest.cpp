@@ -255,6 +255,39 @@ TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyACompleteAndOnlyOnce) {
     EXPECT_EQ(find<QTableView>("DBGridPassTypes")->model()->rowCount(), 1);
 }
 
+TEST_F(SettingsScreenTest, PassTypeBedsAboveTheBedCountCannotBeTicked) {
+    open();
+    auto* beds = find<QListWidget>("CheckListBoxPassBeds");
+    const auto enabledBeds = [beds] {
+        QList<int> enabled;
+        for (int i = 0; i < beds->count(); ++i)
+            if (beds->item(i)->flags().testFlag(Qt::ItemIsEnabled))
+                enabled << i + 1;
+        return enabled;
+    };
+    const auto upTo = [](int n) {
+        QList<int> list;
+        for (int bed = 1; bed <= n; ++bed)
+            list << bed;
+        return list;
+    };
+    const auto chooseBedCount = [this](const QString& count) {
+        find<QComboBox>("ComboBoxBedCount")->setCurrentText(count);
+        find<QPushButton>("ButtonBedCount")->click();
+    };
+    EXPECT_EQ(enabledBeds(), upTo(9)); // as delivered
+    chooseBedCount(QStringLiteral("12"));
+    EXPECT_EQ(enabledBeds(), upTo(12));
+    beds->item(9)->setCheckState(Qt::Checked); // bed 10
+    chooseBedCount(QStringLiteral("4"));
+    EXPECT_EQ(enabledBeds(), upTo(4));
+    // Bed 10 went out of use with its tick: it can't be left in a new type.
+    EXPECT_EQ(beds->item(9)->checkState(), Qt::Unchecked);
+    for (const char* field : {"EditPassName", "EditPassMinutes", "EditPassPrice"})
+        find<QLineEdit>(field)->setText(QStringLiteral("10"));
+    EXPECT_FALSE(find<QPushButton>("ButtonAddPassType")->isEnabled()); // no bed in use ticked
+}
+
 TEST_F(SettingsScreenTest, DiscountsTabAddsSumsAndSetsIntervalDiscounts) {
     open();
     auto* newSum = find<QLineEdit>("EditNewSum");

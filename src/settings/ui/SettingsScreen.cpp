@@ -147,7 +147,7 @@ SettingsScreen::SettingsScreen(AppContext& ctx, Prompt& prompt, ScannerLink& sca
     connect(&m_scanner, &ScannerLink::openChanged, this,
             [this](bool open) { m_scannerConnect->setText(ScannerLink::buttonCaption(open)); });
     resize(sizeHint().expandedTo(QSize(1000, 640)));
-    updateButtons();
+    applyBedCountToPassBeds(m_ctx.bedsInUse());
 }
 
 SettingsScreen::~SettingsScreen() = default;
@@ -627,6 +627,19 @@ void SettingsScreen::addPassType() {
     // Emptied fields disable the button, so a second click can't store the type twice.
     for (QLineEdit* e : {m_passName, m_passMinutes, m_passPrice})
         e->clear();
+    updateButtons();
+}
+
+void SettingsScreen::applyBedCountToPassBeds(int bedCount) {
+    const QSignalBlocker block(m_passBeds);
+    for (int bed = 1; bed <= m_passBeds->count(); ++bed) {
+        QListWidgetItem* item = m_passBeds->item(bed - 1);
+        const bool inUse = bed == 1 || bed <= bedCount;
+        item->setFlags(inUse ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+        // A bed out of use can't be unticked any more, so it is not left ticked either.
+        if (!inUse)
+            item->setCheckState(Qt::Unchecked);
+    }
     updateButtons();
 }
 
