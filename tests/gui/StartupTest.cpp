@@ -1,5 +1,6 @@
 // The start-up stages as they run by themselves: board search, login step, initialisation, poll.
 #include "admin/Administrators.h"
+#include "admin/Rights.h"
 #include "admin/ui/LoginDialog.h"
 #include "app/Program.h"
 #include "beds/ui/BedColumn.h"
@@ -155,7 +156,10 @@ TEST(Startup, ReservedFunctionsAreLockedFromTheFirstMomentUntilTheSeniorLogsIn) 
     ASSERT_TRUE(quiet.isReady());
     Started s(quiet.path());
     ASSERT_NE(s.program, nullptr);
+    // A senior password, and every function reserved for the senior.
     Administrators::setSeniorPassword(s.program->context().params, QStringLiteral("boss"));
+    for (const QString& key : Rights::keys())
+        s.program->context().params.write(key, QStringLiteral("1"));
     MainWindow& w = s.program->mainWindow();
     BoardNotFoundDialog& boardDialog = s.program->boardNotFoundDialog();
     LoginDialog& login = s.program->loginDialog();
