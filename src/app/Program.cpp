@@ -278,6 +278,8 @@ void Program::wireSettings() {
         m_mainWindow->layoutRefresh();
     });
     m_settings->setRightsChanged([this] { m_mainWindow->applyRights(); });
+    m_mainWindow->addBedCountListener(
+        [this](int bedCount) { m_settings->applyBedCountToPassBeds(bedCount); });
 }
 
 void Program::wireReturn() {

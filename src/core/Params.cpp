@@ -31,9 +31,15 @@ void Params::write(const QList<QPair<QString, QString>>& fields) {
 
 int Params::bedCountOf(const QString& colsol) {
     const auto v = ValueText::tryParseWhole(colsol);
-    if (!v || *v < INT_MIN || *v > INT_MAX)
-        throw NumberFormatError(QStringLiteral("\"%1\" не является целым числом").arg(colsol).toStdString());
-    return static_cast<int>(*v);
+    if (v && *v >= INT_MIN && *v <= INT_MAX)
+        return static_cast<int>(*v);
+    // Names the setting, so the administrator knows what to correct.
+    const QString text =
+        colsol.isEmpty()
+            ? QStringLiteral("Количество соляриев в настройках (colsol) не задано")
+            : QStringLiteral("Количество соляриев в настройках (colsol) не является целым числом: \"%1\"")
+                  .arg(colsol);
+    throw NumberFormatError(text.toStdString());
 }
 
 } // namespace helvant

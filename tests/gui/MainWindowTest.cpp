@@ -210,15 +210,34 @@ TEST_F(MainWindowTest, InitialisationRebuildsCatalogueAndLoginListOnce) {
     EXPECT_EQ(catalogue.field(QStringLiteral("Добавлен")), QStringLiteral("16.12.2026 10:00:00"));
 }
 
-TEST_F(MainWindowTest, BadBedCountStopsTheRunAtThatStep) {
-    setParam("colsol", QStringLiteral("девять"));
-    ctx().db.exec(QStringLiteral("INSERT INTO \"Типы абонементов\" (\"№_Типа\") VALUES ('1')"));
-    window().initialise();
-    ASSERT_EQ(prompt.errors.size(), 1);
-    EXPECT_EQ(prompt.errors.first(), QStringLiteral("\"девять\" не является целым числом"));
-    EXPECT_EQ(ctx().bedCount, 9); // unchanged
-    Table catalogue(ctx().db, QStringLiteral("Копия Список товаров"));
-    EXPECT_EQ(catalogue.recordCount(), 0); // later steps did not run
+TEST_F(MainWindowTest, UnreadableBedCountIsNamedAndTheRestOfTheRunGoesOn) {
+    struct Case {
+        const char* colsol;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "Количество соляриев в настройках (colsol) не задано. Используется значение 9."},
+        {"девять", "Количество соляриев в настройках (colsol) не является целым числом: \"девять\". "
+                   "Используется значение 9."}};
+    ctx().db.exec(QStringLiteral("INSERT INTO \"Типы абонементов\" (\"№_Типа\", \"Используется\") "
+                                 "VALUES ('1', 'Да')"));
+    for (const auto& c : cases) {
+        prompt.errors.clear();
+        ctx().db.exec(QStringLiteral("DELETE FROM \"Копия Список товаров\""));
+        setParam("colsol", QString::fromUtf8(c.colsol));
+        window().initialise();
+        // Said once, naming the setting and its value; the start value stays in force.
+        ASSERT_EQ(prompt.errors.size(), 1) << c.colsol;
+        EXPECT_EQ(prompt.errors.first(), QString::fromUtf8(c.error));
+        EXPECT_EQ(ctx().bedCount, 9);
+        // The steps after the bed count ran: prices on the panels, the pass catalogue, the layout.
+        EXPECT_EQ(window().bedPanelPlace(1)->findChild<QLabel*>(QStringLiteral("PriceLabel"))->text(),
+                  QStringLiteral("15"))
+            << c.colsol;
+        Table catalogue(ctx().db, QStringLiteral("Копия Список товаров"));
+        EXPECT_EQ(catalogue.recordCount(), 1) << c.colsol;
+        EXPECT_EQ(visiblePanels(), 9) << c.colsol;
+    }
 }
 
 TEST_F(MainWindowTest, RightsFollowTheSeniorPasswordAndKeys) {

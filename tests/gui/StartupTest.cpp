@@ -1,4 +1,7 @@
 // The start-up stages as they run by themselves: board search, login step, initialisation, poll.
+#include "admin/Administrators.h"
+#include "admin/Rights.h"
+#include "admin/ui/LoginDialog.h"
 #include "app/Program.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/BedPanel.h"
@@ -16,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -60,6 +65,7 @@ TEST(Startup, BoardFoundOpensWithoutLoginAndPollsTheBeds) {
     ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }, 5000));
     QTest::qWait(500);
     EXPECT_EQ(runs.count(), 1); // requested while Timer4 was still pending: one run
+    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("N15"))->isEnabled()); // nothing to reserve for
 
     // The poll reaches the beds: an idle bed reports its state.
     BedPanel* panel = s.program->bedColumn().panel(1);
@@ -141,5 +147,71 @@ TEST(Startup, TheWindowNeverWaitsOnABoardThatFellSilent) {
     EXPECT_LT(worst, 20.0) << "an event waited " << worst << " ms";
     // The poll went on all the while, three frames for every unanswered poll.
     EXPECT_GE(framesDuring, 90);
+    EXPECT_TRUE(s.prompt.errors.isEmpty()) << s.prompt.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(Startup, ReservedFunctionsAreLockedFromTheFirstMomentUntilTheSeniorLogsIn) {
+    // Something listens on the port but never answers, so the search takes a while.
+    BoardSimProcess quiet({QStringLiteral("--silent")});
+    ASSERT_TRUE(quiet.isReady());
+    Started s(quiet.path());
+    ASSERT_NE(s.program, nullptr);
+    // A senior password, and every function reserved for the senior.
+    Administrators::setSeniorPassword(s.program->context().params, QStringLiteral("boss"));
+    for (const QString& key : Rights::keys())
+        s.program->context().params.write(key, QStringLiteral("1"));
+    MainWindow& w = s.program->mainWindow();
+    BoardNotFoundDialog& boardDialog = s.program->boardNotFoundDialog();
+    LoginDialog& login = s.program->loginDialog();
+    QSignalSpy runs(&w, &MainWindow::initialised);
+    QSignalSpy loggedIn(&login, &LoginDialog::loggedIn);
+
+    const QStringList reserved{"N4", "N12", "Button7", "N3", "Button4", "N28", "N15", "N13", "N18"};
+    const auto enabledNow = [&] {
+        QStringList names;
+        for (const QString& name : reserved) {
+            QObject* c = w.findChild<QObject*>(name);
+            auto* a = qobject_cast<QAction*>(c);
+            auto* b = qobject_cast<QWidget*>(c);
+            if ((a != nullptr && a->isEnabled()) || (b != nullptr && b->isEnabled()))
+                names << name;
+        }
+        return names;
+    };
+    // Watches every few milliseconds until the login: the search, the board dialog, the
+    // initialisation run meanwhile and the login dialog. Once the run has been, goes on without
+    // the board and logs in as the senior administrator.
+    QStringList openBeforeLogin;
+    bool loginStarted = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (loggedIn.count() > 0)
+            return;
+        for (const QString& name : enabledNow())
+            if (!openBeforeLogin.contains(name))
+                openBeforeLogin << name;
+        if (runs.count() == 0)
+            return;
+        if (boardDialog.isVisible())
+            boardDialog.continueClick();
+        if (login.isVisible() && !loginStarted) {
+            loginStarted = true;
+            login.findChild<QComboBox*>(QStringLiteral("ComboBox1"))
+                ->setEditText(Administrators::kSeniorName);
+            login.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("boss"));
+            login.enter();
+        }
+    });
+
+    w.show();
+    // Shown, and no timer has run yet.
+    EXPECT_EQ(enabledNow(), QStringList());
+    watch.start(5);
+
+    ASSERT_TRUE(waitUntil([&] { return loggedIn.count() > 0; }, 30000));
+    EXPECT_EQ(openBeforeLogin, QStringList());
+    // The login asks for another run, which applies the senior's rights.
+    ASSERT_TRUE(waitUntil([&] { return runs.count() >= 2; }, 10000));
+    EXPECT_EQ(enabledNow(), reserved);
     EXPECT_TRUE(s.prompt.errors.isEmpty()) << s.prompt.errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 using namespace helvant;
 
@@ -93,12 +94,13 @@ TEST_F(SettingsScreenTest, OpeningAndClosingEveryTime) {
         find<QLineEdit>(name)->setText(QStringLiteral("30"));
     find<QListWidget>("CheckListBoxPassBeds")->item(0)->setCheckState(Qt::Checked);
     EXPECT_TRUE(find<QPushButton>("ButtonAddPassType")->isEnabled());
+    find<QLineEdit>("EditSeniorPassword")->setText(QStringLiteral("typed, never stored"));
     screen().close();
     EXPECT_EQ(ctx().activeScreen, ScannerDispatch::mainWindowScreen);
 
     clock.set(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
     open();
-    for (const char* name : {"EditPassName", "EditPassMinutes", "EditPassPrice"})
+    for (const char* name : {"EditPassName", "EditPassMinutes", "EditPassPrice", "EditSeniorPassword"})
         EXPECT_TRUE(find<QLineEdit>(name)->text().isEmpty()) << name;
     EXPECT_FALSE(find<QPushButton>("ButtonAddPassType")->isEnabled());
     EXPECT_EQ(find<QLabel>("LabelAdminDate")->text(), QStringLiteral("17.12.2026"));
@@ -226,8 +228,10 @@ TEST_F(SettingsScreenTest, AdministratorsTabAddsHashedAndKeepsSettingsReserved) 
     EXPECT_EQ(ctx().params.read(QStringLiteral("N18")), QStringLiteral("0"));
 }
 
-TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyAComplete) {
+TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyACompleteAndOnlyOnce) {
     open();
+    find<QComboBox>("ComboBoxBedCount")->setCurrentText(QStringLiteral("12"));
+    find<QPushButton>("ButtonBedCount")->click();
     auto* add = find<QPushButton>("ButtonAddPassType");
     find<QLineEdit>("EditPassName")->setText(QStringLiteral("Утренний"));
     find<QLineEdit>("EditPassMinutes")->setText(QStringLiteral("100"));
@@ -237,12 +241,51 @@ TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyAComplete) {
     beds->item(9)->setCheckState(Qt::Checked);
     beds->item(1)->setCheckState(Qt::Checked);
     ASSERT_TRUE(add->isEnabled());
-    add->click();
+    QTest::mouseClick(add, Qt::LeftButton);
     const QString types = QStringLiteral("Типы абонементов");
     const QString name = QStringLiteral("Название абонемента");
     EXPECT_EQ(fieldOf(types, name, "Утренний", QStringLiteral("Солярий")), QStringLiteral("2,10"));
     EXPECT_EQ(fieldOf(types, name, "Утренний", QStringLiteral("Используется")), QStringLiteral("Да"));
+    // The frame is emptied, so a second click stores nothing more.
+    for (const char* field : {"EditPassName", "EditPassMinutes", "EditPassPrice"})
+        EXPECT_TRUE(find<QLineEdit>(field)->text().isEmpty()) << field;
+    EXPECT_FALSE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(Table(ctx().db, types).recordCount(), 1);
     EXPECT_EQ(find<QTableView>("DBGridPassTypes")->model()->rowCount(), 1);
+}
+
+TEST_F(SettingsScreenTest, PassTypeBedsAboveTheBedCountCannotBeTicked) {
+    open();
+    auto* beds = find<QListWidget>("CheckListBoxPassBeds");
+    const auto enabledBeds = [beds] {
+        QList<int> enabled;
+        for (int i = 0; i < beds->count(); ++i)
+            if (beds->item(i)->flags().testFlag(Qt::ItemIsEnabled))
+                enabled << i + 1;
+        return enabled;
+    };
+    const auto upTo = [](int n) {
+        QList<int> list;
+        for (int bed = 1; bed <= n; ++bed)
+            list << bed;
+        return list;
+    };
+    const auto chooseBedCount = [this](const QString& count) {
+        find<QComboBox>("ComboBoxBedCount")->setCurrentText(count);
+        find<QPushButton>("ButtonBedCount")->click();
+    };
+    EXPECT_EQ(enabledBeds(), upTo(9)); // as delivered
+    chooseBedCount(QStringLiteral("12"));
+    EXPECT_EQ(enabledBeds(), upTo(12));
+    beds->item(9)->setCheckState(Qt::Checked); // bed 10
+    chooseBedCount(QStringLiteral("4"));
+    EXPECT_EQ(enabledBeds(), upTo(4));
+    // Bed 10 went out of use with its tick: it can't be left in a new type.
+    EXPECT_EQ(beds->item(9)->checkState(), Qt::Unchecked);
+    for (const char* field : {"EditPassName", "EditPassMinutes", "EditPassPrice"})
+        find<QLineEdit>(field)->setText(QStringLiteral("10"));
+    EXPECT_FALSE(find<QPushButton>("ButtonAddPassType")->isEnabled()); // no bed in use ticked
 }
 
 TEST_F(SettingsScreenTest, DiscountsTabAddsSumsAndSetsIntervalDiscounts) {

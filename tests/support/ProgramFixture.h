@@ -37,6 +37,9 @@ protected:
             runningAtCreation[static_cast<std::size_t>(t - 1)] = window().timer(t)->isActive();
         window().timer(1)->stop();
         window().timer(3)->stop();
+        // Everything the rights reserve is locked until they are applied; the tests start where
+        // the first initialisation leaves a database without a senior password.
+        window().applyRights();
     }
 
     void TearDown() override {

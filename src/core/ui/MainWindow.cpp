@@ -3,6 +3,7 @@
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/Decimal.h"
 #include "core/LayoutRules.h"
 #include "core/Schema.h"
 #include "core/ValueText.h"
@@ -47,6 +48,26 @@ QPushButton* namedButton(QWidget* parent, const QString& text, const QString& ob
 
 constexpr int kBarWidth = 394;
 constexpr int kBarHeight = 26;
+
+// The controls each reservable function governs, in the order of the reservable functions.
+const std::array<QStringList, MainWindow::kReservableFunctions>& governedControls() {
+    static const std::array<QStringList, MainWindow::kReservableFunctions> controls{
+        QStringList{QStringLiteral("N4")},
+        QStringList{QStringLiteral("N12")},
+        QStringList{QStringLiteral("Button7"), QStringLiteral("N3")},
+        QStringList{QStringLiteral("Button4"), QStringLiteral("N28")},
+        QStringList{QStringLiteral("N15")},
+        QStringList{QStringLiteral("N13")},
+        QStringList{QStringLiteral("N18")}};
+    return controls;
+}
+
+void setControlEnabled(QObject* control, bool enabled) {
+    if (auto* a = qobject_cast<QAction*>(control))
+        a->setEnabled(enabled);
+    else if (auto* w = qobject_cast<QWidget*>(control))
+        w->setEnabled(enabled);
+}
 
 } // namespace
 
@@ -283,10 +304,24 @@ void MainWindow::setAvailable(QObject* control, bool available) {
         m_available.insert(control);
     else
         m_available.remove(control);
-    if (auto* a = qobject_cast<QAction*>(control))
-        a->setEnabled(available);
-    else if (auto* w = qobject_cast<QWidget*>(control))
-        w->setEnabled(available);
+    updateEnabled(control);
+}
+
+int MainWindow::governingFunction(const QObject* control) const {
+    if (control == nullptr)
+        return -1;
+    const auto& controls = governedControls();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].contains(control->objectName()) &&
+            findChild<QObject*>(control->objectName()) == control)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void MainWindow::updateEnabled(QObject* control) {
+    const int function = governingFunction(control);
+    const bool open = function < 0 || m_functionOpen[static_cast<std::size_t>(function)];
+    setControlEnabled(control, open && m_available.contains(control));
 }
 
 void MainWindow::setStatusText(int panel, const QString& text) {
@@ -342,9 +377,9 @@ void MainWindow::runInitialisationSteps() {
     m_currency.apply(kzt);
     for (const auto& l : m_currencyListeners)
         l(kzt);
-    m_ctx.bedCount = m_ctx.params.bedCount(); // 3
-    m_ctx.bedCancelAllowed.fill(false);       // 4
-    if (m_steps.lampCheck)                    // 5
+    readBedCount(true);                 // 3
+    m_ctx.bedCancelAllowed.fill(false); // 4
+    if (m_steps.lampCheck)              // 5
         m_steps.lampCheck();
     fillLoginList();             // 6
     readDealerContacts();        // 7
@@ -358,12 +393,25 @@ void MainWindow::runInitialisationSteps() {
         m_steps.rebuildPassCatalogue();
     if (m_steps.settingsRightsList) // 12
         m_steps.settingsRightsList();
-    m_ctx.bedCount = m_ctx.params.bedCount(); // 13
-    applyRights();                            // 14
-    bedCountLayout();                         // 15
-    if (m_steps.journalCheck)                 // 16
+    readBedCount(false);      // 13
+    applyRights();            // 14
+    bedCountLayout();         // 15
+    if (m_steps.journalCheck) // 16
         m_steps.journalCheck();
     layoutRefresh(); // 17
+}
+
+void MainWindow::readBedCount(bool report) {
+    try {
+        m_ctx.bedCount = m_ctx.params.bedCount();
+    } catch (const NumberFormatError& e) {
+        // The rest of the start-up does not depend on a readable value: the beds in use stay
+        // as they are (the start value at the first run) and the run goes on.
+        if (report)
+            m_prompt.showError(QStringLiteral("%1. Используется значение %2.")
+                                   .arg(QString::fromStdString(e.what()))
+                                   .arg(m_ctx.bedsInUse()));
+    }
 }
 
 void MainWindow::fillLoginList() {
@@ -382,28 +430,12 @@ void MainWindow::readDealerContacts() {
 void MainWindow::applyRights() {
     // Without a rights rule every function is open.
     const std::vector<bool> open = m_steps.openFunctions ? m_steps.openFunctions() : std::vector<bool>();
-    // The controls each function governs, in the order of the reservable functions.
-    const std::array<QStringList, kReservableFunctions> controls{
-        QStringList{QStringLiteral("N4")},
-        QStringList{QStringLiteral("N12")},
-        QStringList{QStringLiteral("Button7"), QStringLiteral("N3")},
-        QStringList{QStringLiteral("Button4"), QStringLiteral("N28")},
-        QStringList{QStringLiteral("N15")},
-        QStringList{QStringLiteral("N13")},
-        QStringList{QStringLiteral("N18")}};
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const bool functionOpen = i >= open.size() || open[i];
-        for (const QString& name : controls[i]) {
-            QObject* control = findChild<QObject*>(name);
-            if (control == nullptr)
-                continue;
-            const bool enabled = functionOpen && m_available.contains(control);
-            if (auto* a = qobject_cast<QAction*>(control))
-                a->setEnabled(enabled);
-            else if (auto* w = qobject_cast<QWidget*>(control))
-                w->setEnabled(enabled);
-        }
-    }
+    for (std::size_t i = 0; i < m_functionOpen.size(); ++i)
+        m_functionOpen[i] = i >= open.size() || open[i];
+    for (const QStringList& names : governedControls())
+        for (const QString& name : names)
+            if (QObject* control = findChild<QObject*>(name))
+                updateEnabled(control);
 }
 
 void MainWindow::bedCountLayout() {

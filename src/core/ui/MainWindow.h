@@ -140,6 +140,13 @@ private:
     void fillLoginList();
     void readDealerContacts();
     void runInitialisationSteps();
+    // bedCount from the settings record; an unreadable value keeps the one in force and, when
+    // report is set, says so.
+    void readBedCount(bool report);
+    // The reservable function that governs the control, or -1 when none does.
+    int governingFunction(const QObject* control) const;
+    // Enables the control when its screen is there and no right locks it.
+    void updateEnabled(QObject* control);
 
     AppContext& m_ctx;
     Prompt& m_prompt;
@@ -149,6 +156,10 @@ private:
     std::vector<std::function<void(bool)>> m_currencyListeners;
     std::vector<std::function<void()>> m_endSteps;
     QSet<QObject*> m_available;
+    // Whether each reservable function was open at the last applyRights. All start locked: until
+    // the run's rights are known nothing they may reserve can be used, whatever the start-up
+    // stages are still doing.
+    std::vector<bool> m_functionOpen = std::vector<bool>(kReservableFunctions, false);
 
     QWidget* m_central = nullptr;
     QTabWidget* m_pages = nullptr;

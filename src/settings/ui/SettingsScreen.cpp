@@ -147,7 +147,7 @@ SettingsScreen::SettingsScreen(AppContext& ctx, Prompt& prompt, ScannerLink& sca
     connect(&m_scanner, &ScannerLink::openChanged, this,
             [this](bool open) { m_scannerConnect->setText(ScannerLink::buttonCaption(open)); });
     resize(sizeHint().expandedTo(QSize(1000, 640)));
-    updateButtons();
+    applyBedCountToPassBeds(m_ctx.bedsInUse());
 }
 
 SettingsScreen::~SettingsScreen() = default;
@@ -624,6 +624,23 @@ void SettingsScreen::addPassType() {
     m_passModel->reload();
     showCurrent(m_passGrid, *m_passTypes);
     refreshPassCaptions();
+    // Emptied fields disable the button, so a second click can't store the type twice.
+    for (QLineEdit* e : {m_passName, m_passMinutes, m_passPrice})
+        e->clear();
+    updateButtons();
+}
+
+void SettingsScreen::applyBedCountToPassBeds(int bedCount) {
+    const QSignalBlocker block(m_passBeds);
+    for (int bed = 1; bed <= m_passBeds->count(); ++bed) {
+        QListWidgetItem* item = m_passBeds->item(bed - 1);
+        const bool inUse = bed == 1 || bed <= bedCount;
+        item->setFlags(inUse ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+        // A bed out of use can't be unticked any more, so it is not left ticked either.
+        if (!inUse)
+            item->setCheckState(Qt::Unchecked);
+    }
+    updateButtons();
 }
 
 // ---- "Накопительные скидки" ------------------------------------------------------------------
@@ -818,7 +835,8 @@ void SettingsScreen::fillFromSettings() {
     const QSignalBlocker block(m_rights);
     for (int i = 0; i < Rights::kCount; ++i)
         m_rights->item(i)->setCheckState(reserved[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
-    m_bedCount->setCurrentIndex(std::clamp(m_ctx.params.bedCount(), 1, kMaxBeds) - 1);
+    // The initialisation has read the bed count already, or kept the one in force.
+    m_bedCount->setCurrentIndex(m_ctx.bedsInUse() - 1);
     m_currency->setCurrentText(Params::isKzt(m_ctx.params.read(ParamKey::currency)) ? kKzt : kRubles);
     m_scannerPort->setCurrentText(m_ctx.params.read(ParamKey::scannerPort));
     m_scannerSpeed->setCurrentText(m_ctx.params.read(ParamKey::scannerSpeed));
@@ -842,6 +860,8 @@ void SettingsScreen::onOpen() {
     m_passModel->reload();
     for (QLineEdit* e : {m_passName, m_passMinutes, m_passPrice})
         e->clear();
+    // Nothing typed for the senior password outlives the screen's closing.
+    m_seniorPassword->clear();
     const QString today = ValueText::dateTimeText(m_ctx.clock.now()).left(10);
     m_adminDate->setText(today);
     m_lampDate->setText(today);

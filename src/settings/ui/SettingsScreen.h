@@ -48,6 +48,8 @@ public:
     // The initialisation's step: the rights check list, the bed count and the currency choice
     // from the settings record.
     void fillFromSettings();
+    // The bed-count layout's step: only beds in use can be ticked for a new pass type.
+    void applyBedCountToPassBeds(int bedCount);
     // A code from the scanner while this screen takes them.
     void putScannedCode(const QString& code);
 
