@@ -6,8 +6,9 @@
 
 #include <functional>
 
-// Processes events and sleeps briefly until done() holds or timeoutMs has passed.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+// Processes events and sleeps briefly until done() holds or timeoutMs has passed. The default
+// deadline is generous: it only bounds a test that fails, and a loaded machine must not fail one.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
