@@ -3,6 +3,8 @@
 #include "board/BoardFrame.h"
 #include "board/BoardPort.h"
 
+#include <algorithm>
+
 namespace helvant {
 
 BoardLink::BoardLink(QObject* parent)
@@ -21,6 +23,8 @@ BoardLink::BoardLink(QObject* parent)
 }
 
 BoardLink::~BoardLink() {
+    // Whoever made the requests still owed may be gone already: nobody is called now.
+    m_handlers.clear();
     closeLink();
     m_thread.quit();
     m_thread.wait();
@@ -33,16 +37,33 @@ bool BoardLink::openLink(const QString& portName) {
         m_port, [this, &opened, portName] { opened = m_port->open(portName); }, Qt::BlockingQueuedConnection);
     m_open = opened;
     m_portName = opened ? portName : QString();
+    if (opened)
+        m_lastPortName = portName;
     return opened;
 }
 
+bool BoardLink::reopenLink() {
+    closeLink();
+    return !m_lastPortName.isEmpty() && openLink(m_lastPortName);
+}
+
 void BoardLink::closeLink() {
-    if (!m_open)
-        return;
-    QMetaObject::invokeMethod(
-        m_port, [this] { m_port->close(); }, Qt::BlockingQueuedConnection);
-    m_open = false;
-    m_portName.clear();
+    if (m_open) {
+        QMetaObject::invokeMethod(
+            m_port, [this] { m_port->close(); }, Qt::BlockingQueuedConnection);
+        m_open = false;
+        m_portName.clear();
+    }
+    // The port has ended its requests, but their results are still on their way here; a request
+    // the link thread lost track of would have none coming at all. Every caller hears now, in
+    // the order the requests were made, and a result that arrives later finds nobody waiting.
+    QList<quint64> ids = m_handlers.keys();
+    std::sort(ids.begin(), ids.end());
+    for (const quint64 id : ids) {
+        const AnswerHandler done = m_handlers.take(id);
+        if (done)
+            done(std::nullopt);
+    }
 }
 
 bool BoardLink::request(const QString& command, AnswerHandler done) {

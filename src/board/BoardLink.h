@@ -38,8 +38,12 @@ public:
     // for this one. Opening takes no longer than the port's driver does.
     bool openLink(const QString& portName);
     // Stops reading and writing and closes the port; harmless when nothing is open. Requests
-    // not finished end without an answer.
+    // not finished end without an answer before this returns, whatever the link thread was
+    // doing with them.
     void closeLink();
+    // Closes the link and opens the port it last opened again: the link starts afresh. False
+    // when the port does not open (or none was ever open); the link is closed then.
+    bool reopenLink();
     bool isOpen() const { return m_open; }
     QString portName() const { return m_portName; }
 
@@ -74,6 +78,7 @@ private:
     BoardPort* m_port;
     bool m_open = false;
     QString m_portName;
+    QString m_lastPortName;
 
     quint64 m_lastRequest = 0;
     QHash<quint64, AnswerHandler> m_handlers;
