@@ -288,7 +288,9 @@ TEST_F(BedPollTest, EveryWaitingBedSoldTodayMayBeCancelledWhicheverThePollReache
             ScriptedBoard b;
             BedPoll p(c, b);
             for (int bed = 1; bed <= 4; ++bed) {
-                b.states[bed] = QStringLiteral("20%1180").arg(60 * bed, 3, 10, QLatin1Char('0'));
+                b.states[bed] = QLatin1Char('2') +
+                                QString::number(60 * bed).rightJustified(4, QLatin1Char('0')) +
+                                QStringLiteral("180");
                 db.db->exec(QStringLiteral("UPDATE \"ИнформацияДляСброса\" SET \"Дата\" = ?, \"Минуты\" = ? "
                                            "WHERE \"№\" = ?"),
                             {today, bed, bed});

@@ -252,6 +252,7 @@ TEST_F(BoardLinkOnPty, ClosingEndsTheRequestsNotFinishedWithoutAnAnswer) {
     // Opened afresh on the port it had, and working.
     ASSERT_TRUE(link.reopenLink());
     EXPECT_EQ(link.portName(), pty.slavePath());
+    pty.readFor(50); // the frames the closed link had sent
     std::thread device([&] {
         if (pty.read(BoardFrame::frameLength, 2000).size() == BoardFrame::frameLength)
             pty.write(identityReply);
