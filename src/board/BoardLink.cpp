@@ -43,8 +43,17 @@ bool BoardLink::openLink(const QString& portName) {
 }
 
 bool BoardLink::reopenLink() {
-    closeLink();
-    return !m_lastPortName.isEmpty() && openLink(m_lastPortName);
+    if (m_lastPortName.isEmpty())
+        return false;
+    endRequests();
+    // The port closes and opens on the link thread, which may be busy: this thread does not wait
+    // for it. Requests made meanwhile go out on the port opened afresh (or nowhere, when it
+    // does not open, and end without an answer).
+    QMetaObject::invokeMethod(
+        m_port, [port = m_port, portName = m_lastPortName] { port->open(portName); }, Qt::QueuedConnection);
+    m_open = true;
+    m_portName = m_lastPortName;
+    return true;
 }
 
 void BoardLink::closeLink() {
@@ -54,9 +63,13 @@ void BoardLink::closeLink() {
         m_open = false;
         m_portName.clear();
     }
-    // The port has ended its requests, but their results are still on their way here; a request
-    // the link thread lost track of would have none coming at all. Every caller hears now, in
-    // the order the requests were made, and a result that arrives later finds nobody waiting.
+    endRequests();
+}
+
+void BoardLink::endRequests() {
+    // Whatever the link thread does with them, their callers hear now, in the order the requests
+    // were made: a result still on its way (or one the link thread never sends) is not waited
+    // for, and a result that arrives later finds nobody waiting.
     QList<quint64> ids = m_handlers.keys();
     std::sort(ids.begin(), ids.end());
     for (const quint64 id : ids) {

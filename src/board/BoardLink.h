@@ -41,8 +41,9 @@ public:
     // not finished end without an answer before this returns, whatever the link thread was
     // doing with them.
     void closeLink();
-    // Closes the link and opens the port it last opened again: the link starts afresh. False
-    // when the port does not open (or none was ever open); the link is closed then.
+    // Starts the link afresh on the port it last opened: the requests not finished end without
+    // an answer at once, and the port is closed and opened again on the link thread without
+    // this thread waiting for it. False, and nothing done, when no port was ever open.
     bool reopenLink();
     bool isOpen() const { return m_open; }
     QString portName() const { return m_portName; }
@@ -72,6 +73,8 @@ signals:
 
 private:
     void appendLog(const QString& line);
+    // Every request whose result has not come yet ends now without an answer.
+    void endRequests();
     void deliverResult(quint64 id, const std::optional<QByteArray>& reply);
 
     QThread m_thread;
