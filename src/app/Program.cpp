@@ -17,6 +17,8 @@
 #include "board/BoardFrame.h"
 #include "board/BoardLink.h"
 #include "board/BoardRequester.h"
+#include "board/LinkWatchdog.h"
+#include "board/ui/BoardLinkStatus.h"
 #include "board/ui/BoardNotFoundDialog.h"
 #include "board/ui/BoardStartup.h"
 #include "clients/ui/CardNumberDialog.h"
@@ -80,7 +82,9 @@ void Program::createScreens(Prompt& prompt) {
     m_boardLink = std::make_unique<BoardLink>();
     m_discovery = std::make_unique<BoardDiscovery>(*m_boardLink);
     m_requester = std::make_unique<BoardLinkRequester>(*m_boardLink);
-    m_poll = std::make_unique<BedPoll>(*m_ctx, *m_requester);
+    m_watchdog = std::make_unique<LinkWatchdog>(m_ctx->clock);
+    m_watchedRequester = std::make_unique<WatchedRequester>(*m_requester, *m_watchdog);
+    m_poll = std::make_unique<BedPoll>(*m_ctx, *m_watchedRequester);
     m_scanner = std::make_unique<ScannerLink>();
     m_scannerDispatch = std::make_unique<ScannerDispatch>(*m_ctx);
     // The order in which the screens come into being. Later screens slot in at their place:
@@ -108,7 +112,7 @@ void Program::createScreens(Prompt& prompt) {
     m_return = std::make_unique<ReturnScreen>(*m_ctx, prompt, *m_currency, m_mainWindow.get());
     m_issuePass = std::make_unique<IssuePassDialog>(*m_ctx, prompt, m_mainWindow.get());
     m_quantity = std::make_unique<QuantityDialog>(m_sale.get());
-    m_cancelDialog = std::make_unique<CancelDialog>(*m_ctx, *m_requester, prompt, m_mainWindow.get());
+    m_cancelDialog = std::make_unique<CancelDialog>(*m_ctx, *m_watchedRequester, prompt, m_mainWindow.get());
     m_sale->setQuantityDialog(m_quantity.get());
     m_discountDialog = std::make_unique<DiscountDialog>(*m_ctx, prompt);
     m_cardNumberDialog = std::make_unique<CardNumberDialog>(*m_ctx, prompt);
@@ -128,6 +132,7 @@ void Program::createScreens(Prompt& prompt) {
             m_bedColumn->panel(bed)->resetButton()->setEnabled(false);
     };
     new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog, prompt);
+    new BoardLinkStatus(*m_ctx, *m_mainWindow, *m_boardLink, *m_watchdog);
     m_journalTab = new JournalTab(*m_ctx, *m_mainWindow, prompt, *m_journalUpdate);
     wireJournal(prompt);
     m_clientTab->setShowPasses([this] { m_clientPasses->run(); });
@@ -190,6 +195,10 @@ void Program::wireJournal(Prompt& prompt) {
 
 void Program::wireInitialisation() {
     auto& steps = m_mainWindow->steps();
+    // Every run of the initialisation clears the beds' cancel flags; the poll may have been at
+    // work before the first one.
+    QObject::connect(m_mainWindow.get(), &MainWindow::initialised, m_mainWindow.get(),
+                     [this] { m_poll->cancelFlagsCleared(); });
     steps.journalCheck = [this] {
         m_journalTab->check();
     };

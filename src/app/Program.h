@@ -16,6 +16,8 @@ class BedPoll;
 class BoardDiscovery;
 class BoardLink;
 class BoardLinkRequester;
+class LinkWatchdog;
+class WatchedRequester;
 class BoardNotFoundDialog;
 class LampWarningDialog;
 class CancelDialog;
@@ -116,6 +118,9 @@ private:
     std::unique_ptr<BoardLink> m_boardLink;
     std::unique_ptr<BoardDiscovery> m_discovery;
     std::unique_ptr<BoardLinkRequester> m_requester;
+    std::unique_ptr<LinkWatchdog> m_watchdog;
+    // The poll's and the senders' way to the board, watched for answers.
+    std::unique_ptr<WatchedRequester> m_watchedRequester;
     std::unique_ptr<BedPoll> m_poll;
     std::unique_ptr<ScannerLink> m_scanner;
     std::unique_ptr<ScannerDispatch> m_scannerDispatch;

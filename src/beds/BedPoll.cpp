@@ -46,9 +46,13 @@ void BedPoll::tick() {
     if (!m_ctx.boardPresent || m_inFlight)
         return;
     // Both requests are handed over now and go out back to back, the command first; its
-    // answer is not used, and it is dropped whether or not one came.
-    if (!m_ctx.pendingCommand.isEmpty())
-        m_board.request(m_ctx.pendingCommand.take(), [](const std::optional<QString>&) {});
+    // answer is not used, and it is dropped whether or not one came, unless the link was lost.
+    if (!m_ctx.pendingCommand.isEmpty() && !m_board.linkLost()) {
+        const QString command = m_ctx.pendingCommand.take();
+        m_board.request(command, [this, command](const std::optional<QString>& answer) {
+            commandEnded(command, answer);
+        });
+    }
     ++m_cursor;
     if (m_cursor > m_ctx.bedsInUse())
         m_cursor = 1;
@@ -61,6 +65,11 @@ void BedPoll::tick() {
         *poll, [this, bed](const std::optional<QString>& answer) { statusCame(bed, answer); });
     if (!sent)
         m_inFlight = false;
+}
+
+void BedPoll::commandEnded(const QString& command, const std::optional<QString>& answer) {
+    if (!answer && m_board.linkLost() && m_ctx.pendingCommand.isEmpty())
+        m_ctx.pendingCommand.set(command);
 }
 
 void BedPoll::statusCame(int bed, const std::optional<QString>& answer) {
@@ -97,8 +106,20 @@ void BedPoll::restoreAfterStart(int bed, BedState state) {
             return;
         m_ctx.bedMinutes[b] = static_cast<int>(*minutes);
         m_ctx.bedCancelAllowed[b] = true;
+        m_restored[b] = true;
     } catch (const DataError&) {
         // Without a readable record the bed stays as a fresh start leaves it: busy, not cancellable.
+    }
+}
+
+void BedPoll::cancelFlagsCleared() {
+    if (m_flagsClearedOnce)
+        return;
+    m_flagsClearedOnce = true;
+    for (std::size_t b = 1; b < m_restored.size(); ++b) {
+        // A session cancelled meanwhile has no minutes left and stays as the cancellation left it.
+        if (m_restored[b] && m_ctx.bedMinutes[b] > 0)
+            m_ctx.bedCancelAllowed[b] = true;
     }
 }
 

@@ -42,7 +42,8 @@ public:
 
     void setPolledHandler(PolledHandler handler) { m_onPolled = std::move(handler); }
 
-    // One tick. When the answer comes, the polled bed's run state is updated and the handler
+    // One tick. While the link is lost the queued command stays queued and only the bed is
+    // polled. When the answer comes, the polled bed's run state is updated and the handler
     // called; nothing changes when the board is absent, the bed did not answer or the answer
     // made no sense (the panel then keeps what it showed). A bed the board reports in any state
     // but idle is busy, so it can't be sold twice even when its sale was made before the program
@@ -56,8 +57,17 @@ public:
     // The start button: queues a start for a waiting bed, a stop for a tanning one.
     void requestStartStop(int bed);
 
+    // The main window's initialisation has cleared every bed's cancel flag. The first time (at
+    // start-up) the beds whose sale of today the poll has taken back already get theirs again,
+    // so every waiting bed sold today can be cancelled, whether the poll reached it before the
+    // initialisation or after.
+    void cancelFlagsCleared();
+
 private:
     void statusCame(int bed, const std::optional<QString>& answer);
+    // A command the board did not answer because the link was lost waits for the board to
+    // answer again, unless a newer one took its place.
+    void commandEnded(const QString& command, const std::optional<QString>& answer);
     // The first answer of a bed in this run: a bed still loaded by an earlier run's sale takes back
     // that sale's minutes and may be cancelled.
     void restoreAfterStart(int bed, BedState state);
@@ -68,6 +78,9 @@ private:
     int m_cursor = 1;
     bool m_inFlight = false;
     std::array<bool, kMaxBeds + 1> m_answered{};
+    // Beds whose sale of an earlier run the poll took back.
+    std::array<bool, kMaxBeds + 1> m_restored{};
+    bool m_flagsClearedOnce = false;
 };
 
 } // namespace helvant

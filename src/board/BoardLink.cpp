@@ -3,6 +3,8 @@
 #include "board/BoardFrame.h"
 #include "board/BoardPort.h"
 
+#include <algorithm>
+
 namespace helvant {
 
 BoardLink::BoardLink(QObject* parent)
@@ -21,6 +23,8 @@ BoardLink::BoardLink(QObject* parent)
 }
 
 BoardLink::~BoardLink() {
+    // Whoever made the requests still owed may be gone already: nobody is called now.
+    m_handlers.clear();
     closeLink();
     m_thread.quit();
     m_thread.wait();
@@ -33,16 +37,46 @@ bool BoardLink::openLink(const QString& portName) {
         m_port, [this, &opened, portName] { opened = m_port->open(portName); }, Qt::BlockingQueuedConnection);
     m_open = opened;
     m_portName = opened ? portName : QString();
+    if (opened)
+        m_lastPortName = portName;
     return opened;
 }
 
-void BoardLink::closeLink() {
-    if (!m_open)
-        return;
+bool BoardLink::reopenLink() {
+    if (m_lastPortName.isEmpty())
+        return false;
+    endRequests();
+    // The port closes and opens on the link thread, which may be busy: this thread does not wait
+    // for it. Requests made meanwhile go out on the port opened afresh (or nowhere, when it
+    // does not open, and end without an answer).
     QMetaObject::invokeMethod(
-        m_port, [this] { m_port->close(); }, Qt::BlockingQueuedConnection);
-    m_open = false;
-    m_portName.clear();
+        m_port, [port = m_port, portName = m_lastPortName] { port->open(portName); }, Qt::QueuedConnection);
+    m_open = true;
+    m_portName = m_lastPortName;
+    return true;
+}
+
+void BoardLink::closeLink() {
+    if (m_open) {
+        QMetaObject::invokeMethod(
+            m_port, [this] { m_port->close(); }, Qt::BlockingQueuedConnection);
+        m_open = false;
+        m_portName.clear();
+    }
+    endRequests();
+}
+
+void BoardLink::endRequests() {
+    // Whatever the link thread does with them, their callers hear now, in the order the requests
+    // were made: a result still on its way (or one the link thread never sends) is not waited
+    // for, and a result that arrives later finds nobody waiting.
+    QList<quint64> ids = m_handlers.keys();
+    std::sort(ids.begin(), ids.end());
+    for (const quint64 id : ids) {
+        const AnswerHandler done = m_handlers.take(id);
+        if (done)
+            done(std::nullopt);
+    }
 }
 
 bool BoardLink::request(const QString& command, AnswerHandler done) {

@@ -38,8 +38,13 @@ public:
     // for this one. Opening takes no longer than the port's driver does.
     bool openLink(const QString& portName);
     // Stops reading and writing and closes the port; harmless when nothing is open. Requests
-    // not finished end without an answer.
+    // not finished end without an answer before this returns, whatever the link thread was
+    // doing with them.
     void closeLink();
+    // Starts the link afresh on the port it last opened: the requests not finished end without
+    // an answer at once, and the port is closed and opened again on the link thread without
+    // this thread waiting for it. False, and nothing done, when no port was ever open.
+    bool reopenLink();
     bool isOpen() const { return m_open; }
     QString portName() const { return m_portName; }
 
@@ -68,12 +73,15 @@ signals:
 
 private:
     void appendLog(const QString& line);
+    // Every request whose result has not come yet ends now without an answer.
+    void endRequests();
     void deliverResult(quint64 id, const std::optional<QByteArray>& reply);
 
     QThread m_thread;
     BoardPort* m_port;
     bool m_open = false;
     QString m_portName;
+    QString m_lastPortName;
 
     quint64 m_lastRequest = 0;
     QHash<quint64, AnswerHandler> m_handlers;

@@ -19,6 +19,9 @@ public:
     // Sends the command; done gets its answer once the request is over. Requests are answered
     // in the order they were made. False (done never runs) when the command can't be sent.
     virtual bool request(const QString& command, AnswerHandler done) = 0;
+    // The board present has stopped answering for a while; commands had better wait until it
+    // answers again.
+    virtual bool linkLost() const { return false; }
 };
 
 // Requests over the board link: each runs on the link thread, its answer comes back later.

@@ -31,16 +31,26 @@ public:
         } else if (!silent) {
             answer = QStringLiteral("0000000000000000");
         }
-        if (hold)
+        if (hold) {
             held.append([done, answer] { done(answer); });
-        else
+            heldDone.append(done);
+        } else
             done(answer);
         return true;
     }
+    bool linkLost() const override { return lost; }
     void release() {
+        heldDone.clear();
         const auto answers = std::exchange(held, {});
         for (const auto& a : answers)
             a();
+    }
+    // The held requests end without an answer, as when the link is closed under them.
+    void drop() {
+        held.clear();
+        const auto handlers = std::exchange(heldDone, {});
+        for (const auto& done : handlers)
+            done(std::nullopt);
     }
     QList<int> polledBeds() const {
         QList<int> beds;
@@ -54,6 +64,8 @@ public:
     bool silent = false;
     bool hold = false;
     QList<std::function<void()>> held;
+    QList<AnswerHandler> heldDone;
+    bool lost = false;
 };
 
 class BedPollTest : public ::testing::Test {
@@ -261,4 +273,96 @@ TEST_F(BedPollTest, AfterARestartABedTheBoardStillRunsIsBusyAndTodaysWaitingSale
         tick();
     EXPECT_FALSE(ctx.bedCancelAllowed[1]);
     EXPECT_TRUE(ctx.bedBusy[1]);
+}
+
+TEST_F(BedPollTest, EveryWaitingBedSoldTodayMayBeCancelledWhicheverThePollReachedBeforeTheInitialisation) {
+    // Four beds waiting with today's sales after a restart; the initialisation clears the
+    // cancel flags after the poll has heard from none, some or all of them, whatever the order.
+    const QString today = QStringLiteral("16.12.2026");
+    for (int answersBefore = 0; answersBefore <= 5; ++answersBefore) {
+        for (int firstBed = 1; firstBed <= 4; ++firstBed) {
+            TempDatabase db;
+            AppContext c(*db.db, db.clock, settings);
+            c.boardPresent = true;
+            c.bedCount = 4;
+            ScriptedBoard b;
+            BedPoll p(c, b);
+            for (int bed = 1; bed <= 4; ++bed) {
+                b.states[bed] = QLatin1Char('2') +
+                                QString::number(60 * bed).rightJustified(4, QLatin1Char('0')) +
+                                QStringLiteral("180");
+                db.db->exec(QStringLiteral("UPDATE \"ИнформацияДляСброса\" SET \"Дата\" = ?, \"Минуты\" = ? "
+                                           "WHERE \"№\" = ?"),
+                            {today, bed, bed});
+            }
+            // Move the cursor so that the poll begins at firstBed, with answers nobody hears.
+            b.silent = true;
+            while (p.pollCursor() % 4 + 1 != firstBed)
+                p.tick();
+            b.silent = false;
+            for (int i = 0; i < answersBefore; ++i)
+                p.tick();
+            c.bedCancelAllowed.fill(false); // as the main window's initialisation does
+            p.cancelFlagsCleared();
+            for (int i = 0; i < 4; ++i)
+                p.tick();
+            for (int bed = 1; bed <= 4; ++bed) {
+                EXPECT_TRUE(c.bedCancelAllowed[bed])
+                    << "bed " << bed << ", first " << firstBed << ", " << answersBefore << " answers before";
+                EXPECT_EQ(c.bedMinutes[bed], bed);
+            }
+            // Later runs of the initialisation clear every bed alike.
+            c.bedCancelAllowed.fill(false);
+            p.cancelFlagsCleared();
+            for (int i = 0; i < 4; ++i)
+                p.tick();
+            for (int bed = 1; bed <= 4; ++bed)
+                EXPECT_FALSE(c.bedCancelAllowed[bed]) << bed;
+        }
+    }
+}
+
+TEST_F(BedPollTest, WhileTheLinkIsLostTheCommandWaitsForTheBoardToAnswerAgain) {
+    ctx.bedCount = 2;
+    const QString setTime = QStringLiteral("70100000000060180");
+    ASSERT_TRUE(ctx.pendingCommand.set(setTime));
+    board.lost = true;
+    tick();
+    EXPECT_EQ(board.polledBeds(), (QList<int>{2}));
+    EXPECT_EQ(board.commands.size(), 1); // the poll only
+    EXPECT_EQ(ctx.pendingCommand.peek(), setTime);
+
+    // A command handed over before the loss and ended by it (the link opened afresh) waits again.
+    board.commands.clear();
+    board.lost = false;
+    board.hold = true;
+    tick();
+    ASSERT_EQ(board.commands.first(), setTime);
+    EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+    board.lost = true;
+    board.drop();
+    EXPECT_EQ(ctx.pendingCommand.peek(), setTime);
+    EXPECT_FALSE(poll.inFlight());
+
+    // The board answers again: the next tick sends it, and once answered it is gone.
+    board.hold = false;
+    board.commands.clear();
+    board.lost = false;
+    tick();
+    EXPECT_EQ(board.commands.first(), setTime);
+    EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+
+    // Without a loss an unanswered command is dropped, and a newer one is never replaced.
+    board.hold = true;
+    ASSERT_TRUE(ctx.pendingCommand.set(setTime));
+    tick();
+    board.drop();
+    EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+    ASSERT_TRUE(ctx.pendingCommand.set(setTime));
+    tick();
+    const QString newer = QStringLiteral("80100000000000001");
+    ASSERT_TRUE(ctx.pendingCommand.set(newer));
+    board.lost = true;
+    board.drop();
+    EXPECT_EQ(ctx.pendingCommand.peek(), newer);
 }

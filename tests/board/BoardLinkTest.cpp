@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <random>
 
 #include <thread>
 
@@ -238,8 +243,24 @@ TEST_F(BoardLinkOnPty, ClosingEndsTheRequestsNotFinishedWithoutAnAnswer) {
         link.request(BoardCommand::identify(),
                      [&](const std::optional<QString>& a) { noAnswer += a ? 0 : 1; });
     link.closeLink();
-    ASSERT_TRUE(waitUntil([&] { return link.requestsInFlight() == 0; }));
+    // Every caller has heard by the time the link is closed, and once only.
     EXPECT_EQ(noAnswer, 3);
+    EXPECT_EQ(link.requestsInFlight(), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(noAnswer, 3);
+
+    // Opened afresh on the port it had, and working.
+    ASSERT_TRUE(link.reopenLink());
+    EXPECT_EQ(link.portName(), pty.slavePath());
+    pty.readFor(50); // the frames the closed link had sent
+    std::thread device([&] {
+        if (pty.read(BoardFrame::frameLength, 2000).size() == BoardFrame::frameLength)
+            pty.write(identityReply);
+    });
+    EXPECT_TRUE(requestAndWait(link, BoardCommand::identify()).answer);
+    device.join();
+    BoardLink neverOpened;
+    EXPECT_FALSE(neverOpened.reopenLink());
 }
 
 TEST_F(BoardLinkOnPty, LogLinesReachTheUserInterfaceThreadInOrder) {
@@ -279,4 +300,70 @@ TEST(BoardLink, TheLogKeepsItsLatestThousandLines) {
     const QStringList log = link.log();
     EXPECT_EQ(log.size(), BoardLink::maxLogLines);
     EXPECT_EQ(log, QStringList(BoardLink::maxLogLines, QStringLiteral("Передача прошла успешно")));
+}
+
+TEST(BoardLink, ThePollGoesOnWhileTheScreenThreadIsLateAndTheMachineBusy) {
+    // The poll's pattern (a command now and then before the status poll, the next tick only once
+    // the poll's result is in) against the simulator, while this thread is held busy for random
+    // spells and another thread takes a core: the board keeps answering, never with a gap of
+    // seconds, and every request comes to an end.
+    BoardSimProcess sim({}, BoardSimProcess::FrameLog::Off);
+    ASSERT_TRUE(sim.isReady());
+    BoardLink link;
+    ASSERT_TRUE(link.openLink(sim.path()));
+    std::mt19937 random(33);
+    bool inFlight = false;
+    int bed = 0;
+    int answered = 0;
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    qint64 longestGap = 0;
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (inFlight)
+            return;
+        if (random() % 4 == 0)
+            link.request(*BoardCommand::startStop(bed % 4 + 1, random() % 2 == 0),
+                         [](const std::optional<QString>&) {});
+        bed = bed % 4 + 1;
+        inFlight = true;
+        link.request(*BoardCommand::statusPoll(bed), [&](const std::optional<QString>& answer) {
+            inFlight = false;
+            if (!answer)
+                return;
+            ++answered;
+            longestGap = std::max(longestGap, sinceAnswer.restart());
+        });
+    });
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop) {
+            volatile unsigned x = 0;
+            for (unsigned i = 0; i < 100000; ++i)
+                x = x + i;
+        }
+    });
+    tick.start();
+    QElapsedTimer run;
+    run.start();
+    while (run.elapsed() < 15000 && sinceAnswer.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        if (random() % 3 == 0) {
+            const auto spell = static_cast<qint64>(random() % 250);
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < spell) {
+            }
+        } else {
+            QThread::msleep(1);
+        }
+    }
+    stop = true;
+    busy.join();
+    tick.stop();
+    longestGap = std::max(longestGap, sinceAnswer.elapsed());
+    EXPECT_LT(longestGap, 5000) << answered << " answers";
+    EXPECT_GE(answered, 20);
+    ASSERT_TRUE(waitUntil([&] { return link.requestsInFlight() == 0; }, 5000));
 }

@@ -34,6 +34,8 @@ struct Options {
     int garbageEvery = 0;
     // Answers only this many seconds after the start; negative: always.
     double silentAfter = -1;
+    // How long that silence lasts; negative: for good.
+    double silentFor = -1;
     struct BedStart {
         int bed, state;
         long long tanning;
@@ -45,22 +47,23 @@ struct Options {
 using simline::stopRequested;
 
 void usage(const char* program) {
-    std::fprintf(
-        stderr,
-        "usage: %s [--link PATH] [--log FILE] [--speed N] [--silent] [--delay-ms N] [--split]\n"
-        "          [--garbage-every N] [--silent-after SECONDS] [--state BED=STATE,SECONDS,COOLING]...\n"
-        "  --link PATH        make PATH a symbolic link to the pseudo-terminal\n"
-        "  --log FILE         append every received frame to FILE\n"
-        "  --speed N          run the beds' clocks N times faster\n"
-        "  --silent           receive and log, never answer\n"
-        "  --delay-ms N       answer N milliseconds late\n"
-        "  --split            send each reply in two writes\n"
-        "  --garbage-every N  send garbage instead of every N-th reply\n"
-        "  --silent-after S   answer for S seconds, then fall silent with the port still open\n"
-        "  --state BED=STATE,SECONDS,COOLING\n"
-        "                     start BED (1-16) in STATE (0 idle, 1 cooling, 2 waiting, 3 tanning)\n"
-        "                     with SECONDS of tanning and COOLING seconds of cooling\n",
-        program);
+    std::fprintf(stderr,
+                 "usage: %s [--link PATH] [--log FILE] [--speed N] [--silent] [--delay-ms N] [--split]\n"
+                 "          [--garbage-every N] [--silent-after SECONDS] [--silent-for SECONDS]\n"
+                 "          [--state BED=STATE,SECONDS,COOLING]...\n"
+                 "  --link PATH        make PATH a symbolic link to the pseudo-terminal\n"
+                 "  --log FILE         append every received frame to FILE\n"
+                 "  --speed N          run the beds' clocks N times faster\n"
+                 "  --silent           receive and log, never answer\n"
+                 "  --delay-ms N       answer N milliseconds late\n"
+                 "  --split            send each reply in two writes\n"
+                 "  --garbage-every N  send garbage instead of every N-th reply\n"
+                 "  --silent-after S   answer for S seconds, then fall silent with the port still open\n"
+                 "  --silent-for S     with --silent-after: answer again after S seconds of silence\n"
+                 "  --state BED=STATE,SECONDS,COOLING\n"
+                 "                     start BED (1-16) in STATE (0 idle, 1 cooling, 2 waiting, 3 tanning)\n"
+                 "                     with SECONDS of tanning and COOLING seconds of cooling\n",
+                 program);
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -72,6 +75,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
                                          {"split", no_argument, nullptr, 'p'},
                                          {"garbage-every", required_argument, nullptr, 'x'},
                                          {"silent-after", required_argument, nullptr, 'a'},
+                                         {"silent-for", required_argument, nullptr, 'f'},
                                          {"state", required_argument, nullptr, 't'},
                                          {"help", no_argument, nullptr, 'h'},
                                          {nullptr, 0, nullptr, 0}};
@@ -109,6 +113,11 @@ bool parseOptions(int argc, char** argv, Options& o) {
         case 'a':
             o.silentAfter = std::strtod(optarg, &end);
             if (*end != '\0' || !(o.silentAfter >= 0))
+                return false;
+            break;
+        case 'f':
+            o.silentFor = std::strtod(optarg, &end);
+            if (*end != '\0' || !(o.silentFor >= 0))
                 return false;
             break;
         case 't': {
@@ -244,7 +253,8 @@ private:
         if (!checksumRight || m_options.silent)
             return;
         const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
-        if (m_options.silentAfter >= 0 && elapsed >= m_options.silentAfter)
+        if (m_options.silentAfter >= 0 && elapsed >= m_options.silentAfter &&
+            (m_options.silentFor < 0 || elapsed < m_options.silentAfter + m_options.silentFor))
             return;
 
         m_board.advanceTo(elapsed * m_options.speed);

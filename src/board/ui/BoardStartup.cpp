@@ -1,6 +1,7 @@
 #include "board/ui/BoardStartup.h"
 
 #include "board/BoardDiscovery.h"
+#include "board/ui/BoardLinkStatus.h"
 #include "board/ui/BoardNotFoundDialog.h"
 #include "core/AppContext.h"
 #include "core/InstallSettings.h"
@@ -80,7 +81,7 @@ void BoardStartup::searchOver(const BoardDiscovery::Result& result, const QStrin
 void BoardStartup::boardFound(const QString& port, bool atStart) {
     m_ctx.boardPresent = true;
     m_ctx.discoveryDone = true;
-    m_window.setStatusText(0, QStringLiteral("Плата управления"));
+    m_window.setStatusText(0, BoardLinkStatus::kBoardText);
     m_window.setStatusToolTip(0, port);
     // The next start tries this port first.
     if (m_ctx.settings.boardPort() != port)

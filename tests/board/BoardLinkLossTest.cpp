@@ -1,0 +1,72 @@
+// The program and a board that stops answering for a while.
+#include "app/Program.h"
+#include "board/BoardCommand.h"
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "core/InstallSettings.h"
+#include "core/ui/MainWindow.h"
+
+#include "support/BoardSimProcess.h"
+#include "support/FakePrompt.h"
+#include "support/Printers.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace helvant;
+
+TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenTheBoardIsBack) {
+    // The board answers for its first three seconds, says nothing for the next five, then
+    // answers again.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("3"),
+                         QStringLiteral("--silent-for"), QStringLiteral("5")});
+    ASSERT_TRUE(sim.isReady());
+    QTemporaryDir dir;
+    InstallSettings settings(dir.path());
+    settings.setBoardPort(sim.path());
+    ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
+    FakePrompt prompt;
+    auto program = Program::start(settings, clock, prompt);
+    ASSERT_NE(program, nullptr);
+    MainWindow& w = program->mainWindow();
+    AppContext& ctx = program->context();
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }, 3000));
+
+    // The watchdog goes by the program's clock; it moves with the real one here.
+    QTimer clockTicks;
+    QObject::connect(&clockTicks, &QTimer::timeout, [&] {
+        clock.set(QDateTime(QDate(2026, 12, 16), QTime(10, 0)).addMSecs(sinceStart.elapsed()));
+    });
+    clockTicks.start(20);
+
+    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == MainWindow::kNoLinkText; }, 8000));
+    EXPECT_LT(sinceStart.elapsed(), 8000);
+    // A sale made meanwhile: its command waits for the board.
+    const QString setTime = *BoardCommand::setTime(3, 60, 180);
+    ASSERT_TRUE(ctx.pendingCommand.set(setTime));
+    const auto sentSoFar = [&] {
+        int n = 0;
+        for (const QString& line : sim.loggedFrames())
+            n += line.contains(setTime) ? 1 : 0;
+        return n;
+    };
+    QTest::qWait(300);
+    if (sinceStart.elapsed() < 7500) {
+        EXPECT_EQ(sentSoFar(), 0);
+        EXPECT_EQ(ctx.pendingCommand.peek(), setTime);
+    }
+    // The board answers again: the panel shows it, and the command goes out.
+    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }, 15000));
+    EXPECT_GE(sinceStart.elapsed(), 7500);
+    ASSERT_TRUE(waitUntil([&] { return sentSoFar() >= 1; }, 5000));
+    EXPECT_TRUE(ctx.pendingCommand.isEmpty());
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join(QLatin1Char('\n')).toStdString();
+}
