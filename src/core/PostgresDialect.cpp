@@ -179,6 +179,8 @@ public:
                             quote(index.fields.front()), kFoldCollation);
         return out;
     }
+    // The server's own Russian order, which the program's changes never touch.
+    QStringList reorderNameIndexes() const override { return {}; }
     // An array keeps the order of the rows its subquery yields.
     QString rowIdList(const QString& select) const override {
         return QStringLiteral("SELECT array_to_string(ARRAY(%1), ',')").arg(select);

@@ -69,6 +69,8 @@ public:
     virtual QStringList createTable(const TableDef& table, int version) const = 0;
     virtual QString addColumn(const TableDef& table, std::size_t field) const = 0;
     virtual QStringList createIndex(const IndexDef& index) const = 0;
+    // The statements that rebuild the alphabetical indexes after the program's name order changed.
+    virtual QStringList reorderNameIndexes() const = 0;
     // Whether the table is made afresh, empty, for each connection instead of kept in the database.
     virtual bool perConnection(const TableDef& table) const = 0;
     // The statement that makes a per-connection table, with the fields of the current schema.

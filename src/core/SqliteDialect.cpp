@@ -80,6 +80,9 @@ public:
         return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                     .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")))};
     }
+    QStringList reorderNameIndexes() const override {
+        return {QStringLiteral("REINDEX ") + Schema::nameCollation};
+    }
     QString rowIdList(const QString& select) const override { return select; }
     bool rowIdsAsOneText() const override { return false; }
     bool perConnection(const TableDef&) const override { return false; }
