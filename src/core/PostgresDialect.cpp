@@ -118,13 +118,20 @@ public:
                             .arg(field.name, table.name, text));
     }
 
+    QVariant bindable(const QVariant& value) const override { return value; }
+    QString readTerm(const FieldDef& field) const override { return quote(field.name); }
+
     QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const override {
         if (prefix.isEmpty())
             return anyMatch(); // as on the embedded file: an empty prefix lists every row
+        if (prefix.contains(QChar(0)))
+            return noMatch(); // the server's texts never hold U+0000
         values << prefix;
         return QStringLiteral("starts_with(%1, %2)").arg(folded(field), foldedValue());
     }
     QString foldedEqual(const FieldDef& field, const QString& value, QVariantList& values) const override {
+        if (value.contains(QChar(0)))
+            return noMatch();
         values << value;
         return folded(field) + QStringLiteral(" = ") + foldedValue();
     }

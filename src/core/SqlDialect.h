@@ -36,6 +36,10 @@ public:
     // The value a field is written with: text, or what an integer field holds on this engine.
     // Throws DataError for a text an integer field can't hold where the engine would refuse it.
     virtual QVariant boundValue(const TableDef& table, const FieldDef& field, const QString& text) const = 0;
+    // A value to bind as the driver must be handed it for the database to receive it exactly.
+    virtual QVariant bindable(const QVariant& value) const = 0;
+    // The field in a SELECT list, read so that SqlBind::text() gives its text exactly.
+    virtual QString readTerm(const FieldDef& field) const = 0;
 
     // The condition "column starts with prefix, ignoring letter case", appending its bound values.
     virtual QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const = 0;
