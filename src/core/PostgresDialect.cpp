@@ -119,7 +119,11 @@ public:
     }
 
     QVariant bindable(const QVariant& value) const override { return value; }
-    QString readTerm(const FieldDef& field) const override { return quote(field.name); }
+    QString readTerm(const FieldDef& field) const override {
+        // Read as UTF-8 bytes: the driver's own decoding drops a leading U+FEFF.
+        return field.integer ? quote(field.name)
+                             : QStringLiteral("convert_to(%1, 'UTF8')").arg(quote(field.name));
+    }
 
     QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const override {
         if (prefix.isEmpty())
