@@ -4,6 +4,7 @@
 #include "core/DeliveredContent.h"
 #include "core/NameOrder.h"
 #include "core/Schema.h"
+#include "core/SqlBind.h"
 #include "core/SqlDialect.h"
 #include "core/TextFold.h"
 #include "core/WorkFile.h"
@@ -35,12 +36,13 @@ QString driverText(const QSqlError& e) {
 }
 
 // hv_prefix(value, foldedPrefix): 1 when value starts with the prefix, ignoring letter case for
-// every alphabet (SQLite's own LIKE folds only ASCII).
+// every alphabet (SQLite's own LIKE folds only ASCII). Texts are measured by their length, never
+// by a terminating zero: a prefix that begins with U+0000 is no empty prefix.
 void prefixFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto* value = sqlite3_value_text(argv[0]);
     const auto* prefix = sqlite3_value_text(argv[1]);
     if (value == nullptr || prefix == nullptr) {
-        sqlite3_result_int(ctx, prefix != nullptr && *prefix == 0 ? 1 : 0);
+        sqlite3_result_int(ctx, prefix != nullptr && sqlite3_value_bytes(argv[1]) == 0 ? 1 : 0);
         return;
     }
     sqlite3_result_int(ctx, TextFold::startsWithFoldedUtf8(value, sqlite3_value_bytes(argv[0]), prefix,
@@ -49,16 +51,17 @@ void prefixFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                 : 0);
 }
 
-// hv_fold(value): the value with letter case folded, for case-blind equality.
+// hv_fold(value): the value with letter case folded, for case-blind equality. UTF-8 both ways:
+// a UTF-16 result that begins with U+FEFF or U+FFFE would be read as a byte-order mark.
 void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* value = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     if (value == nullptr) {
         sqlite3_result_null(ctx);
         return;
     }
-    const int len = sqlite3_value_bytes16(argv[0]) / 2;
-    const QString folded = TextFold::fold(QString(reinterpret_cast<const QChar*>(value), len));
-    sqlite3_result_text16(ctx, folded.utf16(), static_cast<int>(folded.size() * 2), SQLITE_TRANSIENT);
+    const QByteArray folded =
+        TextFold::fold(SqlBind::fromUtf8(QByteArrayView(value, sqlite3_value_bytes(argv[0])))).toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
 // hv_numcmp(a, b): -1, 0 or 1 as the number a compares with the number b, both decimal texts;
@@ -91,8 +94,8 @@ void prepareConnection(const QSqlDatabase& db) {
     sqlite3* h = handleOf(db);
     if (sqlite3_create_function_v2(h, "hv_prefix", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    prefixFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(h, "hv_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                                   foldFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "hv_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(h, "hv_numcmp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    numberCompareFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
         NameOrder::registerCollation(h) != SQLITE_OK ||
@@ -399,8 +402,8 @@ void Database::exec(const QString& sql, const QVariantList& values) {
     }
     if (!q.prepare(sql))
         throw DataError(driverText(q.lastError()));
-    for (const QVariant& v : values)
-        q.addBindValue(v);
+    for (int i = 0; i < values.size(); ++i)
+        SqlBind::bind(q, i, values[i]);
     if (!q.exec())
         throw DataError(driverText(q.lastError()));
     touchAll();

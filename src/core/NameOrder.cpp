@@ -8,11 +8,14 @@ namespace helvant::NameOrder {
 
 namespace {
 
-// Weight bands: punctuation and blanks, digits, Cyrillic, other Cyrillic, everything else.
-constexpr char32_t kDigits = 0x10000;
-constexpr char32_t kCyrillic = 0x20000;
-constexpr char32_t kOtherCyrillic = 0x30000;
-constexpr char32_t kOther = 0x40000;
+// Weight bands: punctuation, blanks and symbols, digits, Cyrillic, other Cyrillic, other letters.
+// Within a band, characters without a place of their own follow their code points, so each band
+// starts above the last code point.
+constexpr char32_t kBand = 0x110000;
+constexpr char32_t kDigits = kBand;
+constexpr char32_t kCyrillic = 2 * kBand;
+constexpr char32_t kOtherCyrillic = 3 * kBand;
+constexpr char32_t kOther = 4 * kBand;
 
 struct Weight {
     char32_t primary;
@@ -78,12 +81,18 @@ Weight weightOf(char32_t c) {
     return {f, 0};
 }
 
-// Reads the code points of UTF-16 text.
+// Reads the code points of UTF-16 text: a surrogate pair is one character beyond the basic plane,
+// as in the UTF-8 form (half a pair stands for itself).
 struct Utf16Reader {
     QStringView text;
     qsizetype i = 0;
     bool atEnd() const { return i >= text.size(); }
-    char32_t next() { return text[i++].unicode(); }
+    char32_t next() {
+        const char16_t u = text[i++].unicode();
+        if (QChar::isHighSurrogate(u) && i < text.size() && QChar::isLowSurrogate(text[i].unicode()))
+            return QChar::surrogateToUcs4(u, text[i++].unicode());
+        return u;
+    }
 };
 
 // Reads the code points of UTF-8 text without copying it.

@@ -10,10 +10,12 @@ namespace helvant::NameOrder {
 // Е (just after it when the names are otherwise the same), Cyrillic before Latin, digits before
 // letters, blanks and punctuation before both. The letters of the Kazakh and Ukrainian alphabets
 // follow the Russian letter they are built on.
+// Other characters (symbols with the punctuation, letters of other scripts after Cyrillic) follow
+// their code points, whether the text is UTF-16 or UTF-8.
 // The order is this program's own rather than a library's, so an index kept in it never goes out
 // of order when a library is upgraded. Negative, zero or positive, as a comparison.
 int compare(QStringView a, QStringView b);
-// The same on UTF-8 text, as the database keeps it.
+// The same on UTF-8 text, as the database keeps it: the comparison the collation makes.
 int compareUtf8(const unsigned char* a, int aLength, const unsigned char* b, int bLength);
 
 // compareUtf8 as SQLite calls a collation (the first argument is unused). The program and the
@@ -22,6 +24,9 @@ int collateUtf8(void*, int aLength, const void* a, int bLength, const void* b);
 
 // Teaches an SQLite connection this order as the collation hv_name, which the client name indexes
 // are kept in: every connection that writes or checks the file needs it. An SQLite result code.
+// NameOrder.cpp needs nothing of the program but Qt's character tables, SQLite and the inline
+// name in core/Schema.h, so a tool that teaches another SQLite program the collation builds it as
+// it is.
 int registerCollation(sqlite3* db);
 
 } // namespace helvant::NameOrder

@@ -118,13 +118,24 @@ public:
                             .arg(field.name, table.name, text));
     }
 
+    QVariant bindable(const QVariant& value) const override { return value; }
+    QString readTerm(const FieldDef& field) const override {
+        // Read as UTF-8 bytes: the driver's own decoding drops a leading U+FEFF.
+        return field.integer ? quote(field.name)
+                             : QStringLiteral("convert_to(%1, 'UTF8')").arg(quote(field.name));
+    }
+
     QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const override {
         if (prefix.isEmpty())
             return anyMatch(); // as on the embedded file: an empty prefix lists every row
+        if (prefix.contains(QChar(0)))
+            return noMatch(); // the server's texts never hold U+0000
         values << prefix;
         return QStringLiteral("starts_with(%1, %2)").arg(folded(field), foldedValue());
     }
     QString foldedEqual(const FieldDef& field, const QString& value, QVariantList& values) const override {
+        if (value.contains(QChar(0)))
+            return noMatch();
         values << value;
         return folded(field) + QStringLiteral(" = ") + foldedValue();
     }
@@ -179,6 +190,8 @@ public:
                             quote(index.fields.front()), kFoldCollation);
         return out;
     }
+    // The server's own Russian order, which the program's changes never touch.
+    QStringList reorderNameIndexes() const override { return {}; }
     // An array keeps the order of the rows its subquery yields.
     QString rowIdList(const QString& select) const override {
         return QStringLiteral("SELECT array_to_string(ARRAY(%1), ',')").arg(select);

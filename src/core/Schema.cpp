@@ -142,6 +142,10 @@ std::vector<IndexDef> buildIndexes() {
     };
 }
 
+// The version from which the alphabetical indexes are kept in the name order of today: symbols
+// beyond the basic plane went between the digits and the letters before it.
+constexpr int kNameOrderRevised = 5;
+
 // What version v adds to a database of version v - 1.
 void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringList& out) {
     for (const auto& table : def.tables) {
@@ -157,12 +161,14 @@ void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringL
     for (const auto& index : def.indexes)
         if (index.since == v)
             out << dialect.createIndex(index);
+    if (v == kNameOrderRevised)
+        out << dialect.reorderNameIndexes();
 }
 
 } // namespace
 
 const SchemaDef& current() {
-    static const SchemaDef def{4, buildTables(), buildIndexes()};
+    static const SchemaDef def{5, buildTables(), buildIndexes()};
     return def;
 }
 

@@ -36,6 +36,10 @@ public:
     // The value a field is written with: text, or what an integer field holds on this engine.
     // Throws DataError for a text an integer field can't hold where the engine would refuse it.
     virtual QVariant boundValue(const TableDef& table, const FieldDef& field, const QString& text) const = 0;
+    // A value to bind as the driver must be handed it for the database to receive it exactly.
+    virtual QVariant bindable(const QVariant& value) const = 0;
+    // The field in a SELECT list, read so that SqlBind::text() gives its text exactly.
+    virtual QString readTerm(const FieldDef& field) const = 0;
 
     // The condition "column starts with prefix, ignoring letter case", appending its bound values.
     virtual QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const = 0;
@@ -69,6 +73,8 @@ public:
     virtual QStringList createTable(const TableDef& table, int version) const = 0;
     virtual QString addColumn(const TableDef& table, std::size_t field) const = 0;
     virtual QStringList createIndex(const IndexDef& index) const = 0;
+    // The statements that rebuild the alphabetical indexes after the program's name order changed.
+    virtual QStringList reorderNameIndexes() const = 0;
     // Whether the table is made afresh, empty, for each connection instead of kept in the database.
     virtual bool perConnection(const TableDef& table) const = 0;
     // The statement that makes a per-connection table, with the fields of the current schema.

@@ -35,7 +35,22 @@ public:
     QString rowId(const TableDef&) const override { return QStringLiteral("rowid"); }
     bool returnsNewRowId(QString&, const TableDef&) const override { return false; }
     QVariant boundValue(const TableDef&, const FieldDef&, const QString& text) const override { return text; }
+    QVariant bindable(const QVariant& value) const override {
+        // Qt's driver hands SQLite every text as UTF-16, and SQLite takes a first character U+FEFF
+        // or U+FFFE for a byte-order mark: it would drop the one, and byte-swap the whole text
+        // after the other. Such a text goes with a mark of its own in front, which SQLite takes off.
+        if (value.metaType().id() != QMetaType::QString)
+            return value;
+        const auto* text = static_cast<const QString*>(value.constData());
+        if (text->isEmpty() || (text->front() != QChar(0xFEFF) && text->front() != QChar(0xFFFE)))
+            return value;
+        return QString(QChar(QChar::ByteOrderMark) + *text);
+    }
 
+    QString readTerm(const FieldDef& field) const override {
+        // Read as UTF-8 bytes: the driver's UTF-16 reading turns U+FFFE and U+FFFF into U+FFFD.
+        return field.integer ? quote(field.name) : QStringLiteral("CAST(%1 AS BLOB)").arg(quote(field.name));
+    }
     QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const override {
         values << TextFold::fold(prefix);
         return QStringLiteral("hv_prefix(%1, ?)").arg(quote(field.name));
@@ -79,6 +94,9 @@ public:
                                        : quote(field));
         return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                     .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")))};
+    }
+    QStringList reorderNameIndexes() const override {
+        return {QStringLiteral("REINDEX ") + Schema::nameCollation};
     }
     QString rowIdList(const QString& select) const override { return select; }
     bool rowIdsAsOneText() const override { return false; }

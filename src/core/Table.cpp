@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "core/SqlBind.h"
 #include "core/SqlDialect.h"
 #include "core/ValueText.h"
 
@@ -41,7 +42,7 @@ std::shared_ptr<QSqlQuery> prepared(Database& db, Operation op, const QString& t
     if (!ok)
         throw DataError(failureText(op, table, q->lastError()));
     for (int i = 0; i < values.size(); ++i)
-        q->bindValue(i, values[i]);
+        SqlBind::bind(*q, i, values[i]);
     if (!q->exec())
         throw DataError(failureText(op, table, q->lastError()));
     return q;
@@ -87,7 +88,7 @@ Table::Table(Database& db, const QString& tableName)
     m_rowId = db.dialect().rowId(*m_def);
     QStringList cols;
     for (const auto& f : m_def->fields)
-        cols << Schema::quote(f.name);
+        cols << db.dialect().readTerm(f);
     m_selectList = cols.join(QStringLiteral(", "));
 }
 
@@ -282,7 +283,7 @@ const QStringList& Table::valuesAt(int index) const {
             QStringList row;
             row.reserve(n);
             for (int c = 0; c < n; ++c)
-                row << q.value(c + 1).toString();
+                row << SqlBind::text(q.value(c + 1));
             byId.insert(q.value(0).toLongLong(), row);
         }
         m_page.start = pageStart;

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Date.h"
 #include "core/Schema.h"
+#include "core/SqlBind.h"
 
 #include <QSqlError>
 
@@ -27,9 +28,9 @@ DayQuery::DayQuery(Database& db, const QString& table, const QString& dateField,
 }
 
 void DayQuery::run(const Date& day) {
-    m_query.bindValue(0, day.text());
+    SqlBind::bind(m_query, 0, day.text());
     for (std::size_t i = 0; i < m_values.size(); ++i)
-        m_query.bindValue(static_cast<int>(i) + 1, m_values[i]);
+        SqlBind::bind(m_query, static_cast<int>(i) + 1, m_values[i]);
     if (!m_query.exec())
         throw DataError(m_query.lastError().text());
 }

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/Date.h"
 #include "core/Schema.h"
+#include "core/SqlBind.h"
 #include "sales/SaleTables.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ QSqlQuery prepareDayQuery(Database& db, const QString& table, const QStringList&
 }
 
 void run(QSqlQuery& q, const QString& key) {
-    q.bindValue(0, key);
+    SqlBind::bind(q, 0, key);
     if (!q.exec())
         throw DataError(q.lastError().text());
 }

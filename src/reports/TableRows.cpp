@@ -3,6 +3,7 @@
 #include "core/DataError.h"
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "core/SqlBind.h"
 
 #include <QSqlError>
 
@@ -24,7 +25,7 @@ TableRows::TableRows(Database& db, const QString& table, const QStringList& fiel
 
 std::vector<QStringList> TableRows::read(const QString& key) {
     if (m_keyed)
-        m_query.bindValue(0, key);
+        SqlBind::bind(m_query, 0, key);
     if (!m_query.exec())
         throw DataError(m_query.lastError().text());
     std::vector<QStringList> rows;

@@ -111,10 +111,10 @@ char* escapeInto(char* p, QStringView text, bool attribute) {
                     *p++ = static_cast<char>(u);
                 break;
             case kUnderscore:
-                // A text that itself looks like the escape keeps its underscore escaped, so it
-                // reads back as written.
-                if (end - s >= 6 && s[0] == u'x' && isHex(s[1]) && isHex(s[2]) && isHex(s[3]) &&
-                    isHex(s[4]) && s[5] == u'_')
+                // An underscore that "xHHHH" follows is escaped whatever comes next: what follows
+                // may itself be written as an escape, whose leading underscore would complete this
+                // one ("_x0041" and a carriage return would read back as "Ax000D_").
+                if (end - s >= 5 && s[0] == u'x' && isHex(s[1]) && isHex(s[2]) && isHex(s[3]) && isHex(s[4]))
                     p = hexEscape(p, u);
                 else
                     *p++ = '_';

@@ -465,6 +465,55 @@ TEST(Database, AFileOfAnyOlderVersionIsUpgradedToTheSchemaOfANewOne) {
     }
 }
 
+// The name indexes of a file written before the name order last changed are out of order for
+// today's collation: the upgrade rebuilds them, so the file checks out and lists in today's order.
+TEST(Database, AnUpgradeRebuildsTheNameIndexesOfAnEarlierNameOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("base1.db"));
+    const QStringList names{QStringLiteral("Абрамова"), QStringLiteral("Белова"), QStringLiteral("Волкова"),
+                            QStringLiteral("Громова"), QStringLiteral("Дмитриева")};
+    {
+        // Written by an earlier program whose order (here simply the reverse) differed.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        sqlite3* h = *static_cast<sqlite3* const*>(raw.driver()->handle().constData());
+        ASSERT_EQ(sqlite3_create_collation_v2(
+                      h, Schema::nameCollation.toUtf8().constData(), SQLITE_UTF8, nullptr,
+                      [](void*, int n1, const void* s1, int n2, const void* s2) {
+                          return -NameOrder::compareUtf8(static_cast<const unsigned char*>(s1), n1,
+                                                         static_cast<const unsigned char*>(s2), n2);
+                      },
+                      nullptr),
+                  SQLITE_OK);
+        QStringList steps = Schema::upgradeStatements(Schema::current(), 0, 4);
+        for (const QString& name : names)
+            steps << QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES ('%1')").arg(name);
+        steps << QStringLiteral("PRAGMA user_version = 4");
+        for (const QString& sql : steps) {
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+    ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    Database db(path, clock);
+    QSqlQuery check(db.connection());
+    ASSERT_TRUE(check.exec(QStringLiteral("PRAGMA integrity_check")));
+    QStringList problems;
+    while (check.next())
+        problems << check.value(0).toString();
+    EXPECT_EQ(problems, QStringList{QStringLiteral("ok")});
+    Table clients(db, QStringLiteral("Клиенты"));
+    clients.setSort(QStringLiteral("Фамилия"));
+    QStringList listed;
+    for (clients.first(); !clients.eof(); clients.next())
+        listed << clients.field(QStringLiteral("Фамилия"));
+    EXPECT_EQ(listed, names);
+}
+
 TEST(Schema, AFieldAddedInALaterVersionReachesNewAndUpgradedFiles) {
     // Version 1 has the table with one field; version 2 adds a field and an index on it.
     const SchemaDef def{

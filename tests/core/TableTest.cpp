@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -109,6 +110,53 @@ TEST_P(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
     clients->setFilter(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("пет")),
                                       Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("пет"))}));
     EXPECT_EQ(surnames(*clients), QStringList{QStringLiteral("Петров")});
+}
+
+// A search text that begins with U+0000 is no empty search: the names left empty don't match it.
+TEST_P(TableTest, AQuickSearchBeginningWithU0000MatchesNoEmptyField) {
+    addClient(*clients, QStringLiteral("Иванова"));
+    addClient(*clients, QStringLiteral("Петрова"), QStringLiteral("Анна"));
+    const QString name = QStringLiteral("Имя");
+    for (const QString& prefix : {QString(QChar(0)), QChar(0) + QStringLiteral("а")}) {
+        clients->setFilter(Filter::startsWith(name, prefix));
+        EXPECT_EQ(clients->recordCount(), 0) << prefix.size();
+        clients->setFilter(
+            Filter::anyOf({Filter::startsWith(kSurname, prefix), Filter::startsWith(name, prefix)}));
+        EXPECT_EQ(clients->recordCount(), 0) << prefix.size();
+    }
+    clients->setFilter(Filter::startsWith(name, QString()));
+    EXPECT_EQ(clients->recordCount(), 3);
+}
+
+// Pasted text often begins with U+FEFF; a byte-order mark, or U+FFFE, at the start of a text is
+// stored, found and read back as it is, whether written by a cursor or by a statement.
+TEST_P(TableTest, TextsBeginningWithAByteOrderMarkArriveExactly) {
+    const QChar bom(0xFEFF);
+    const QChar swapped(0xFFFE);
+    const QStringList texts{bom + QStringLiteral("Иванова"), swapped + QStringLiteral("Петрова"),
+                            QString(bom), QString(bom) + bom + QStringLiteral("Ёлкина"),
+                            QStringLiteral("Сидорова") + bom};
+    for (const QString& text : texts)
+        addClient(*clients, text);
+    const QString name = QStringLiteral("Имя");
+    for (const QString& text : texts) {
+        const std::string what = text.toUtf8().toHex().toStdString();
+        for (const Filter& found : {Filter::equal(kSurname, text), Filter::like(kSurname, text.toUpper())}) {
+            clients->setFilter(found);
+            EXPECT_EQ(surnames(*clients), QStringList{text}) << what;
+        }
+        clients->setFilter(Filter::startsWith(kSurname, text.toUpper()));
+        EXPECT_EQ(surnames(*clients),
+                  texts.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text),
+                                                  QRegularExpression::CaseInsensitiveOption)))
+            << what;
+        tmp.db->exec(QStringLiteral("UPDATE \"Клиенты\" SET \"Имя\" = ? WHERE \"Фамилия\" = ?"),
+                     {text, text});
+        clients->setFilter(Filter::equal(name, text));
+        ASSERT_EQ(clients->recordCount(), 1) << what;
+        clients->first();
+        EXPECT_EQ(clients->field(name), text) << what;
+    }
 }
 
 TEST_P(TableTest, NumbersSortAndCompareAsNumbersAndAreNeverReused) {

@@ -317,19 +317,33 @@ TEST(SheetWriter, TextsReadBackExactlyWhateverCharactersTheyHold) {
         {QStringLiteral("перевод\r\nстроки"), true, "a carriage return, which XML turns into a line feed"},
         {QStringLiteral("звонок") + QChar(0x07) + QChar(0x1F), false, "control characters XML cannot hold"},
         {QStringLiteral("_x0041_ и _x_"), false, "a text that looks like the spreadsheet's escape"},
+        // Looks like the escape only together with the escape of the character after it.
+        {QStringLiteral("code _x0041\r"), true, "escape-like text before a carriage return"},
+        {QStringLiteral("_x00e9") + QChar(0x01) + QStringLiteral("x"), false,
+         "escape-like text before a control character"},
+        {QStringLiteral("_x0041") + QChar(0xFFFE) + QStringLiteral("_x0042") + QChar(0xFFFF), false,
+         "escape-like text before the non-characters"},
+        {QStringLiteral("__x0041__x0042___x005F_"), false, "escape-like texts between underscores"},
+        {QStringLiteral("_x004\r_x_x00411"), false, "texts that fall short of the escape"},
         {QString::fromUtf8("солнце \u2600 и \U0001F31E"), false, "characters beyond the basic plane"},
     };
+    // Sheet names go through the same escape, in an attribute.
+    const QStringList sheetNames{QStringLiteral("Отчёт \"А&Б\""), QStringLiteral("_x0041_ и _x0042"),
+                                 QStringLiteral("__x005F__x0041")};
     QTemporaryDir dir;
     SheetWriter sheet;
-    sheet.nameSheet(QStringLiteral("Отчёт \"А&Б\""));
+    sheet.nameSheet(sheetNames[0]);
     int row = 1;
     for (const auto& c : cases)
         sheet.setValue(row++, 1, c.text);
+    for (const QString& name : sheetNames.mid(1))
+        sheet.addSheet(name);
+    sheet.selectSheet(1);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("t.xlsx"));
     sheet.saveAs(path);
     XlsxReader r;
     ASSERT_TRUE(r.load(path)) << r.error().toStdString();
-    EXPECT_EQ(r.sheetName(), QStringLiteral("Отчёт \"А&Б\""));
+    EXPECT_EQ(r.sheetNames(), sheetNames);
     const QString xml = XlsxReader::part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     row = 1;
     for (const auto& c : cases) {
