@@ -1,21 +1,34 @@
 #include "admin/WorkLog.h"
 
 #include "core/Clock.h"
+#include "core/Filter.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
 namespace helvant::WorkLog {
 
-void openRecord(Database& db, const Clock& clock, const QString& admin) {
+namespace {
+
+const QString kNoteGroup = QStringLiteral("exit");
+
+} // namespace
+
+Entry openRecord(Database& db, const Clock& clock, const QString& admin) {
     const QDateTime now = clock.now();
+    const Entry entry{admin, ValueText::dateText(now.date()), ValueText::timeText(now.time())};
     Table log(db, kTable);
     log.insert();
-    log.setField(kLogin, admin);
-    log.setField(kDateIn, ValueText::dateText(now.date()));
-    log.setField(kTimeIn, ValueText::timeText(now.time()));
+    log.setField(kLogin, entry.login);
+    log.setField(kDateIn, entry.dateIn);
+    log.setField(kTimeIn, entry.timeIn);
     log.setField(kDateOut, QString());
     log.setField(kTimeOut, QString());
     log.post();
+    return entry;
 }
 
 void closeAtEnd(Database& db, const Clock& clock, const QString& currentAdmin) {
@@ -30,6 +43,49 @@ void closeAtEnd(Database& db, const Clock& clock, const QString& currentAdmin) {
     log.setField(kDateOut, ValueText::dateText(now.date()));
     log.setField(kTimeOut, ValueText::timeText(now.time()));
     log.post();
+}
+
+QString notePath(const QString& dataDirectory) {
+    return QDir(dataDirectory).filePath(QStringLiteral("work-log-exit.ini"));
+}
+
+void leaveExitNote(const QString& notePath, const Entry& entry, const QDateTime& exit) {
+    {
+        QSettings note(notePath, QSettings::IniFormat);
+        note.beginGroup(kNoteGroup);
+        note.setValue(kLogin, entry.login);
+        note.setValue(kDateIn, entry.dateIn);
+        note.setValue(kTimeIn, entry.timeIn);
+        note.setValue(kDateOut, ValueText::dateText(exit.date()));
+        note.setValue(kTimeOut, ValueText::timeText(exit.time()));
+        note.endGroup();
+        note.sync();
+    }
+    // Who worked when is the salon's business only.
+    QFile::setPermissions(notePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void closeNoted(Database& db, const QString& notePath) {
+    if (!QFile::exists(notePath))
+        return;
+    QStringList kept; // login, in, out
+    {
+        QSettings note(notePath, QSettings::IniFormat);
+        note.beginGroup(kNoteGroup);
+        for (const QString& key : {kLogin, kDateIn, kTimeIn, kDateOut, kTimeOut})
+            kept << note.value(key).toString();
+    }
+    Table log(db, kTable);
+    log.setFilter(Filter::allOf(
+        {Filter::equal(kLogin, kept[0]), Filter::equal(kDateIn, kept[1]), Filter::equal(kTimeIn, kept[2])}));
+    log.first();
+    if (!log.eof() && log.field(kDateOut).isEmpty()) {
+        log.edit();
+        log.setField(kDateOut, kept[3]);
+        log.setField(kTimeOut, kept[4]);
+        log.post();
+    }
+    QFile::remove(notePath);
 }
 
 } // namespace helvant::WorkLog

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace helvant {
@@ -17,10 +18,26 @@ inline const QString kTimeIn = QStringLiteral("ВремяВход");
 inline const QString kDateOut = QStringLiteral("ДатаВыход");
 inline const QString kTimeOut = QStringLiteral("ВремяВыход");
 
-// Appends an open record for admin with the date and time of now.
-void openRecord(Database& db, const Clock& clock, const QString& admin);
+// What a record is known by: who, and when the work began (the stored texts).
+struct Entry {
+    QString login;
+    QString dateIn;
+    QString timeIn;
+};
+
+// Appends an open record for admin with the date and time of now; returns what it wrote.
+Entry openRecord(Database& db, const Clock& clock, const QString& admin);
 // At program end: the last record gets its exit when it is currentAdmin's and still open.
 void closeAtEnd(Database& db, const Clock& clock, const QString& currentAdmin);
+
+// A program that ends while its database server can't be reached keeps the exit of its record in
+// a note in the data directory; the next start writes it (closeNoted). The exit is the moment the
+// program ended, as the record would have had it.
+QString notePath(const QString& dataDirectory);
+void leaveExitNote(const QString& notePath, const Entry& entry, const QDateTime& exit);
+// Writes the exit the note keeps into its record, when that is still open, and removes the note.
+// Without a note nothing happens; when the database can't be written the note stays (DataError).
+void closeNoted(Database& db, const QString& notePath);
 
 } // namespace WorkLog
 

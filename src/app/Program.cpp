@@ -27,6 +27,7 @@
 #include "clients/ui/ClientTab.h"
 #include "clients/ui/DiscountDialog.h"
 #include "core/AppContext.h"
+#include "core/ConnectionKeeper.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
 #include "core/ui/AboutScreen.h"
@@ -34,6 +35,7 @@
 #include "core/ui/Guard.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Prompt.h"
+#include "core/ui/TableCursorModel.h"
 #include "journal/ui/JournalTab.h"
 #include "journal/ui/JournalUpdateDialog.h"
 #include "passes/PassCatalogue.h"
@@ -64,9 +66,11 @@ std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& 
     std::unique_ptr<Program> p(new Program);
     const bool started = runGuarded(prompt, [&] {
         const DatabaseLocation location = settings.databaseLocation();
-        p->m_db = std::make_unique<Database>(location, clock);
+        p->m_db = std::make_unique<Database>(location, clock, Database::Access::Exclusive);
         p->m_ctx = std::make_unique<AppContext>(*p->m_db, clock, settings);
         p->createScreens(prompt);
+        if (location.isServer())
+            p->keepServerConnection();
         // The program's backups copy its database file; a server database is backed up on its server.
         if (!location.isServer())
             p->wireBackups(settings, clock, prompt);
@@ -307,6 +311,14 @@ void Program::wireWarehouse() {
         m_mainWindow->setAvailable(item);
         QObject::connect(item, &QAction::triggered, m_warehouse.get(), [this] { m_warehouse->open(); });
     }
+}
+
+void Program::keepServerConnection() {
+    m_keeper = std::make_unique<ConnectionKeeper>(*m_db);
+    QObject::connect(m_keeper.get(), &ConnectionKeeper::statusChanged, m_mainWindow.get(),
+                     &MainWindow::setDatabaseStatus);
+    QObject::connect(m_keeper.get(), &ConnectionKeeper::reconnected, m_mainWindow.get(),
+                     [] { TableCursorModel::reloadAll(); });
 }
 
 void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt) {

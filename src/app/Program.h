@@ -29,6 +29,7 @@ class ClientDialog;
 class ClientPassesWindow;
 class ClientTab;
 class Clock;
+class ConnectionKeeper;
 class CurrencyLabels;
 class Database;
 class DiscountDialog;
@@ -80,6 +81,8 @@ public:
     ScannerLink& scannerLink() { return *m_scanner; }
     ScannerDispatch& scannerDispatch() { return *m_scannerDispatch; }
     BackupService& backupService() { return *m_backup; }
+    // Only for a database on a server.
+    ConnectionKeeper& connectionKeeper() { return *m_keeper; }
     RestoreDialog& restoreDialog() { return *m_restore; }
     BackupStatusLabel& backupStatus() { return *m_backupStatus; }
     JournalTab& journalTab() { return *m_journalTab; }
@@ -101,6 +104,8 @@ private:
     void wireAccess(Prompt& prompt);
     // The scanner link's state on the screens and where each screen's scanned codes go.
     void wireScanner(Prompt& prompt);
+    // The connection to a server database: its loss in the status bar, reconnection, screens re-read.
+    void keepServerConnection();
     // Automatic backups, their status panel and the restore menu item.
     void wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt);
     // The journal tab's hooks: choosing a client, the bed panels' next-booking lines, the client list.
@@ -113,6 +118,7 @@ private:
     void wireWarehouse();
 
     std::unique_ptr<Database> m_db;
+    std::unique_ptr<ConnectionKeeper> m_keeper;
     std::unique_ptr<AppContext> m_ctx;
     std::unique_ptr<CurrencyLabels> m_currency;
     std::unique_ptr<BoardLink> m_boardLink;

@@ -213,16 +213,10 @@ void Database::openFile() {
 
 void Database::openServer() {
     const QString where = m_location.description();
-    step(kCannotOpen, where, [&] {
-        m_db = QSqlDatabase::addDatabase(m_dialect->driver(), m_connectionName);
-        m_db.setHostName(m_location.host);
-        m_db.setPort(m_location.port);
-        m_db.setDatabaseName(m_location.name);
-        m_db.setUserName(m_location.user);
-        m_db.setPassword(m_location.password);
-        if (!m_db.open())
-            throw DataError(driverText(m_db.lastError()));
-    });
+    step(kCannotOpen, where, [&] { connectServer(); });
+    // Before anything is read or written: a second program leaves the database alone.
+    if (m_access == Access::Exclusive && !takeExclusively())
+        throw DataError(heldByAnotherText(m_location));
     int version = 0;
     step(kCannotOpen, where, [&] { version = schemaVersion(); });
     if (!readOnly() && version == 0) {
@@ -250,6 +244,37 @@ void Database::openServer() {
          [&] { verifyExisting(version); });
 }
 
+void Database::connectServer() {
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase::addDatabase(m_dialect->driver(), m_connectionName);
+        m_db.setHostName(m_location.host);
+        m_db.setPort(m_location.port);
+        m_db.setDatabaseName(m_location.name);
+        m_db.setUserName(m_location.user);
+        m_db.setPassword(m_location.password);
+        // A server that doesn't answer is given up after a while rather than waited for without
+        // end, and over a network a connection that went silent is found out.
+        m_db.setConnectOptions(QStringLiteral(
+            "connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3"));
+    }
+    if (!m_db.open())
+        throw DataError(driverText(m_db.lastError()));
+}
+
+bool Database::takeExclusively() {
+    QSqlQuery q(m_db);
+    if (!q.exec(m_dialect->holdExclusively()) || !q.next())
+        throw failure(kCannotOpen, m_location.description(), driverText(q.lastError()));
+    m_holdsExclusively = q.value(0).toBool();
+    return m_holdsExclusively;
+}
+
+QString Database::heldByAnotherText(const DatabaseLocation& location) {
+    return QStringLiteral("Программа уже работает с базой данных «%1» (на этом или на другом компьютере). "
+                          "Вторая копия не будет запущена: работайте в уже открытом окне программы.")
+        .arg(location.description());
+}
+
 Database::~Database() {
     closeConnection();
 }
@@ -268,6 +293,13 @@ void Database::closeConnection() {
     if (!m_db.isValid())
         return;
     m_statements.clear();
+    // Let go at once, so a program started right after this one ends is not refused while the
+    // server is still ending this session.
+    if (m_holdsExclusively && !m_lost) {
+        QSqlQuery release(m_db);
+        release.exec(m_dialect->releaseExclusively());
+    }
+    m_holdsExclusively = false;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -348,12 +380,21 @@ bool Database::hasTable(const QString& table) {
         }
         return true;
     }
-    if (m_tableNames.isEmpty())
-        m_tableNames = m_dialect->tableNames(m_db);
+    if (m_tableNames.isEmpty()) {
+        requireConnection();
+        try {
+            m_tableNames = m_dialect->tableNames(m_db);
+        } catch (const DataError&) {
+            if (lostNow())
+                throw notConnected(QString());
+            throw;
+        }
+    }
     return m_tableNames.contains(table);
 }
 
 std::shared_ptr<QSqlQuery> Database::prepare(const QString& sql, bool& ok) {
+    requireConnection();
     const bool keep = m_dialect->keepsPreparedStatements();
     if (keep) {
         if (const auto it = m_statements.constFind(sql); it != m_statements.constEnd()) {
@@ -393,19 +434,20 @@ void Database::configure() {
 }
 
 void Database::exec(const QString& sql, const QVariantList& values) {
+    requireConnection();
     QSqlQuery q(m_db);
     if (values.isEmpty() && m_dialect->runsUnboundUnprepared()) {
         if (!q.exec(sql))
-            throw DataError(driverText(q.lastError()));
+            throw statementFailed(QString(), q.lastError());
         touchAll();
         return;
     }
     if (!q.prepare(sql))
-        throw DataError(driverText(q.lastError()));
+        throw statementFailed(QString(), q.lastError());
     for (int i = 0; i < values.size(); ++i)
         SqlBind::bind(q, i, values[i]);
     if (!q.exec())
-        throw DataError(driverText(q.lastError()));
+        throw statementFailed(QString(), q.lastError());
     touchAll();
 }
 
@@ -460,8 +502,9 @@ void Database::migrate(int fromVersion) {
 
 void Database::beginTransaction() {
     if (m_transactionDepth == 0) {
+        requireConnection();
         if (!m_db.transaction())
-            throw DataError(driverText(m_db.lastError()));
+            throw statementFailed(QString(), m_db.lastError());
         m_rollbackOnly = false;
     }
     ++m_transactionDepth;
@@ -479,11 +522,11 @@ void Database::commitTransaction() {
         throw DataError(QStringLiteral("Операция отменена: один из её шагов не выполнен"));
     }
     if (!m_db.commit()) {
-        const QString text =
-            QStringLiteral("Не удалось сохранить изменения в базе данных.\n") + driverText(m_db.lastError());
+        const DataError error = statementFailed(
+            QStringLiteral("Не удалось сохранить изменения в базе данных."), m_db.lastError());
         m_db.rollback();
         rolledBack();
-        throw DataError(text);
+        throw error;
     }
 }
 
@@ -504,6 +547,98 @@ void Database::rolledBack() {
     // transaction is gone with it (making one again is harmless).
     touchAll();
     m_madeForConnection.clear();
+}
+
+QString Database::connectionLostText() const {
+    if (m_refused)
+        return QStringLiteral("С базой данных «%1» работает другая копия программы")
+            .arg(m_location.description());
+    return QStringLiteral("Нет связи с сервером базы данных «%1»").arg(m_location.description());
+}
+
+DataError Database::notConnected(const QString& sentence) const {
+    QString reason;
+    if (m_refused)
+        reason = QStringLiteral("Пока не было связи с сервером, с базой данных «%1» начала работать другая "
+                                "копия программы. Эта копия больше не читает и не сохраняет данные: закройте "
+                                "её и работайте в другой.")
+                     .arg(m_location.description());
+    else
+        reason = QStringLiteral("Нет связи с сервером базы данных «%1»: ничего не сохранено. Программа "
+                                "подключится к нему снова сама, как только он ответит.")
+                     .arg(m_location.description());
+    return DataError(sentence.isEmpty() ? reason : sentence + QLatin1Char('\n') + reason);
+}
+
+void Database::requireConnection() const {
+    if (m_lost)
+        throw notConnected(QString());
+}
+
+bool Database::lostNow() {
+    if (m_lost)
+        return true;
+    if (!m_db.isValid() || !m_dialect->connectionBroken(m_db))
+        return false;
+    m_lost = true;
+    m_statements.clear();
+    if (m_lostListener)
+        m_lostListener();
+    return true;
+}
+
+DataError Database::statementFailed(const QString& sentence, const QSqlError& error) {
+    if (lostNow())
+        return notConnected(sentence);
+    const QString reason = driverText(error);
+    return DataError(sentence.isEmpty() ? reason : sentence + QLatin1Char('\n') + reason);
+}
+
+bool Database::checkConnection() {
+    return !lostNow();
+}
+
+int Database::serverSocket() {
+    return m_db.isValid() && !m_lost ? m_dialect->serverSocket(m_db) : -1;
+}
+
+void Database::reconnect() {
+    if (!m_lost)
+        return;
+    if (m_refused)
+        throw notConnected(QString());
+    m_statements.clear();
+    m_db.close();
+    m_holdsExclusively = false;
+    try {
+        connectServer();
+        if (m_access == Access::Exclusive && !takeExclusively()) {
+            m_refused = true;
+            throw notConnected(QString());
+        }
+    } catch (const DataError&) {
+        m_db.close();
+        throw;
+    }
+    // Whatever the lost session held is gone with it: its transaction (rolled back by the
+    // server), its prepared statements and its own tables.
+    m_transactionDepth = 0;
+    m_rollbackOnly = false;
+    m_lost = false;
+    m_madeForConnection.clear();
+    try {
+        if (readOnly())
+            execAll(m_dialect->readOnlyStatements());
+        // Cursors on them may have been opened before: they must be there when they next read.
+        for (const auto& def : Schema::tables())
+            if (m_dialect->perConnection(def))
+                hasTable(def.name);
+    } catch (const DataError&) {
+        if (!lostNow())
+            throw;
+        throw notConnected(QString());
+    }
+    touchAll();
 }
 
 Transaction::Transaction(Database& db) : m_db(db) {

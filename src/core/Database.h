@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace helvant {
@@ -25,13 +26,21 @@ class SqlDialect;
 // (zero bytes) gets the schema and the delivered content in place.
 class Database {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access {
+        ReadWrite,
+        // Reads and writes as the one program working on the database: a server database that
+        // such a program works on already is refused (a file is held by its data folder's lock).
+        Exclusive,
+        ReadOnly
+    };
 
     // Opens or creates the database at path. Throws DataError, its text naming the file and what
     // failed, then the driver's or our reason: the file is not a database, cannot be read or
     // written, is newer than this program or lacks a table or a field.
     // A read-only connection (for work beside the program's own, such as reports) needs an
     // existing file, never creates, upgrades or writes anything, and refuses every write.
+    // An exclusive one on a server is refused before it reads or writes anything when another
+    // exclusive connection holds the database; the server lets go when that one's session ends.
     Database(const QString& path, const Clock& clock, Access access = Access::ReadWrite);
     Database(const DatabaseLocation& location, const Clock& clock, Access access = Access::ReadWrite);
     ~Database();
@@ -51,6 +60,35 @@ public:
     // True when this run created the file (or the content of an empty server database).
     bool created() const { return m_created; }
     bool readOnly() const { return m_access == Access::ReadOnly; }
+
+    // The refusal of a second program on a server database that a program works on already.
+    static QString heldByAnotherText(const DatabaseLocation& location);
+
+    // A server database whose connection broke (the server restarted, the network went): from
+    // then on every statement is refused at once, with a text naming the server, until
+    // reconnect() succeeds. Never true for a file.
+    bool connectionLost() const { return m_lost; }
+    // True once a reconnection found another program working on the database: it stays lost.
+    bool refused() const { return m_refused; }
+    // What the status bar says while the connection is lost (or refused).
+    QString connectionLostText() const;
+    // Called when the connection is found broken, from inside the call that found it: it may
+    // arrange things, never use the database.
+    void setConnectionLostListener(std::function<void()> listener) { m_lostListener = std::move(listener); }
+    // Whether the server ended the connection while it was idle; a broken one is lost from now on.
+    bool checkConnection();
+    // The socket the server's messages arrive on; -1 for a file or a lost connection.
+    int serverSocket();
+    // Connects to the server again. Statements prepared before are dropped, the connection's own
+    // tables are made again (empty) and every cursor reads its table afresh; an exclusive
+    // connection takes the database again first. Throws DataError while the server doesn't
+    // answer, and for good (refused()) when another program took the database meanwhile.
+    void reconnect();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    // The error of a failed statement: sentence (what failed; may be empty), then the driver's
+    // text, or, when the connection broke, that the server can't be reached.
+    DataError statementFailed(const QString& sentence, const QSqlError& error);
 
     // A statement prepared for sql: the one prepared before where keeping it saves
     // a round trip to a server, else a new one. Not ok, with the error in the query, when refused.
@@ -87,6 +125,14 @@ private:
     int schemaVersion();
     void execAll(const QStringList& statements);
     void rolledBack();
+    // Throws when statements can't run now: the connection is lost.
+    void requireConnection() const;
+    DataError notConnected(const QString& sentence) const;
+    // Marks the connection lost when it broke; true when it is.
+    bool lostNow();
+    void connectServer();
+    // True when this connection now holds the database for itself.
+    bool takeExclusively();
 
     DatabaseLocation m_location;
     const SqlDialect* m_dialect;
@@ -103,6 +149,10 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QSet<QString> m_madeForConnection;
     bool m_rollbackOnly = false;
+    bool m_holdsExclusively = false;
+    bool m_lost = false;
+    bool m_refused = false;
+    std::function<void()> m_lostListener;
 };
 
 // Rolls back unless commit() was called: a multi-step operation either fully happens or not at all.

@@ -4,6 +4,8 @@
 #include "core/Schema.h"
 #include "core/ValueText.h"
 
+#include <QLibrary>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -21,6 +23,63 @@ const QString kFoldCollation = QStringLiteral("\"und-x-icu\"");
 const QString kRussianCollation = QStringLiteral("\"ru-RU-x-icu\"");
 // Held by the transaction that migrates, so two programs starting together migrate once.
 constexpr qint64 kMigrationLock = 0x48656c76616e74; // "Helvant"
+// Held by the program's session while it works on the database; the server lets it go with the
+// session, however the program ends.
+constexpr qint64 kProgramLock = 0x48656c76616e7450; // "HelvantP"
+
+// The few calls of the server's client library that Qt's driver doesn't offer: whether the
+// connection is still up and its socket. The library is the one the driver has loaded already.
+class ClientLibrary {
+public:
+    ClientLibrary() {
+        QLibrary lib(QStringLiteral("pq"), 5);
+        m_status = reinterpret_cast<Status>(lib.resolve("PQstatus"));
+        m_socket = reinterpret_cast<Socket>(lib.resolve("PQsocket"));
+        m_consumeInput = reinterpret_cast<ConsumeInput>(lib.resolve("PQconsumeInput"));
+    }
+    static const ClientLibrary& get() {
+        static const ClientLibrary library;
+        return library;
+    }
+    bool broken(QSqlDatabase& db) const {
+        // The driver closes a connection it found broken during a statement.
+        if (!db.isOpen())
+            return true;
+        void* conn = connectionOf(db);
+        if (conn == nullptr || m_status == nullptr || m_consumeInput == nullptr)
+            return false; // can't tell: the statement's own error stands
+        // A server that ends a connection sends why, then closes it: the second read sees the end.
+        for (int read = 0; read < 2 && m_status(conn) != kConnectionBad; ++read)
+            if (m_consumeInput(conn) == 0)
+                break;
+        return m_status(conn) == kConnectionBad;
+    }
+    int socket(QSqlDatabase& db) const {
+        void* conn = connectionOf(db);
+        return conn == nullptr || m_socket == nullptr ? -1 : m_socket(conn);
+    }
+
+private:
+    using Status = int (*)(const void*);
+    using Socket = int (*)(const void*);
+    using ConsumeInput = int (*)(void*);
+    static constexpr int kConnectionBad = 1; // ConnStatusType's CONNECTION_BAD
+
+    static void* connectionOf(QSqlDatabase& db) {
+        if (db.driver() == nullptr)
+            return nullptr;
+        const QVariant handle = db.driver()->handle();
+        // PGconn is the client library's name for its struct pg_conn.
+        if (!handle.isValid() ||
+            (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+            return nullptr;
+        return *static_cast<void* const*>(handle.constData());
+    }
+
+    Status m_status = nullptr;
+    Socket m_socket = nullptr;
+    ConsumeInput m_consumeInput = nullptr;
+};
 
 QString errorText(const QSqlQuery& q) {
     const QString t = q.lastError().text().trimmed();
@@ -218,6 +277,12 @@ public:
     QString migrationLock() const override {
         return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kMigrationLock);
     }
+    QString holdExclusively() const override {
+        return QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kProgramLock);
+    }
+    QString releaseExclusively() const override {
+        return QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kProgramLock);
+    }
     bool holdsNothing(QSqlDatabase& db) const override {
         QSqlQuery q = run(db, QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c "
                                              "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
@@ -260,6 +325,8 @@ public:
             out[q.value(0).toString()] << q.value(1).toString();
         return out;
     }
+    bool connectionBroken(QSqlDatabase& db) const override { return ClientLibrary::get().broken(db); }
+    int serverSocket(QSqlDatabase& db) const override { return ClientLibrary::get().socket(db); }
     QStringList readOnlyStatements() const override {
         return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")};
     }

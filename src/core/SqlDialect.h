@@ -87,6 +87,12 @@ public:
     // Run inside a migration's transaction: holds off another program migrating the same database
     // until this transaction ends. Empty where the engine's own locking does it.
     virtual QString migrationLock() const = 0;
+    // The statement that makes this connection the one program working on the database for as
+    // long as the connection lives (its one value is true when it now is, false when another
+    // connection is), and the one that lets go again. Empty where the engine has none: a file is
+    // held by the lock of its data folder.
+    virtual QString holdExclusively() const = 0;
+    virtual QString releaseExclusively() const = 0;
     // True when the database holds no tables at all.
     virtual bool holdsNothing(QSqlDatabase& db) const = 0;
     // The tables (this connection's own included) and a table's fields.
@@ -94,6 +100,13 @@ public:
     virtual QStringList columnNames(QSqlDatabase& db, const QString& table) const = 0;
     // The fields of every table at once, by table name.
     virtual QHash<QString, QStringList> allColumnNames(QSqlDatabase& db) const = 0;
+    // Whether the connection to the server broke (the server restarted, the network went). Reads
+    // what the server sent meanwhile, so a connection the server ended while it was idle shows
+    // too. Never true for a file.
+    virtual bool connectionBroken(QSqlDatabase& db) const = 0;
+    // The socket the server's messages arrive on, to be told when it ends the connection; -1 for
+    // none.
+    virtual int serverSocket(QSqlDatabase& db) const = 0;
     // Statements that make a connection refuse every write.
     virtual QStringList readOnlyStatements() const = 0;
 };

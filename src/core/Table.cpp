@@ -18,7 +18,7 @@ constexpr int kPageSize = 128;
 // What failed, for the administrator's message: the operation first, then the driver's text.
 enum class Operation { Read, Write, Delete };
 
-QString failureText(Operation op, const QString& table, const QSqlError& error) {
+QString failureSentence(Operation op, const QString& table) {
     QString sentence;
     switch (op) {
     case Operation::Read:
@@ -31,30 +31,35 @@ QString failureText(Operation op, const QString& table, const QSqlError& error) 
         sentence = QStringLiteral("Не удалось удалить записи из таблицы \"%1\".");
         break;
     }
-    return sentence.arg(table) + QLatin1Char('\n') + error.text();
+    return sentence.arg(table);
 }
 
 // The statement run with its values; read it before the next statement of the same text runs.
 std::shared_ptr<QSqlQuery> prepared(Database& db, Operation op, const QString& table, const QString& sql,
                                     const QVariantList& values) {
     bool ok = false;
-    std::shared_ptr<QSqlQuery> q = db.prepare(sql, ok);
+    std::shared_ptr<QSqlQuery> q;
+    try {
+        q = db.prepare(sql, ok);
+    } catch (const DataError& e) {
+        throw DataError(failureSentence(op, table) + QLatin1Char('\n') + e.text());
+    }
     if (!ok)
-        throw DataError(failureText(op, table, q->lastError()));
+        throw db.statementFailed(failureSentence(op, table), q->lastError());
     for (int i = 0; i < values.size(); ++i)
         SqlBind::bind(*q, i, values[i]);
     if (!q->exec())
-        throw DataError(failureText(op, table, q->lastError()));
+        throw db.statementFailed(failureSentence(op, table), q->lastError());
     return q;
 }
 
 // Moves to the next row of a result. A row that cannot be read (a damaged page) is an error, never
 // the end of the list: the list would look complete while missing records.
-bool nextRow(QSqlQuery& q, const QString& table) {
+bool nextRow(Database& db, QSqlQuery& q, const QString& table) {
     if (q.next())
         return true;
     if (q.lastError().isValid())
-        throw DataError(failureText(Operation::Read, table, q.lastError()));
+        throw db.statementFailed(failureSentence(Operation::Read, table), q.lastError());
     return false;
 }
 
@@ -65,8 +70,8 @@ QVector<qint64> idsFromText(const QString& text, const QString& table) {
         return ids;
     ids.reserve(static_cast<int>(text.size() / 4));
     const auto broken = [&] {
-        return DataError(
-            failureText(Operation::Read, table, QSqlError(QStringLiteral("неверный список записей"))));
+        return DataError(failureSentence(Operation::Read, table) +
+                         QStringLiteral("\nневерный список записей"));
     };
     for (const QStringView part : QStringView(text).tokenize(u',')) {
         bool ok = false;
@@ -149,10 +154,10 @@ void Table::reload(qint64 keepRowId) const {
     QSqlQuery& q = *query;
     QVector<qint64> ids;
     if (dialect.rowIdsAsOneText()) {
-        if (nextRow(q, m_name))
+        if (nextRow(m_db, q, m_name))
             ids = idsFromText(q.value(0).toString(), m_name);
     } else {
-        while (nextRow(q, m_name))
+        while (nextRow(m_db, q, m_name))
             ids.push_back(q.value(0).toLongLong());
     }
     m_rowIds = std::move(ids);
@@ -244,7 +249,7 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
                                     .arg(m_rowId, m_quotedName, where, orderClause()),
                                 values);
     QSqlQuery& q = *query;
-    if (!nextRow(q, m_name))
+    if (!nextRow(m_db, q, m_name))
         return false;
     const int found = static_cast<int>(m_rowIds.indexOf(q.value(0).toLongLong()));
     if (found < 0)
@@ -279,7 +284,7 @@ const QStringList& Table::valuesAt(int index) const {
         QSqlQuery& q = *query;
         QHash<qint64, QStringList> byId;
         const int n = static_cast<int>(m_def->fields.size());
-        while (nextRow(q, m_name)) {
+        while (nextRow(m_db, q, m_name)) {
             QStringList row;
             row.reserve(n);
             for (int c = 0; c < n; ++c)
@@ -383,7 +388,7 @@ void Table::post() {
         const auto query = prepared(m_db, Operation::Write, m_name, sql, values);
         QSqlQuery& q = *query;
         if (returnsRowId)
-            rowId = nextRow(q, m_name) ? q.value(0).toLongLong() : 0;
+            rowId = nextRow(m_db, q, m_name) ? q.value(0).toLongLong() : 0;
         else
             rowId = q.lastInsertId().toLongLong();
     } else {

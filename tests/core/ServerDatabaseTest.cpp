@@ -1,5 +1,6 @@
 // What only a database on a PostgreSQL server does: the data-layer cases both engines share run
 // in TableTest and DatabaseTest on each engine.
+#include "core/ConnectionKeeper.h"
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/SqlDialect.h"
@@ -7,13 +8,16 @@
 
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -58,6 +62,19 @@ QStringList schemaOf(Database& db) {
 int count(Database& db, const QString& table) {
     Table t(db, table);
     return t.recordCount();
+}
+
+const QString kClients = QStringLiteral("Клиенты");
+const QString kSurname = QStringLiteral("Фамилия");
+
+QString lostText(const DatabaseLocation& where) {
+    return QStringLiteral("Нет связи с сервером базы данных «%1»").arg(where.description());
+}
+
+void addClient(Table& clients, const QString& surname) {
+    clients.insert();
+    clients.setField(kSurname, surname);
+    clients.post();
 }
 
 } // namespace
@@ -166,4 +183,135 @@ TEST_F(ServerDatabase, AReadOnlyConnectionRefusesEveryWrite) {
     clients.setField(QStringLiteral("Фамилия"), QStringLiteral("Петрова"));
     EXPECT_THROW(clients.post(), DataError);
     EXPECT_EQ(count(*t.db, QStringLiteral("Клиенты")), 1);
+}
+
+TEST_F(ServerDatabase, ASecondProgramIsRefusedUntilTheFirstOnesSessionEnds) {
+    TempDatabase t(Engine::Postgres);
+    const auto exclusive = Database::Access::Exclusive;
+    auto first = std::make_unique<Database>(t.location(), t.clock, exclusive);
+    try {
+        Database second(t.location(), t.clock, exclusive);
+        FAIL() << "a second program was let in";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.text(), Database::heldByAnotherText(t.location()));
+        EXPECT_TRUE(e.text().contains(t.location().description()));
+    }
+    // Reading beside it, as the reports do, is not refused.
+    Database reader(t.location(), t.clock, Database::Access::ReadOnly);
+    EXPECT_EQ(count(reader, kClients), 1);
+
+    // However the first one ends, closed or its session ended on the server, the next one starts.
+    first.reset();
+    auto next = std::make_unique<Database>(t.location(), t.clock, exclusive);
+    PgTestCluster::endSession(*next);
+    EXPECT_NO_THROW(Database(t.location(), t.clock, exclusive));
+}
+
+TEST_F(ServerDatabase, ALostConnectionRefusesEveryStatementUntilReconnectedAndLeavesNothingHalfWritten) {
+    TempDatabase t(Engine::Postgres);
+    Database db(t.location(), t.clock, Database::Access::Exclusive);
+    int told = 0;
+    db.setConnectionLostListener([&] { ++told; });
+    Table clients(db, kClients);
+    Table basket(db, QStringLiteral("Продажа"));
+    basket.insert();
+    basket.setField(basket.fieldNames().front(), QStringLiteral("1"));
+    basket.post();
+    const QString lost = lostText(t.location());
+    {
+        // A two-step change whose connection breaks between its steps.
+        Transaction tx(db);
+        addClient(clients, QStringLiteral("Петрова"));
+        PgTestCluster::endSession(db);
+        try {
+            addClient(clients, QStringLiteral("Сидорова"));
+            FAIL() << "a write on a broken connection succeeded";
+        } catch (const DataError& e) {
+            EXPECT_TRUE(e.text().startsWith(
+                QStringLiteral("Не удалось сохранить запись в таблице \"Клиенты\".\n") + lost))
+                << e.text().toStdString();
+        }
+    }
+    EXPECT_TRUE(db.connectionLost());
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(db.connectionLostText(), lost);
+    // Until it is back, reads and writes are refused at once with the same words.
+    for (const auto& step : std::vector<std::function<void()>>{
+             [&] { clients.recordCount(); }, [&] { addClient(clients, QStringLiteral("Орлова")); },
+             [&] {
+                 Transaction again(db);
+             }}) {
+        try {
+            step();
+            ADD_FAILURE() << "a statement ran on a lost connection";
+        } catch (const DataError& e) {
+            EXPECT_TRUE(e.text().contains(lost)) << e.text().toStdString();
+        }
+    }
+
+    db.reconnect();
+    EXPECT_FALSE(db.connectionLost());
+    // Nothing of the broken change was kept; the cursors made before read afresh.
+    EXPECT_EQ(clients.recordCount(), 1);
+    EXPECT_EQ(count(*t.db, kClients), 1);
+    addClient(clients, QStringLiteral("Орлова"));
+    EXPECT_EQ(count(*t.db, kClients), 2);
+    // The connection's own basket is there again, empty, and the database is held again.
+    EXPECT_EQ(basket.recordCount(), 0);
+    basket.insert();
+    basket.setField(basket.fieldNames().front(), QStringLiteral("2"));
+    basket.post();
+    EXPECT_EQ(basket.recordCount(), 1);
+    EXPECT_THROW(Database(t.location(), t.clock, Database::Access::Exclusive), DataError);
+}
+
+TEST_F(ServerDatabase, AReconnectionFindingAnotherProgramOnTheDatabaseStaysRefused) {
+    TempDatabase t(Engine::Postgres);
+    Database db(t.location(), t.clock, Database::Access::Exclusive);
+    PgTestCluster::endSession(db);
+    EXPECT_FALSE(db.checkConnection());
+    {
+        Database other(t.location(), t.clock, Database::Access::Exclusive);
+        EXPECT_THROW(db.reconnect(), DataError);
+        EXPECT_TRUE(db.refused());
+    }
+    // Even once the other one has ended: two programs never take turns under the user's hands.
+    try {
+        db.reconnect();
+        FAIL() << "a refused connection came back";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("другая копия программы"))) << e.text().toStdString();
+    }
+    EXPECT_TRUE(db.connectionLost());
+    EXPECT_EQ(db.connectionLostText(), QStringLiteral("С базой данных «%1» работает другая копия программы")
+                                           .arg(t.location().description()));
+}
+
+TEST_F(ServerDatabase, TheKeeperSeesTheLossAtOnceAndReconnectsByItselfWaitingLongerEachTime) {
+    TempDatabase t(Engine::Postgres);
+    Database db(t.location(), t.clock, Database::Access::Exclusive);
+    using std::chrono::milliseconds;
+    ConnectionKeeper keeper(db, {milliseconds(10), milliseconds(80)});
+    QSignalSpy status(&keeper, &ConnectionKeeper::statusChanged);
+    QSignalSpy reconnected(&keeper, &ConnectionKeeper::reconnected);
+    {
+        PgTestCluster::ClosedDatabase down(t.serverName);
+        PgTestCluster::endSession(db);
+        // Seen without any statement of the program's own.
+        ASSERT_TRUE(waitUntil([&] { return db.connectionLost(); }, 20000));
+        EXPECT_EQ(keeper.statusText(), lostText(t.location()));
+        ASSERT_EQ(status.count(), 1);
+        EXPECT_EQ(status.at(0).at(0).toString(), lostText(t.location()));
+        // The server still refuses: the attempts go on, ever further apart, up to the longest wait.
+        ASSERT_TRUE(waitUntil([&] { return keeper.nextWait() == milliseconds(80); }, 20000));
+        EXPECT_EQ(reconnected.count(), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return reconnected.count() == 1; }, 20000));
+    EXPECT_TRUE(keeper.statusText().isEmpty());
+    EXPECT_EQ(status.last().at(0).toString(), QString());
+    EXPECT_EQ(count(db, kClients), 1);
+    // Watched again after the reconnection: a second loss is seen and mended as well.
+    PgTestCluster::endSession(db);
+    ASSERT_TRUE(waitUntil([&] { return reconnected.count() == 2; }, 20000));
+    EXPECT_EQ(count(db, kClients), 1);
 }

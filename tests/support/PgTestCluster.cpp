@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace PgTestCluster {
@@ -95,6 +97,28 @@ QString createDatabase() {
 
 void dropDatabase(const QString& name) {
     admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
+void endSession(helvant::Database& db) {
+    QSqlQuery q(db.connection());
+    if (!q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next())
+        throw std::runtime_error("no session to end: " + q.lastError().text().toStdString());
+    const int pid = q.value(0).toInt();
+    q.finish();
+    // Waits (up to 30 s) until the session has ended.
+    admin(QStringLiteral("SELECT pg_terminate_backend(%1, 30000)").arg(pid));
+}
+
+ClosedDatabase::ClosedDatabase(const QString& name) : m_name(name) {
+    admin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(name));
+}
+
+ClosedDatabase::~ClosedDatabase() {
+    try {
+        admin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(m_name));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the database stays closed: " << e.what();
+    }
 }
 
 helvant::DatabaseLocation location(const QString& name) {

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         settings = std::make_unique<helvant::InstallSettings>(dir.path());
-        if (qEnvironmentVariable("HELVANT_TEST_ENGINE") == QLatin1String("QPSQL")) {
+        if (onServer) {
             serverName = PgTestCluster::createDatabase();
             const helvant::DatabaseLocation at = PgTestCluster::location(serverName);
             settings->setDatabaseServer(at.host, at.port, at.name, at.user);
@@ -55,6 +55,8 @@ protected:
     void stopStartupStages() { window().timer(4)->stop(); }
     helvant::AppContext& ctx() { return program->context(); }
 
+    // The program's database is on the PostgreSQL test cluster (a fixture about a server sets it).
+    bool onServer = qEnvironmentVariable("HELVANT_TEST_ENGINE") == QLatin1String("QPSQL");
     QTemporaryDir dir;
     helvant::ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
     FakePrompt prompt;

@@ -41,6 +41,23 @@ void dropDatabase(const QString& name);
 void exec(const QString& database, const QStringList& statements);
 helvant::DatabaseLocation location(const QString& name);
 
+// Ends the connection's session on the server, as a restart of the server does, and returns once
+// the session is gone. The program's side notices at its next look.
+void endSession(helvant::Database& db);
+
+// While it lives, the database takes no new connections (as a server that is down): the
+// sessions it has go on until they end.
+class ClosedDatabase {
+public:
+    explicit ClosedDatabase(const QString& name);
+    ~ClosedDatabase();
+    ClosedDatabase(const ClosedDatabase&) = delete;
+    ClosedDatabase& operator=(const ClosedDatabase&) = delete;
+
+private:
+    QString m_name;
+};
+
 } // namespace PgTestCluster
 
 // A fresh database, with a clock the test sets: a file in a temporary directory, or a new

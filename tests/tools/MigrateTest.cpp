@@ -140,6 +140,14 @@ TEST_F(MigrateTest, AValueTheServerCannotHoldLeavesTheServerEmpty) {
     EXPECT_EQ(serverTables(), 0);
 }
 
+TEST_F(MigrateTest, ADatabaseAProgramWorksOnIsLeftAlone) {
+    Database program(PgTestCluster::location(target), file.clock, Database::Access::Exclusive);
+    const Outcome outcome = migrate();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.printed.contains(u("работает программа: перенос идёт, только когда она закрыта")))
+        << outcome.printed.toStdString();
+}
+
 TEST(Migrate, ArgumentsAndAMissingFileAreRefused) {
     QTemporaryDir home;
     const struct {

@@ -173,8 +173,15 @@ private:
     QSqlDatabase& m_target;
 };
 
-void copyAll(const FileToServer& job, Database& source, QSqlDatabase& target) {
+void copyAll(const FileToServer& job, const DatabaseLocation& server, Database& source,
+             QSqlDatabase& target) {
     const SqlDialect& pg = SqlDialect::postgres();
+    // Held as the program holds it, so neither starts on the database while the other writes.
+    if (QSqlQuery alone = run(target, pg.holdExclusively()); !alone.next() || !alone.value(0).toBool())
+        throw DataError(
+            QStringLiteral("С базой данных «%1» работает программа: перенос идёт, только когда она "
+                           "закрыта. Ничего не изменено.")
+                .arg(server.description()));
     if (!pg.holdsNothing(target))
         throw DataError(
             QStringLiteral("База данных на сервере не пуста: перенос идёт только в пустую базу данных. "
@@ -231,7 +238,7 @@ void FileToServer::run(const QString& file, const DatabaseLocation& server, cons
                 throw DataError(
                     QStringLiteral("Не удалось открыть базу данных «%1».\n").arg(server.description()) +
                     target.lastError().text().trimmed());
-            copyAll(*this, source, target);
+            copyAll(*this, server, source, target);
         } catch (...) {
             target.close();
             target = QSqlDatabase();

@@ -6,6 +6,8 @@
 #include "admin/ui/SeniorPasswordDialog.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/Database.h"
+#include "core/InstallSettings.h"
 #include "core/ui/Guard.h"
 
 #include <QAction>
@@ -20,6 +22,8 @@ AccessControl::AccessControl(AppContext& ctx, Prompt& prompt, QWidget& window, L
     connect(&m_login, &LoginDialog::loggedIn, this, [this] { runGuarded(m_prompt, [this] { loggedIn(); }); });
     connect(&m_senior, &SeniorPasswordDialog::unlocked, this,
             [this] { runGuarded(m_prompt, [this] { m_hooks.applyRights(); }); });
+    // The exit of a run that ended while the server couldn't be reached.
+    runGuarded(m_prompt, [this] { WorkLog::closeNoted(m_ctx.db, notePath()); });
     if (m_seniorItem != nullptr) {
         m_seniorItem->setEnabled(true);
         connect(m_seniorItem, &QAction::triggered, this,
@@ -44,7 +48,7 @@ void AccessControl::loggedIn() {
         m_seniorItem->setEnabled(ordinary);
         m_seniorItem->setVisible(ordinary);
     }
-    WorkLog::openRecord(m_ctx.db, m_ctx.clock, m_ctx.currentAdmin);
+    m_opened = WorkLog::openRecord(m_ctx.db, m_ctx.clock, m_ctx.currentAdmin);
 }
 
 void AccessControl::seniorItemChosen() {
@@ -57,7 +61,19 @@ void AccessControl::seniorItemChosen() {
 }
 
 void AccessControl::programEnd() {
-    WorkLog::closeAtEnd(m_ctx.db, m_ctx.clock, m_ctx.currentAdmin);
+    try {
+        WorkLog::closeAtEnd(m_ctx.db, m_ctx.clock, m_ctx.currentAdmin);
+    } catch (const DataError&) {
+        if (!m_ctx.db.connectionLost())
+            throw;
+        // The server can't be reached: the next start writes the exit.
+        if (m_opened)
+            WorkLog::leaveExitNote(notePath(), *m_opened, m_ctx.clock.now());
+    }
+}
+
+QString AccessControl::notePath() const {
+    return WorkLog::notePath(m_ctx.settings.dataDirectory());
 }
 
 } // namespace helvant

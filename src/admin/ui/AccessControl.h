@@ -1,8 +1,11 @@
 #pragma once
 
+#include "admin/WorkLog.h"
+
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QWidget;
@@ -37,11 +40,13 @@ public:
     // The item "Ввести пароль ст. администратора": locks again while unlocked, else asks for
     // the senior password.
     void seniorItemChosen();
-    // At program end: closes this run's work-log record.
+    // At program end: closes this run's work-log record (at the next start when the server can't
+    // be reached now).
     void programEnd();
 
 private:
     void loggedIn();
+    QString notePath() const;
 
     AppContext& m_ctx;
     Prompt& m_prompt;
@@ -50,6 +55,8 @@ private:
     SeniorPasswordDialog& m_senior;
     WindowHooks m_hooks;
     QAction* m_seniorItem;
+    // This run's work-log record, once a login opened it.
+    std::optional<WorkLog::Entry> m_opened;
 };
 
 } // namespace helvant

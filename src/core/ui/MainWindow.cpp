@@ -283,6 +283,23 @@ void MainWindow::buildStatusBar() {
         statusBar()->addWidget(label);
         m_statusPanels[static_cast<std::size_t>(i)] = label;
     }
+    m_databaseStatus = new QLabel;
+    m_databaseStatus->setObjectName(QStringLiteral("DatabaseStatus"));
+    m_databaseStatus->setFrameShape(QFrame::Panel);
+    m_databaseStatus->setFrameShadow(QFrame::Sunken);
+    m_databaseStatus->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_databaseStatus->hide();
+    statusBar()->addWidget(m_databaseStatus, 1);
+}
+
+void MainWindow::setDatabaseStatus(const QString& text) {
+    m_databaseStatus->setText(text);
+    m_databaseStatus->setToolTip(text);
+    m_databaseStatus->setVisible(!text.isEmpty());
+}
+
+QString MainWindow::databaseStatus() const {
+    return m_databaseStatus->text();
 }
 
 void MainWindow::buildTimers() {

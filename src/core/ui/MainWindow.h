@@ -89,6 +89,9 @@ public:
     void setAvailable(QObject* control, bool available = true);
 
     void setStatusText(int panel, const QString& text);
+    // The connection to a database server, when it is lost; an empty text hides the panel.
+    void setDatabaseStatus(const QString& text);
+    QString databaseStatus() const;
     void setStatusToolTip(int panel, const QString& text);
     // Paints the panel at once, for work that blocks the event loop.
     void repaintStatus(int panel);
@@ -177,6 +180,7 @@ private:
     QMenu* m_clientMenu = nullptr;
     QMenu* m_journalMenu = nullptr;
     std::array<QLabel*, 4> m_statusPanels{};
+    QLabel* m_databaseStatus = nullptr;
     std::array<QTimer*, 4> m_timers{};
     bool m_ending = false;
 };

@@ -2,6 +2,9 @@
 
 #include "core/Table.h"
 
+#include <QApplication>
+#include <QWidget>
+
 namespace helvant {
 
 TableCursorModel::TableCursorModel(Table& table, std::vector<Column> columns, QObject* parent)
@@ -10,10 +13,21 @@ TableCursorModel::TableCursorModel(Table& table, std::vector<Column> columns, QO
 }
 
 void TableCursorModel::reload() {
-    beginResetModel();
     m_table.refresh();
+    beginResetModel();
     m_rows = m_table.recordCount();
     endResetModel();
+}
+
+void TableCursorModel::reloadAll() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (TableCursorModel* model : window->findChildren<TableCursorModel*>()) {
+            try {
+                model->reload();
+            } catch (const DataError&) {
+                // Lost again meanwhile: the status bar says so, and the next reconnection reloads.
+            }
+        }
 }
 
 int TableCursorModel::rowCount(const QModelIndex& parent) const {

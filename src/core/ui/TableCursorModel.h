@@ -28,8 +28,12 @@ public:
     const Column& column(int c) const { return m_columns[static_cast<std::size_t>(c)]; }
     void setDecorator(Decorator d) { m_decorator = std::move(d); }
 
-    // Reads the list again after the cursor's filter, sort or records changed.
+    // Reads the list again after the cursor's filter, sort or records changed. When the list
+    // can't be read the grid stays as it was (DataError).
     void reload();
+    // Every grid of every window reads its list again (the database is back after an outage).
+    // A grid that can't be read now keeps what it shows.
+    static void reloadAll();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
