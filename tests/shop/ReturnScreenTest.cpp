@@ -161,6 +161,41 @@ TEST_F(ReturnScreenTest, ReturnsOnePieceWithAReasonAndShowsTheLineAsItNowIs) {
     EXPECT_FALSE(button->isEnabled());
 }
 
+TEST_F(ReturnScreenTest, ASaleOpensOnItsFirstLineThatCanStillBeReturned) {
+    const struct {
+        const char* number;
+        std::vector<SaleLine> lines;
+        int selected;
+        const char* code;
+    } cases[] = {
+        // The session refunded in full and the cream partly returned: both carry notes.
+        {"3",
+         {{"0", "Сеанс", "10", "0", "сброшено"},
+          {"12", "Крем", "2", "300", "возвращено 1 из 3"},
+          {"14", "Лосьон", "1", "100"}},
+         1,
+         "12"},
+        // A note alone does not pass a line over.
+        {"4", {{"12", "Крем", "2", "300", "возвращено 1 из 3"}, {"14", "Лосьон", "1", "100"}}, 0, "12"},
+        // Nothing left to return: the first line.
+        {"5",
+         {{"12", "Крем", "0", "0", "возвращено 3 из 3"}, {"14", "Лосьон", "0", "0", "возвращено"}},
+         0,
+         "12"},
+    };
+    for (const auto& c : cases)
+        storeSale(ctx().db, c.number, "16.12.2026", "5", "0", c.lines);
+    openFromMenu();
+    for (const auto& c : cases) {
+        const int row = column(screen().salesGrid(), S::number).lastIndexOf(u(c.number));
+        ASSERT_GE(row, 0) << c.number;
+        clickRow(screen().salesGrid(), row);
+        EXPECT_EQ(text("SaleValue"), u(c.number));
+        EXPECT_EQ(screen().linesGrid()->currentIndex().row(), c.selected) << c.number;
+        EXPECT_EQ(text("CodeValue"), u(c.code)) << c.number;
+    }
+}
+
 TEST_F(ReturnScreenTest, AThirdOfTheSumIsShownWholeAndAFullReturnEndsTheLine) {
     openFromMenu();
     clickRow(screen().linesGrid(), 2);
