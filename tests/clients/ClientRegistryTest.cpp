@@ -159,19 +159,27 @@ TEST_F(ClientRegistryTest, EditRewritesTheCardAndTheTimeOfSavingButNotTheMoney) 
 }
 
 TEST_F(ClientRegistryTest, AClientWithoutANameIsNeverStored) {
+    const auto card = [](const char* surname, const char* firstName, const char* patronymic,
+                         const char* phone = "", const char* cardNumber = "") {
+        ClientCard c;
+        c.surname = QString::fromUtf8(surname);
+        c.firstName = QString::fromUtf8(firstName);
+        c.patronymic = QString::fromUtf8(patronymic);
+        c.phone = QString::fromUtf8(phone);
+        c.cardNumber = QString::fromUtf8(cardNumber);
+        return c;
+    };
     const struct {
         const char* why;
         ClientCard card;
         bool named;
     } cases[] = {
-        {"nothing typed", {}, false},
-        {"blanks only", {QStringLiteral("  "), QStringLiteral("\t"), QStringLiteral(" ")}, false},
-        {"a phone and a card but no name",
-         {{}, {}, {}, QStringLiteral("555"), {}, {}, QStringLiteral("5000123")},
-         false},
-        {"a surname", {QStringLiteral("Новикова")}, true},
-        {"a first name", {{}, QStringLiteral("Татьяна")}, true},
-        {"a patronymic", {{}, {}, QStringLiteral("Юрьевна")}, true},
+        {"nothing typed", card("", "", ""), false},
+        {"blanks only", card("  ", "\t", " "), false},
+        {"a phone and a card but no name", card("", "", "", "555", "5000123"), false},
+        {"a surname", card("Новикова", "", ""), true},
+        {"a first name", card("", "Татьяна", ""), true},
+        {"a patronymic", card("", "", "Юрьевна"), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClientRegistry::hasName(c.card), c.named) << c.why;

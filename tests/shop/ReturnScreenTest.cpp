@@ -110,17 +110,18 @@ TEST_F(ReturnScreenTest, OpensFromTheMenuBesideTheMainWindowOnToday) {
     EXPECT_FALSE(find<QCheckBox>("ChooseDate")->isChecked());
     EXPECT_FALSE(find<QDateEdit>("DatePicker")->isEnabled());
     EXPECT_EQ(find<QDateEdit>("DatePicker")->date(), QDate(2026, 12, 16));
-    // Every sale, the first one chosen, and of its lines the first: the session line.
+    // Every sale, the first one chosen, and of its lines the first that can be returned: the
+    // session line holds nothing.
     EXPECT_EQ(column(screen().salesGrid(), S::total), (QStringList{u("550"), u("70"), u("80")}));
     EXPECT_EQ(column(screen().linesGrid(), S::code), (QStringList{u("0"), u("12"), u("14")}));
-    EXPECT_EQ(screen().linesGrid()->currentIndex().row(), 0);
+    EXPECT_EQ(screen().linesGrid()->currentIndex().row(), 1);
     EXPECT_TRUE(screen().linesGrid()->isColumnHidden(6));
     EXPECT_TRUE(screen().linesGrid()->isColumnHidden(7));
     EXPECT_EQ(screen().linesGrid()->model()->headerData(2, Qt::Horizontal).toString(), u("Кол-во"));
     EXPECT_EQ(text("ClientValue"), u("5. Соколова А. И."));
     EXPECT_EQ(text("SaleValue"), u("1"));
-    EXPECT_EQ(find<QLineEdit>("AmountEdit")->text(), u("0"));
-    EXPECT_FALSE(find<QPushButton>("ReturnButton")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>("AmountEdit")->text(), u("3"));
+    EXPECT_FALSE(find<QPushButton>("ReturnButton")->isEnabled()) << "no reason yet";
 }
 
 TEST_F(ReturnScreenTest, ReturnsOnePieceWithAReasonAndShowsTheLineAsItNowIs) {

@@ -373,12 +373,12 @@ TEST_F(WarehouseScreenTest, WhileADialogIsOpenTheScannerNeverServesTheScreenBehi
          }},
     };
     for (const auto& c : cases) {
-        const QString seen = withModal(c.open, [&](QDialog&) {
+        const QString seen = withModal(c.open, [&](QDialog& d) {
             program->scannerDispatch().dispatch(u("2000000000008"));
             ASSERT_EQ(find<QLineEdit>("BarcodeEdit")->text(), QString()) << c.dialog;
             // A known code opens no change of quantity over the dialog.
-            const QString over = withModal([&] { program->scannerDispatch().dispatch(u("4600000000017")); });
-            EXPECT_EQ(over, QString()) << c.dialog;
+            program->scannerDispatch().dispatch(u("4600000000017"));
+            EXPECT_EQ(QApplication::activeModalWidget(), &d) << c.dialog;
         });
         EXPECT_EQ(seen, u(c.dialog));
         EXPECT_EQ(find<QLabel>("GroupLabel")->text(), u("Масла")) << c.dialog;
