@@ -55,6 +55,7 @@
 #include "shop/ui/WarehouseScreen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -252,27 +253,30 @@ void Program::wireScanner(Prompt& prompt) {
     QObject::connect(m_scanner.get(), &ScannerLink::codeScanned, m_mainWindow.get(),
                      [this](const QString& code) { m_scannerDispatch->dispatch(code); });
 
-    // Where each screen's scanned codes go; a screen that takes codes adds its line here.
+    // Where each screen's scanned codes go; a screen that takes codes adds its line here. While
+    // a modal dialog is open, only that dialog takes codes.
     ScannerDispatch& d = *m_scannerDispatch;
-    d.setTarget(ScannerDispatch::mainWindowScreen, [this, &prompt](const QString& code) {
+    d.setFrontDialog([] { return QApplication::activeModalWidget(); });
+    d.setTarget(ScannerDispatch::mainWindowScreen, m_mainWindow.get(), [this, &prompt](const QString& code) {
         runGuarded(prompt, [&] {
             const auto client = ScannerDispatch::clientOfCode(*m_db, code);
             if (client && m_clientTab->showClient(*client))
                 m_clientTab->openSale();
         });
     });
-    d.setTarget(SettingsScreen::screenCode,
+    d.setTarget(SettingsScreen::screenCode, m_settings.get(),
                 [this](const QString& code) { m_settings->putScannedCode(code); });
-    d.setTarget(ClientDialog::screenCode,
+    d.setTarget(ClientDialog::screenCode, m_clientDialog.get(),
                 [this](const QString& code) { m_clientDialog->putScannedCode(code); });
-    d.setTarget(SaleScreen::screenCode, [this](const QString& code) { m_sale->putScannedCode(code); });
-    d.setTarget(WarehouseScreen::screenCode,
+    d.setTarget(SaleScreen::screenCode, m_sale.get(),
+                [this](const QString& code) { m_sale->putScannedCode(code); });
+    d.setTarget(WarehouseScreen::screenCode, m_warehouse.get(),
                 [this](const QString& code) { m_warehouse->putScannedCode(code); });
-    d.setTarget(AddGoodsDialog::screenCode,
+    d.setTarget(AddGoodsDialog::screenCode, m_addGoods.get(),
                 [this](const QString& code) { m_addGoods->putScannedCode(code); });
-    d.setTarget(IssuePassDialog::screenCode,
+    d.setTarget(IssuePassDialog::screenCode, m_issuePass.get(),
                 [this](const QString& code) { m_issuePass->putScannedCode(code); });
-    d.setTarget(CardNumberDialog::screenCode,
+    d.setTarget(CardNumberDialog::screenCode, m_cardNumberDialog.get(),
                 [this](const QString& code) { m_cardNumberDialog->putScannedCode(code); });
 }
 

@@ -40,9 +40,15 @@ template <typename F> void writeCurrent(Table& clients, F&& fill) {
     }
 }
 
-void writeCard(Table& clients, const ClientCard& card, const Clock& clock) {
+// Before anything is written: a refused card leaves no record begun on the shared cursor.
+void checkCard(const ClientCard& card) {
+    if (!hasName(card))
+        throw DataError(noNameMessage);
     if (!cardNumberFits(card.cardNumber))
         throw DataError(QStringLiteral("№ Карты длиннее %1 символов").arg(cardNumberMaxLength));
+}
+
+void writeCard(Table& clients, const ClientCard& card, const Clock& clock) {
     clients.setField(kSurname, card.surname);
     clients.setField(kFirstName, card.firstName);
     clients.setField(kPatronymic, card.patronymic);
@@ -105,7 +111,13 @@ ClientCard readCard(const Table& clients) {
     return card;
 }
 
+bool hasName(const ClientCard& card) {
+    return !card.surname.trimmed().isEmpty() || !card.firstName.trimmed().isEmpty() ||
+           !card.patronymic.trimmed().isEmpty();
+}
+
 void addClient(Table& clients, const ClientCard& card, const Clock& clock) {
+    checkCard(card);
     clients.insert();
     writeCurrent(clients, [&] {
         writeCard(clients, card, clock);
@@ -116,6 +128,7 @@ void addClient(Table& clients, const ClientCard& card, const Clock& clock) {
 bool editClient(Table& clients, const ClientCard& card, const Clock& clock) {
     if (changeAccess(clients) != Access::Allowed)
         return false;
+    checkCard(card);
     clients.edit();
     writeCurrent(clients, [&] { writeCard(clients, card, clock); });
     return true;

@@ -33,6 +33,7 @@ inline constexpr int cardNumberMaxLength = 20;
 inline const QString holdsPassMessage =
     QStringLiteral("Удалить клиента нельзя, т.к. у него есть незакрытый абонемент");
 inline const QString deleteQuestion = QStringLiteral("Удалить выбранного клиента?");
+inline const QString noNameMessage = QStringLiteral("Введите фамилию, имя или отчество клиента");
 
 // The list filter for a quick-search text: nothing for an empty text; for a text starting with a
 // digit, the client of that number or a pass number starting with it; otherwise a surname, first
@@ -58,12 +59,16 @@ enum class DeleteCheck {
 DeleteCheck checkDelete(const Table& clients);
 
 ClientCard readCard(const Table& clients);
+// A card names its client when the surname, first name or patronymic holds more than blanks:
+// a client without a name could be told from no other and is never stored.
+bool hasName(const ClientCard& card);
 // Stores a new client: the card's fields, `Потрачено` "0" and `Добавлен` now. The cursor stays
 // on the new record when the filter lists it.
-// Throws DataError for a card number longer than cardNumberMaxLength.
+// Throws DataError (noNameMessage) for a card without a name and for a card number longer than
+// cardNumberMaxLength; nothing is stored then.
 void addClient(Table& clients, const ClientCard& card, const Clock& clock);
 // Rewrites the current client's card and `Добавлен`. False (nothing written) when the client
-// may not be changed.
+// may not be changed. Throws DataError, writing nothing, for the cards addClient refuses.
 bool editClient(Table& clients, const ClientCard& card, const Clock& clock);
 // Deletes the current client when checkDelete allows it; false otherwise.
 bool deleteClient(Table& clients);

@@ -83,6 +83,17 @@ void changeBarcode(Table& goods, const QString& barcode) {
     goods.post();
 }
 
+std::optional<QString> articleOfBarcode(Database& db, const QString& barcode) {
+    if (barcode.isEmpty())
+        return std::nullopt;
+    Table goods(db, ShopTables::goods);
+    goods.setFilter(Filter::equal(ShopTables::Goods::barcode, barcode));
+    goods.first();
+    if (goods.eof())
+        return std::nullopt;
+    return goods.field(ShopTables::Goods::code);
+}
+
 void switchDiscount(Table& goods) {
     const bool discounted = ValueText::isYes(goods.field(ShopTables::Goods::takesDiscount));
     goods.edit();

@@ -48,6 +48,9 @@ ButtonState priceButton(const QString& text);
 QString changePrice(Table& goods, const QString& text);
 // Stores the text as it is, also an empty one.
 void changeBarcode(Table& goods, const QString& barcode);
+// The `Код` of the article with this barcode, the first in table order when several share it;
+// nothing for an empty or unknown code.
+std::optional<QString> articleOfBarcode(Database& db, const QString& barcode);
 // "Да" becomes "Нет", anything else "Да".
 void switchDiscount(Table& goods);
 // Deletes the selected article when its stock reads exactly "0". Otherwise nothing is deleted

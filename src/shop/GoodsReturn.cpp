@@ -71,11 +71,19 @@ Filter GoodsReturn::linesOfCurrentSale() const {
 
 void GoodsReturn::listLines() {
     m_lines.setFilter(linesOfCurrentSale());
-    // A line with a note was returned or refunded already; the next one is the likely choice.
+    // A line returned in full can't be returned again; the first that can is the likely choice,
+    // whether or not an earlier, partial return left a note on it.
     for (m_lines.first(); !m_lines.eof(); m_lines.next())
-        if (m_lines.field(SaleTables::note).isEmpty())
+        if (canReturnCurrentLine())
             return;
     m_lines.first();
+}
+
+bool GoodsReturn::canReturnCurrentLine() const {
+    if (m_lines.eof() || m_lines.field(SaleTables::sum) == kNothingLeft)
+        return false;
+    const auto q = Decimal::tryParse(m_lines.field(SaleTables::quantity));
+    return q && *q > Decimal(0);
 }
 
 GoodsReturn::Panel GoodsReturn::panel() const {
@@ -94,14 +102,11 @@ GoodsReturn::Panel GoodsReturn::panel() const {
 }
 
 std::optional<Decimal> GoodsReturn::payout(const QString& amount, const QString& reason) const {
-    if (m_sales.eof() || m_lines.eof() || reason.trimmed().isEmpty())
-        return std::nullopt;
-    const QString sumText = m_lines.field(SaleTables::sum);
-    if (sumText == kNothingLeft)
+    if (m_sales.eof() || !canReturnCurrentLine() || reason.trimmed().isEmpty())
         return std::nullopt;
     const auto a = Decimal::tryParse(amount);
     const auto q = Decimal::tryParse(m_lines.field(SaleTables::quantity));
-    const auto s = Decimal::tryParse(sumText);
+    const auto s = Decimal::tryParse(m_lines.field(SaleTables::sum));
     // A negative amount would add to the line instead of taking from it.
     if (!a || !q || !s || *a <= Decimal(0) || *a > *q)
         return std::nullopt;

@@ -52,9 +52,12 @@ public:
     // stands on the first of them and lists its lines.
     void listSales();
     bool listed() const { return m_listed; }
-    // Lists the lines of the current sale and stands on the first one without a note (on the
-    // first line when every line carries one).
+    // Lists the lines of the current sale and stands on the first one that can still be
+    // returned (on the first line when none can).
     void listLines();
+    // Whether the current line can still be returned: its `Сумма` is not "0" (returned in full)
+    // and some of its `Количество` is left.
+    bool canReturnCurrentLine() const;
 
     Panel panel() const;
 

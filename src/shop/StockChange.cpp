@@ -1,7 +1,9 @@
 #include "shop/StockChange.h"
 
 #include "core/AppContext.h"
+#include "core/DataError.h"
 #include "core/Database.h"
+#include "core/Filter.h"
 #include "core/Table.h"
 #include "shop/GoodsMovements.h"
 #include "shop/ShopTables.h"
@@ -43,11 +45,16 @@ Decimal newStock(Action action, const Decimal& stock, const Decimal& amount) {
     return amount;
 }
 
-void apply(AppContext& ctx, Table& goods, Action action, const QString& amountText) {
+void apply(AppContext& ctx, const QString& articleCode, Action action, const QString& amountText) {
     const auto amount = amountOf(amountText);
     if (!amount)
         throw NumberFormatError(
             QStringLiteral("\"%1\" не является количеством, отличным от 0").arg(amountText).toStdString());
+    Table goods(ctx.db, ShopTables::goods);
+    goods.setFilter(Filter::equal(ShopTables::Goods::code, articleCode));
+    goods.first();
+    if (articleCode.isEmpty() || goods.eof())
+        throw DataError(QStringLiteral("Товара с кодом %1 больше нет на складе").arg(articleCode));
     const Decimal stock = Decimal::parse(goods.field(ShopTables::Goods::inStock));
     const QString code = goods.field(ShopTables::Goods::code);
     const QString name = goods.field(ShopTables::Goods::name);

@@ -9,7 +9,6 @@
 namespace helvant {
 
 class AppContext;
-class Table;
 
 // A correction of one article's stock from the warehouse, with its line in the movement log.
 namespace StockChange {
@@ -25,10 +24,11 @@ std::optional<Decimal> amountOf(const QString& text);
 // The stock after the change.
 Decimal newStock(Action action, const Decimal& stock, const Decimal& amount);
 
-// Changes the stock of the cursor's current article and logs the movement with the amount as
-// typed and the working administrator, both or neither. Throws NumberFormatError before writing
-// anything when the amount or the stored stock is no number, DataError when a write is refused.
-void apply(AppContext& ctx, Table& goods, Action action, const QString& amountText);
+// Changes the stock of the article with this `Код` and logs the movement with the amount as
+// typed and the working administrator, both or neither. The article is found by its code, never
+// by where a list stands. Throws NumberFormatError before writing anything when the amount or the
+// stored stock is no number, DataError when the article is gone or a write is refused.
+void apply(AppContext& ctx, const QString& articleCode, Action action, const QString& amountText);
 
 } // namespace StockChange
 

@@ -158,6 +158,52 @@ TEST_F(ClientRegistryTest, EditRewritesTheCardAndTheTimeOfSavingButNotTheMoney) 
     EXPECT_EQ(clients.field(kPass), QStringLiteral("120"));
 }
 
+TEST_F(ClientRegistryTest, AClientWithoutANameIsNeverStored) {
+    const auto card = [](const char* surname, const char* firstName, const char* patronymic,
+                         const char* phone = "", const char* cardNumber = "") {
+        ClientCard c;
+        c.surname = QString::fromUtf8(surname);
+        c.firstName = QString::fromUtf8(firstName);
+        c.patronymic = QString::fromUtf8(patronymic);
+        c.phone = QString::fromUtf8(phone);
+        c.cardNumber = QString::fromUtf8(cardNumber);
+        return c;
+    };
+    const struct {
+        const char* why;
+        ClientCard card;
+        bool named;
+    } cases[] = {
+        {"nothing typed", card("", "", ""), false},
+        {"blanks only", card("  ", "\t", " "), false},
+        {"a phone and a card but no name", card("", "", "", "555", "5000123"), false},
+        {"a surname", card("Новикова", "", ""), true},
+        {"a first name", card("", "Татьяна", ""), true},
+        {"a patronymic", card("", "", "Юрьевна"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClientRegistry::hasName(c.card), c.named) << c.why;
+
+    goTo(2);
+    const ClientCard before = ClientRegistry::readCard(clients);
+    for (const auto& c : cases) {
+        if (c.named)
+            continue;
+        try {
+            ClientRegistry::addClient(clients, c.card, tmp.clock);
+            ADD_FAILURE() << "added: " << c.why;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.text(), ClientRegistry::noNameMessage) << c.why;
+        }
+        goTo(2);
+        EXPECT_THROW(ClientRegistry::editClient(clients, c.card, tmp.clock), DataError) << c.why;
+        EXPECT_EQ(clients.state(), Table::State::Browse) << c.why;
+    }
+    EXPECT_EQ(clients.recordCount(), 13);
+    goTo(2);
+    EXPECT_EQ(ClientRegistry::readCard(clients), before) << "the name can't be emptied either";
+}
+
 TEST_F(ClientRegistryTest, ClientOneCannotBeEditedOrDeleted) {
     goTo(1);
     const ClientCard before = ClientRegistry::readCard(clients);
@@ -244,6 +290,7 @@ TEST_F(ClientRegistryTest, CardNumberOfAtMostTwentyCharacters) {
     EXPECT_EQ(clients.field(QStringLiteral("№_Карты")), QString());
 
     ClientCard card;
+    card.surname = QStringLiteral("Новикова");
     card.cardNumber = twenty + QLatin1Char('7');
     EXPECT_THROW(ClientRegistry::addClient(clients, card, tmp.clock), DataError);
     EXPECT_EQ(clients.recordCount(), 13);

@@ -278,6 +278,42 @@ TEST_F(ClientTabTest, AddingThroughTheClientDialog) {
     EXPECT_EQ(model().rowCount(), 7);
 }
 
+TEST_F(ClientTabTest, TheClientDialogStoresNoClientWithoutAName) {
+    // Adding: Enter on the empty card stores nothing; the button opens once a name is typed.
+    withModal([&] { QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton); },
+              [&](QDialog& d) {
+                  auto* action = in<QPushButton>(d, "ActionButton");
+                  auto* surname = in<QLineEdit>(d, "SurnameEdit");
+                  EXPECT_FALSE(action->isEnabled());
+                  EXPECT_EQ(action->toolTip(), ClientRegistry::noNameMessage);
+                  typeText(in<QLineEdit>(d, "PhoneEdit"), QStringLiteral("8 701"));
+                  QTest::keyClick(surname, Qt::Key_Return);
+                  QTest::keyClick(surname, Qt::Key_Return);
+                  EXPECT_TRUE(d.isVisible());
+                  typeText(surname, QStringLiteral("  "));
+                  EXPECT_FALSE(action->isEnabled()) << "blanks are no name";
+                  typeText(in<QLineEdit>(d, "PatronymicEdit"), QStringLiteral("Олеговна"));
+                  EXPECT_TRUE(action->isEnabled());
+                  QTest::keyClick(surname, Qt::Key_Return);
+                  EXPECT_FALSE(d.isVisible());
+              });
+    EXPECT_EQ(model().rowCount(), 7);
+    EXPECT_EQ(stored(7, "Отчество"), QStringLiteral("Олеговна"));
+
+    // Editing: the name can't be emptied either.
+    pick(3);
+    withModal([&] { QTest::mouseClick(control<QPushButton>("Button4"), Qt::LeftButton); },
+              [&](QDialog& d) {
+                  for (const char* field : {"SurnameEdit", "FirstNameEdit", "PatronymicEdit"})
+                      in<QLineEdit>(d, field)->clear();
+                  EXPECT_FALSE(in<QPushButton>(d, "ActionButton")->isEnabled());
+                  QTest::keyClick(in<QLineEdit>(d, "PhoneEdit"), Qt::Key_Return);
+                  EXPECT_TRUE(d.isVisible());
+              });
+    EXPECT_EQ(stored(3, "Фамилия"), QStringLiteral("Петров"));
+    EXPECT_TRUE(prompt.errors.isEmpty());
+}
+
 TEST_F(ClientTabTest, EditingShowsTheCardAndRewritesTheTimeOfSaving) {
     struct Case {
         int client;

@@ -125,6 +125,35 @@ TEST_F(JournalTabTest, BookOnBedTwoAtTwoSeeItOnThePanelAndSellToTheBookedClient)
     EXPECT_TRUE(prompt.errors.isEmpty());
 }
 
+TEST_F(JournalTabTest, EnterOnTheSelectedClientBooksHimAndOpensNoClientDialog) {
+    addClient("Петрова", "Ольга", "Ивановна");
+    const std::int64_t ivanova = addClient("Иванова", "Анна", "Петровна");
+    program->clientTab().refresh();
+    const int clientsBefore = ctx().clients.recordCount();
+    QString opened = QStringLiteral("<not run>");
+    const QString seen =
+        withModal([&] { doubleClick(grid().viewport(), cellPoint(QStringLiteral("15:00"), 3)); },
+                  [&](QDialog&) {
+                      auto& choose = program->chooseClientDialog();
+                      int row = -1;
+                      for (int r = 0; r < choose.model()->rowCount(); ++r)
+                          if (choose.model()->index(r, 0).data().toLongLong() == ivanova)
+                              row = r;
+                      ASSERT_GE(row, 0);
+                      QTableView* view = choose.grid();
+                      QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                        view->visualRect(choose.model()->index(row, 1)).center());
+                      // Whatever Enter opens is closed again at once and named here.
+                      opened = withModal([&] { QTest::keyClick(view, Qt::Key_Return); });
+                  });
+    EXPECT_EQ(seen, QStringLiteral("TForm19"));
+    EXPECT_EQ(opened, QString()) << "Enter opened a dialog instead of choosing";
+    EXPECT_EQ(cell(QStringLiteral("15:00"), 3), QStringLiteral("%1. Иванова А. П.").arg(ivanova));
+    ctx().clients.clearFilter();
+    EXPECT_EQ(ctx().clients.recordCount(), clientsBefore);
+    EXPECT_TRUE(prompt.errors.isEmpty());
+}
+
 TEST_F(JournalTabTest, RightClickChoosesTheBedAndTheMenuItems) {
     bookDirect(QStringLiteral("09:00"), 5, QStringLiteral("1. Клиент . ."));
     bookDirect(QStringLiteral("09:00"), 1, QStringLiteral("1. Клиент . ."));

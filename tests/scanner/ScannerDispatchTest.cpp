@@ -55,16 +55,37 @@ TEST(ScannerDispatch, HandsTheCodeToTheActiveScreenOnlyAndDropsTheRest) {
     InstallSettings settings(tmp.dir.path());
     AppContext ctx(*tmp.db, tmp.clock, settings);
     ScannerDispatch dispatch(ctx);
+    QObject mainWindow;
+    QObject warehouse;
+    QObject addGoods;
+    QObject changeQuantity; // a dialog of the warehouse that takes no codes
+    const QObject* front = nullptr;
+    dispatch.setFrontDialog([&] { return front; });
     QStringList got;
-    dispatch.setTarget(1, [&](const QString& code) { got << QStringLiteral("1:") + code; });
-    dispatch.setTarget(16, [&](const QString& code) { got << QStringLiteral("16:") + code; });
+    dispatch.setTarget(1, &mainWindow, [&](const QString& code) { got << QStringLiteral("1:") + code; });
+    dispatch.setTarget(16, &warehouse, [&](const QString& code) { got << QStringLiteral("16:") + code; });
+    dispatch.setTarget(8, &addGoods, [&](const QString& code) { got << QStringLiteral("8:") + code; });
 
     ctx.activeScreen = 16;
     dispatch.dispatch(QStringLiteral("111"));
-    ctx.activeScreen = 8; // a screen without a target
+    ctx.activeScreen = 9; // a screen without a target
     dispatch.dispatch(QStringLiteral("222"));
     ctx.activeScreen = 1;
     dispatch.dispatch(QStringLiteral("333"));
     dispatch.dispatch(QString());
     EXPECT_EQ(got, (QStringList{QStringLiteral("16:111"), QStringLiteral("1:333")}));
+
+    // A dialog open in front: the screen behind it gets nothing, the dialog that takes codes does.
+    got.clear();
+    front = &changeQuantity;
+    ctx.activeScreen = 16;
+    dispatch.dispatch(QStringLiteral("444"));
+    ctx.activeScreen = 1;
+    dispatch.dispatch(QStringLiteral("555"));
+    front = &addGoods;
+    ctx.activeScreen = 8;
+    dispatch.dispatch(QStringLiteral("666"));
+    ctx.activeScreen = 16;
+    dispatch.dispatch(QStringLiteral("777"));
+    EXPECT_EQ(got, QStringList{QStringLiteral("8:666")});
 }

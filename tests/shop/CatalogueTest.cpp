@@ -132,7 +132,7 @@ TEST_F(CatalogueTest, BarcodeAndDiscountFlagAreStoredAndShown) {
 
 TEST_F(CatalogueTest, AnArticleGoesOnlyWithStockExactlyZero) {
     addGroup("Кремы");
-    addArticle("Кремы", "Крем", "2,5");
+    const QString cream = addArticle("Кремы", "Крем", "2,5");
     addArticle("Кремы", "Пробник", "0,0");
     select("Крем");
     EXPECT_EQ(GoodsCatalogue::articlePanel(ctx.goods).remove, (ButtonState{u("В наличии 2,5 шт."), false}));
@@ -142,8 +142,7 @@ TEST_F(CatalogueTest, AnArticleGoesOnlyWithStockExactlyZero) {
     EXPECT_TRUE(GoodsCatalogue::removeArticle(ctx.goods).has_value()) << "0,0 is not the text \"0\"";
     EXPECT_EQ(ctx.goods.recordCount(), 2);
 
-    select("Крем");
-    StockChange::apply(ctx, ctx.goods, StockChange::Action::WriteOff, u("2,5"));
+    StockChange::apply(ctx, cream, StockChange::Action::WriteOff, u("2,5"));
     select("Крем");
     EXPECT_EQ(GoodsCatalogue::articlePanel(ctx.goods).remove, (ButtonState{u("Удалить"), true}));
     EXPECT_EQ(GoodsCatalogue::removeArticle(ctx.goods), std::nullopt);

@@ -110,17 +110,18 @@ TEST_F(ReturnScreenTest, OpensFromTheMenuBesideTheMainWindowOnToday) {
     EXPECT_FALSE(find<QCheckBox>("ChooseDate")->isChecked());
     EXPECT_FALSE(find<QDateEdit>("DatePicker")->isEnabled());
     EXPECT_EQ(find<QDateEdit>("DatePicker")->date(), QDate(2026, 12, 16));
-    // Every sale, the first one chosen, and of its lines the first: the session line.
+    // Every sale, the first one chosen, and of its lines the first that can be returned: the
+    // session line holds nothing.
     EXPECT_EQ(column(screen().salesGrid(), S::total), (QStringList{u("550"), u("70"), u("80")}));
     EXPECT_EQ(column(screen().linesGrid(), S::code), (QStringList{u("0"), u("12"), u("14")}));
-    EXPECT_EQ(screen().linesGrid()->currentIndex().row(), 0);
+    EXPECT_EQ(screen().linesGrid()->currentIndex().row(), 1);
     EXPECT_TRUE(screen().linesGrid()->isColumnHidden(6));
     EXPECT_TRUE(screen().linesGrid()->isColumnHidden(7));
     EXPECT_EQ(screen().linesGrid()->model()->headerData(2, Qt::Horizontal).toString(), u("Кол-во"));
     EXPECT_EQ(text("ClientValue"), u("5. Соколова А. И."));
     EXPECT_EQ(text("SaleValue"), u("1"));
-    EXPECT_EQ(find<QLineEdit>("AmountEdit")->text(), u("0"));
-    EXPECT_FALSE(find<QPushButton>("ReturnButton")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>("AmountEdit")->text(), u("3"));
+    EXPECT_FALSE(find<QPushButton>("ReturnButton")->isEnabled()) << "no reason yet";
 }
 
 TEST_F(ReturnScreenTest, ReturnsOnePieceWithAReasonAndShowsTheLineAsItNowIs) {
@@ -159,6 +160,41 @@ TEST_F(ReturnScreenTest, ReturnsOnePieceWithAReasonAndShowsTheLineAsItNowIs) {
     EXPECT_EQ(text("PayoutValue"), u("300"));
     EXPECT_TRUE(find<QLineEdit>("ReasonEdit")->text().isEmpty());
     EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(ReturnScreenTest, ASaleOpensOnItsFirstLineThatCanStillBeReturned) {
+    const struct {
+        const char* number;
+        std::vector<SaleLine> lines;
+        int selected;
+        const char* code;
+    } cases[] = {
+        // The session refunded in full and the cream partly returned: both carry notes.
+        {"3",
+         {{"0", "Сеанс", "10", "0", "сброшено"},
+          {"12", "Крем", "2", "300", "возвращено 1 из 3"},
+          {"14", "Лосьон", "1", "100"}},
+         1,
+         "12"},
+        // A note alone does not pass a line over.
+        {"4", {{"12", "Крем", "2", "300", "возвращено 1 из 3"}, {"14", "Лосьон", "1", "100"}}, 0, "12"},
+        // Nothing left to return: the first line.
+        {"5",
+         {{"12", "Крем", "0", "0", "возвращено 3 из 3"}, {"14", "Лосьон", "0", "0", "возвращено"}},
+         0,
+         "12"},
+    };
+    for (const auto& c : cases)
+        storeSale(ctx().db, c.number, "16.12.2026", "5", "0", c.lines);
+    openFromMenu();
+    for (const auto& c : cases) {
+        const int row = column(screen().salesGrid(), S::number).lastIndexOf(u(c.number));
+        ASSERT_GE(row, 0) << c.number;
+        clickRow(screen().salesGrid(), row);
+        EXPECT_EQ(text("SaleValue"), u(c.number));
+        EXPECT_EQ(screen().linesGrid()->currentIndex().row(), c.selected) << c.number;
+        EXPECT_EQ(text("CodeValue"), u(c.code)) << c.number;
+    }
 }
 
 TEST_F(ReturnScreenTest, AThirdOfTheSumIsShownWholeAndAFullReturnEndsTheLine) {

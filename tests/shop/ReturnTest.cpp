@@ -135,8 +135,8 @@ TEST_F(GoodsReturnTest, AFullyReturnedLineCannotBeReturnedAgain) {
     EXPECT_EQ(total(), u("100"));
 
     const QStringList before = snapshot();
-    ret.listLines(); // chosen again: the noted line is passed over
-    EXPECT_EQ(ret.lines().field(S::code), u("0"));
+    ret.listLines(); // chosen again: the lines with nothing left are passed over
+    EXPECT_EQ(ret.lines().field(S::code), u("14"));
     ASSERT_TRUE(ret.lines().locate(S::code, u("12")));
     EXPECT_EQ(ret.payout(u("1"), u("Ещё раз")), std::nullopt);
     EXPECT_FALSE(ret.returnGoods(u("1"), u("Ещё раз")));
@@ -168,24 +168,26 @@ TEST_F(GoodsReturnTest, AFailedReturnLeavesTheSaleAsItWas) {
     EXPECT_EQ(total(), u("400"));
 }
 
-TEST_F(GoodsReturnTest, LinesBelongToTheSaleOfTheirNumberAndDayAndTheFirstFreeLineIsChosen) {
+TEST_F(GoodsReturnTest, LinesBelongToTheSaleOfTheirNumberAndDayAndTheFirstReturnableLineIsChosen) {
     addSale("1", "15.12.2026", "5", "70", {{"0", "Сеанс", "7", "70"}});
-    addSale("1", "16.12.2026", "5", "550",
-            {{"0", "Сеанс", "10", "100", "сброшено"},
-             {"12", "Крем", "3", "450", "возвращено"},
+    // The session was refunded in full, the cream partly returned: both carry notes, and the
+    // cream can still be returned.
+    addSale("1", "16.12.2026", "5", "400",
+            {{"0", "Сеанс", "10", "0", "сброшено"},
+             {"12", "Крем", "2", "300", "возвращено 1 из 3"},
              {"14", "Лосьон", "1", "100"}});
     ret.setByDate(true);
     ret.listSales();
     EXPECT_EQ(rows(S::lines, {S::code}).size(), 4);
     EXPECT_EQ(ret.lines().recordCount(), 3);
-    EXPECT_EQ(ret.lines().field(S::code), u("14"));
+    EXPECT_EQ(ret.lines().field(S::code), u("12"));
     const GoodsReturn::Panel p = ret.panel();
     EXPECT_EQ(p.client, u("5. Соколова А. И."));
     EXPECT_EQ(p.saleNumber, u("1"));
-    EXPECT_EQ(p.code, u("14"));
-    EXPECT_EQ(p.name, u("Лосьон"));
-    EXPECT_EQ(p.quantity, u("1"));
-    EXPECT_EQ(p.sum, u("100"));
+    EXPECT_EQ(p.code, u("12"));
+    EXPECT_EQ(p.name, u("Крем"));
+    EXPECT_EQ(p.quantity, u("2"));
+    EXPECT_EQ(p.sum, u("300"));
 
     ret.priorDay();
     EXPECT_EQ(ret.lines().recordCount(), 1);

@@ -45,7 +45,7 @@ TEST_F(StockChangeTest, EachActionSetsTheStockAndLogsTheAmountAsTyped) {
     };
     QStringList expected;
     for (const auto& c : cases) {
-        StockChange::apply(ctx, ctx.goods, c.action, u(c.amount));
+        StockChange::apply(ctx, code, c.action, u(c.amount));
         EXPECT_EQ(stock(), u(c.stock)) << c.amount;
         expected << u("04.03.2026| 9:05:03|") + code + u("|Крем|") + u(c.logged) + QLatin1Char('|') +
                         StockChange::actionText(c.action) + u("|Иванова");
@@ -60,7 +60,7 @@ TEST_F(StockChangeTest, TheAmountFieldFollowsTheChoiceAndRefusesZero) {
     EXPECT_EQ(StockChange::amountFor(Action::WriteOff, u("2,5")), u("10"));
     for (const char* refused : {"0", "0,00", "-0", "", "abc", "1e3"}) {
         EXPECT_FALSE(StockChange::amountOf(u(refused))) << refused;
-        EXPECT_THROW(StockChange::apply(ctx, ctx.goods, Action::Recount, u(refused)), NumberFormatError)
+        EXPECT_THROW(StockChange::apply(ctx, code, Action::Recount, u(refused)), NumberFormatError)
             << refused;
     }
     EXPECT_EQ(stock(), u("7"));
@@ -71,7 +71,7 @@ TEST_F(StockChangeTest, AStockThatIsNoNumberStopsBeforeAnythingIsWritten) {
     ctx.goods.edit();
     ctx.goods.setField(ShopTables::Goods::inStock, u("много"));
     ctx.goods.post();
-    EXPECT_THROW(StockChange::apply(ctx, ctx.goods, Action::BringIn, u("1")), NumberFormatError);
+    EXPECT_THROW(StockChange::apply(ctx, code, Action::BringIn, u("1")), NumberFormatError);
     EXPECT_EQ(stock(), u("много"));
     EXPECT_TRUE(movements().isEmpty());
 }
@@ -79,17 +79,32 @@ TEST_F(StockChangeTest, AStockThatIsNoNumberStopsBeforeAnythingIsWritten) {
 TEST_F(StockChangeTest, ARefusedMovementLeavesTheStockAsItWas) {
     db().exec(u("CREATE TRIGGER refuse_movement BEFORE INSERT ON \"ДвижениеТоваров\" "
                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_THROW(StockChange::apply(ctx, ctx.goods, Action::BringIn, u("3")), DataError);
+    EXPECT_THROW(StockChange::apply(ctx, code, Action::BringIn, u("3")), DataError);
     EXPECT_EQ(stock(), u("7"));
     select("Крем");
     EXPECT_EQ(ctx.goods.field(ShopTables::Goods::inStock), u("7"));
     EXPECT_EQ(ctx.goods.state(), Table::State::Browse);
 }
 
+TEST_F(StockChangeTest, TheArticleIsFoundByItsCodeWhereverTheListStands) {
+    const QString oil = addArticle("Кремы", "Масло", "2,5");
+    select("Крем");
+    StockChange::apply(ctx, oil, Action::WriteOff, u("2,5"));
+    EXPECT_EQ(rows(ShopTables::goods, {ShopTables::Goods::name, ShopTables::Goods::inStock}),
+              (QStringList{u("Крем|7"), u("Масло|0")}));
+    ASSERT_EQ(movements().size(), 1);
+    EXPECT_TRUE(movements()[0].contains(oil + u("|Масло|2,5|Списать"))) << movements()[0].toStdString();
+
+    // An article deleted meanwhile is refused with a message, and nothing is written.
+    EXPECT_THROW(StockChange::apply(ctx, u("999"), Action::BringIn, u("1")), DataError);
+    EXPECT_THROW(StockChange::apply(ctx, QString(), Action::BringIn, u("1")), DataError);
+    EXPECT_EQ(movements().size(), 1);
+}
+
 TEST_F(StockChangeTest, SalesAndTheWarehouseWriteTheSameRecord) {
     // Posting a sale logs through the same append: one form of record for the reports.
     GoodsMovements::append(db(), data.clock, {GoodsMovements::sale, code, u("Крем"), u("2"), u("Иванова")});
-    StockChange::apply(ctx, ctx.goods, Action::WriteOff, u("2"));
+    StockChange::apply(ctx, code, Action::WriteOff, u("2"));
     const QStringList logged = movements();
     ASSERT_EQ(logged.size(), 2);
     EXPECT_EQ(logged[0].section(QLatin1Char('|'), 0, 4), logged[1].section(QLatin1Char('|'), 0, 4));

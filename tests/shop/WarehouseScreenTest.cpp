@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 using namespace helvant;
 
 namespace {
@@ -295,6 +297,99 @@ TEST_F(WarehouseScreenTest, PriceBarcodeAndDiscountOfTheSelectedArticle) {
                                    [&](QDialog& d) { name = find<QLabel>(&d, "NameLabel")->text(); });
     EXPECT_EQ(seen, u("TForm21"));
     EXPECT_EQ(name, u("Крем дневной"));
+}
+
+TEST_F(WarehouseScreenTest, AnUnknownCodeLeavesTheListAndTheSelectionForTheBarcodeButton) {
+    openScreen();
+    auto* barcode = find<QLineEdit>("BarcodeEdit");
+    const struct {
+        const char* why;
+        std::function<void()> choose;
+        QStringList listed;
+    } cases[] = {
+        {"every article listed", [&] { selectRow("Масло"); },
+         QStringList{u("Крем дневной"), u("Крем ночной"), u("Масло")}},
+        {"one group listed",
+         [&] {
+             choose("GroupList", 1);
+             selectRow("Крем ночной");
+         },
+         QStringList{u("Крем дневной"), u("Крем ночной")}},
+    };
+    for (const auto& c : cases) {
+        c.choose();
+        const QString selected = listed().value(screen().goodsGrid()->currentIndex().row());
+        const int group = find<QComboBox>("GroupList")->currentIndex();
+        program->scannerDispatch().dispatch(u("2000000000008"));
+        EXPECT_EQ(barcode->text(), u("2000000000008")) << c.why;
+        EXPECT_EQ(listed(), c.listed) << c.why;
+        EXPECT_EQ(find<QComboBox>("GroupList")->currentIndex(), group) << c.why;
+        EXPECT_EQ(listed().value(screen().goodsGrid()->currentIndex().row()), selected) << c.why;
+        EXPECT_EQ(ctx().goods.field(ShopTables::Goods::name), selected) << c.why;
+
+        // The button gives the code to the article chosen, not to the first one.
+        find<QPushButton>("BarcodeButton")->click();
+        EXPECT_EQ(stored(selected.toUtf8().constData(), ShopTables::Goods::barcode), u("2000000000008"))
+            << c.why;
+        EXPECT_EQ(stored("Крем дневной", ShopTables::Goods::barcode), u("4600000000017")) << c.why;
+        find<QLineEdit>("BarcodeEdit")->setText(QString());
+        find<QPushButton>("BarcodeButton")->click(); // the code is free again for the next case
+    }
+}
+
+TEST_F(WarehouseScreenTest, TheChangeOfQuantityActsOnItsArticleWhateverTheListDoes) {
+    openScreen();
+    changeQuantity("Масло", [&](QDialog& d) {
+        // A code nobody has, and another screen moving the shared list meanwhile.
+        program->scannerDispatch().dispatch(u("2000000000008"));
+        ctx().goods.first();
+        EXPECT_EQ(find<QLabel>(&d, "NameLabel")->text(), u("Масло"));
+        find<QRadioButton>(&d, "WriteOffChoice")->click();
+        find<QLineEdit>(&d, "AmountEdit")->setText(u("2,5"));
+        find<QPushButton>(&d, "ChangeButton")->click();
+    });
+    EXPECT_EQ(stored("Масло", ShopTables::Goods::inStock), u("0"));
+    EXPECT_EQ(stored("Крем дневной", ShopTables::Goods::inStock), u("7"));
+    EXPECT_EQ(movements(), QStringList{u("Масло|2,5|Списать")});
+    EXPECT_EQ(find<QLabel>("GroupLabel")->text(), u("Масла")) << "the changed article stays selected";
+}
+
+TEST_F(WarehouseScreenTest, WhileADialogIsOpenTheScannerNeverServesTheScreenBehindIt) {
+    openScreen();
+    selectRow("Масло");
+    const QStringList before = {stored("Крем дневной", ShopTables::Goods::inStock),
+                                stored("Масло", ShopTables::Goods::barcode)};
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+    } cases[] = {
+        {"TForm21",
+         [&] {
+             find<QAction>("ChangeQuantityAction")->trigger();
+         }},
+        {"TForm20",
+         [&] {
+             find<QAction>("AddGroupAction")->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        const QString seen = withModal(c.open, [&](QDialog& d) {
+            program->scannerDispatch().dispatch(u("2000000000008"));
+            ASSERT_EQ(find<QLineEdit>("BarcodeEdit")->text(), QString()) << c.dialog;
+            // A known code opens no change of quantity over the dialog.
+            program->scannerDispatch().dispatch(u("4600000000017"));
+            EXPECT_EQ(QApplication::activeModalWidget(), &d) << c.dialog;
+        });
+        EXPECT_EQ(seen, u(c.dialog));
+        EXPECT_EQ(find<QLabel>("GroupLabel")->text(), u("Масла")) << c.dialog;
+    }
+    EXPECT_EQ((QStringList{stored("Крем дневной", ShopTables::Goods::inStock),
+                           stored("Масло", ShopTables::Goods::barcode)}),
+              before);
+    EXPECT_TRUE(movements().isEmpty());
+    // Closed, the dialogs give the codes back to the screen.
+    program->scannerDispatch().dispatch(u("2000000000008"));
+    EXPECT_EQ(find<QLineEdit>("BarcodeEdit")->text(), u("2000000000008"));
 }
 
 TEST_F(WarehouseScreenTest, AddingArticlesAndGroups) {

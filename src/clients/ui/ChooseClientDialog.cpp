@@ -8,8 +8,10 @@
 #include "core/ui/QuickSearchField.h"
 #include "core/ui/TableCursorModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +39,8 @@ ChooseClientDialog::ChooseClientDialog(AppContext& ctx, Prompt& prompt, ClientDi
     });
     m_add = new QPushButton(QStringLiteral("Добавить нового клиента"));
     m_add->setObjectName(QStringLiteral("Button1"));
+    // Enter chooses the selected client; it never opens the client dialog instead.
+    m_add->setAutoDefault(false);
 
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -44,6 +48,7 @@ ChooseClientDialog::ChooseClientDialog(AppContext& ctx, Prompt& prompt, ClientDi
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    m_grid->installEventFilter(this);
     m_model = new TableCursorModel(ctx.clients, ClientGrid::columnsOf(columnsFrom), this);
     ClientGrid::markExpiredPasses(*m_model, m_marks);
     m_grid->setModel(m_model);
@@ -73,6 +78,18 @@ std::optional<ChooseClientDialog::Chosen> ChooseClientDialog::choose(const QStri
     m_search->setFocus();
     exec();
     return m_chosen;
+}
+
+bool ChooseClientDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // As a double click: the selected row is chosen (nothing happens without one).
+            runGuarded(m_prompt, [this] { chooseRow(m_grid->currentIndex().row()); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ChooseClientDialog::refreshGrid() {

@@ -20,7 +20,8 @@ class QuickSearchField;
 class TableCursorModel;
 
 // The choice of a client for another screen (the journal books a client this way). Shows the
-// shared client list with the client tab's search; a double click hands the client back.
+// shared client list with the client tab's search; a double click or Enter on a row hands the
+// client back.
 class ChooseClientDialog : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ public:
 
     // The double click: makes the row current and hands its client back.
     void chooseRow(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The shared list's filter or records changed here; the other grids of the list follow.

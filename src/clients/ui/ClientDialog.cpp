@@ -80,7 +80,16 @@ ClientDialog::ClientDialog(AppContext& ctx, Prompt& prompt, QWidget* parent)
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_action, &QPushButton::clicked, this, [this] { apply(); });
+    for (QLineEdit* e : {m_surname, m_firstName, m_patronymic})
+        connect(e, &QLineEdit::textChanged, this, [this] { checkName(); });
     prepareAdd();
+}
+
+void ClientDialog::checkName() {
+    // Until a name is typed the button can't store the card; its hint says what is missing.
+    const bool named = ClientRegistry::hasName(card());
+    m_action->setEnabled(named);
+    m_action->setToolTip(named ? QString() : ClientRegistry::noNameMessage);
 }
 
 void ClientDialog::prepareAdd() {
@@ -93,6 +102,7 @@ void ClientDialog::prepareAdd() {
     m_birthDate->setEnabled(false);
     m_birthDate->setDate(m_ctx.clock.now().date());
     m_unreadBirthDate.clear();
+    checkName();
 }
 
 void ClientDialog::prepareEdit() {
@@ -112,6 +122,7 @@ void ClientDialog::prepareEdit() {
     m_birthDate->setDate(birth ? QDate(birth->year(), birth->month(), birth->day())
                                : m_ctx.clock.now().date());
     m_unreadBirthDate = birth ? QString() : card.birthDate;
+    checkName();
 }
 
 ClientCard ClientDialog::card() const {
@@ -150,6 +161,8 @@ bool ClientDialog::runModal() {
 }
 
 void ClientDialog::apply() {
+    if (!m_action->isEnabled())
+        return;
     runGuarded(m_prompt, [this] {
         if (m_add)
             ClientRegistry::addClient(m_ctx.clients, card(), m_ctx.clock);

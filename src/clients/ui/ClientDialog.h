@@ -42,6 +42,8 @@ public:
 private:
     bool runModal();
     void apply();
+    // The action button is open only while the card names its client.
+    void checkName();
 
     AppContext& m_ctx;
     Prompt& m_prompt;

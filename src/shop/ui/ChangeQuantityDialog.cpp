@@ -127,7 +127,7 @@ void ChangeQuantityDialog::amountChanged() {
 void ChangeQuantityDialog::change() {
     if (!m_change->isEnabled())
         return;
-    if (runGuarded(m_prompt, [this] { StockChange::apply(m_ctx, m_ctx.goods, action(), m_amount->text()); }))
+    if (runGuarded(m_prompt, [this] { StockChange::apply(m_ctx, m_code, action(), m_amount->text()); }))
         accept();
 }
 

@@ -15,9 +15,10 @@ class AppContext;
 class Prompt;
 
 // "Изменить количество товара" (TForm21): brings goods in, writes them off or sets the counted
-// stock of the selected article of the shared goods list, and logs the movement. The choice and
-// the amount stay from one opening to the next. However it closes, the goods list is left
-// unfiltered.
+// stock of the article that was selected in the shared goods list when it opened, and logs the
+// movement. The change goes to that article by its code, wherever the list stands meanwhile.
+// The choice and the amount stay from one opening to the next. However it closes, the goods list
+// is left unfiltered, on that article.
 class ChangeQuantityDialog : public QDialog {
     Q_OBJECT
 public:

@@ -586,16 +586,20 @@ void WarehouseScreen::addGroup() {
 
 void WarehouseScreen::putScannedCode(const QString& code) {
     runGuarded(m_prompt, [&] {
+        const auto article = GoodsCatalogue::articleOfBarcode(m_ctx.db, code);
+        if (!article) {
+            // Waiting for "Изменить штрих-код": the list and the selected article stay as they
+            // are, so the code goes to the article the receptionist chose.
+            m_barcode->setText(code);
+            return;
+        }
         m_filter.reset();
         showFilterChoice();
         Table& goods = m_ctx.goods;
         goods.clearFilter();
-        const bool found = !code.isEmpty() && goods.locate(ShopTables::Goods::barcode, code);
+        goods.locate(ShopTables::Goods::code, *article);
         showList();
-        if (found)
-            changeQuantity();
-        else
-            m_barcode->setText(code);
+        changeQuantity();
     });
 }
 

@@ -37,8 +37,8 @@ public:
 
     // Shows the screen (or brings it to the front).
     void open();
-    // A scanned code: an article with this barcode gets the change-quantity dialog; any other code
-    // goes into the barcode field with every article listed.
+    // A scanned code: an article with this barcode gets the change-quantity dialog, with every
+    // article listed; any other code goes into the barcode field, the list left as it is.
     void putScannedCode(const QString& code);
 
     void chooseStock(int index);
