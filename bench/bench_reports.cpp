@@ -8,76 +8,27 @@
 // high-water mark is reset before the run).
 #include "BenchMain.h"
 #include "BenchSupport.h"
-#include "LargeDatabase.h"
+#include "ReportsDatabase.h"
 
 #include "core/Clock.h"
 #include "core/Database.h"
-#include "core/Schema.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportError.h"
-#include "shop/ShopTables.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace helvant;
 
 namespace {
 
-// Whether a database generated earlier holds the rows every benchmark here reads: one made
-// before the passes or the logs were added is made again.
-bool holdsEverything(const QString& path) {
-    Database db(path, bench::clock());
-    for (const QString& table : {QStringLiteral("Абонементы"), ShopTables::movements}) {
-        QSqlQuery q(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Schema::quote(table)), db.connection());
-        if (!q.next())
-            return false;
-    }
-    return true;
-}
-
-QString databasePath() {
-    const QString dir =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-reports"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(QStringLiteral("base1.db"));
-    if (QFileInfo::exists(path) && !holdsEverything(path))
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(path + QLatin1String(suffix));
-    if (!QFileInfo::exists(path)) {
-        Database db(path, bench::clock());
-        fillLargeDatabase(db, LargeDatabaseSize{});
-        fillShopAndStaff(db, ShopAndStaffSize{});
-    }
-    return path;
-}
-
-// The resident-set high-water mark, in MB; resettable on Linux through clear_refs.
-void resetPeakMemory() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double peakMemoryMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
 // Builds the report of kind over the days up to the benchmarks' day (0: a kind without dates).
 void report(benchmark::State& state, int kind, int days) {
-    const QString db = databasePath();
+    const QString db = bench::reportsDatabasePath();
     QTemporaryDir out;
     ReportRequest request;
     request.kind = kind;
@@ -86,7 +37,7 @@ void report(benchmark::State& state, int kind, int days) {
     request.path = QDir(out.path()).filePath(QStringLiteral("report.xlsx"));
     double peak = 0;
     for (auto _ : state) {
-        resetPeakMemory();
+        bench::resetPeakMemory();
         Database connection(db, bench::clock(), Database::Access::ReadOnly);
         try {
             buildReport(connection, request, ReportProgress{});
@@ -94,7 +45,7 @@ void report(benchmark::State& state, int kind, int days) {
             state.SkipWithError(e.what());
             break;
         }
-        peak = std::max(peak, peakMemoryMb());
+        peak = std::max(peak, bench::peakMemoryMb());
     }
     state.counters["peak_MB"] = peak;
     state.counters["file_MB"] = static_cast<double>(QFileInfo(request.path).size()) / (1024.0 * 1024.0);

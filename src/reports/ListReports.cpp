@@ -133,7 +133,7 @@ void clients(Database& db, const Filter& filter, const QString& sortField, Sheet
     closeSheet(sheet, row, K);
 }
 
-void goods(Database& db, SheetWriter& sheet, const ReportProgress& progress) {
+void goods(Database& db, const QString& sortField, SheetWriter& sheet, const ReportProgress& progress) {
     namespace T = ShopTables::Goods;
     sheet.open();
     progress.set(1);
@@ -145,15 +145,18 @@ void goods(Database& db, SheetWriter& sheet, const ReportProgress& progress) {
     writeHeaderLines(sheet, G);
     progress.set(5);
 
-    // The catalogue read once and split by group; `Код` is the table's key, so the order of the
-    // records is the order of the codes.
-    QStringList fields{T::group};
-    for (const ColumnDef& col : columns)
-        fields << col.field;
+    // The catalogue read once, through a cursor sorted as the warehouse's list is, and split by
+    // group. Without a sort the records come in the order they were added, which is the order of
+    // `Код`, the key the database gives each new article.
+    Table catalogue(db, ShopTables::goods);
+    catalogue.setSort(sortField);
     QHash<QString, std::vector<QStringList>> goodsOf;
-    for (QStringList& item : TableRows(db, ShopTables::goods, fields).read()) {
-        const QString group = item.takeFirst();
-        goodsOf[group].push_back(std::move(item));
+    for (catalogue.first(); !catalogue.eof(); catalogue.next()) {
+        QStringList item;
+        item.reserve(static_cast<qsizetype>(columns.size()));
+        for (const ColumnDef& col : columns)
+            item << catalogue.field(col.field);
+        goodsOf[catalogue.field(T::group)].push_back(std::move(item));
     }
     const auto groups = TableRows(db, ShopTables::groups, {ShopTables::Groups::name}).read();
 

@@ -23,8 +23,9 @@ void clients(Database& db, const Filter& filter, const QString& sortField, Sheet
              const ReportProgress& progress);
 
 // "Список товаров": each goods group that has goods, in the groups' order, under a title with
-// its number of goods; the goods in `Код` order.
-void goods(Database& db, SheetWriter& sheet, const ReportProgress& progress);
+// its number of goods; the goods in the order the warehouse lists them sorted by sortField (its
+// column sort; empty: in `Код` order).
+void goods(Database& db, const QString& sortField, SheetWriter& sheet, const ReportProgress& progress);
 
 // "Список администраторов": every administrator, without passwords.
 void administrators(Database& db, SheetWriter& sheet, const ReportProgress& progress);

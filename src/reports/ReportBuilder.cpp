@@ -43,9 +43,9 @@ void fillClients(Database& db, const ReportRequest& request, SheetWriter& sheet,
     ListReports::clients(db, request.clientFilter, request.clientSort, sheet, progress);
 }
 
-void fillGoods(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod&,
+void fillGoods(Database& db, const ReportRequest& request, SheetWriter& sheet, const ReportPeriod&,
                const ReportProgress& progress) {
-    ListReports::goods(db, sheet, progress);
+    ListReports::goods(db, request.goodsSort, sheet, progress);
 }
 
 void fillAdminWork(Database& db, const ReportRequest&, SheetWriter& sheet, const ReportPeriod& period,

@@ -22,6 +22,9 @@ struct ReportRequest {
     // Left empty (as the command line does): every client, in `№` order.
     Filter clientFilter;
     QString clientSort;
+    // The goods list as the warehouse lists it: its sort field. Left empty (as the command line
+    // does): in `Код` order.
+    QString goodsSort;
 };
 
 // Makes the report of a request from db and saves it, the same way for the screen and the

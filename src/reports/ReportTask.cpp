@@ -33,13 +33,16 @@ bool ReportTask::start(const ReportRequest& request) {
     wait();
     m_cancel = false;
     m_busy = true;
-    m_thread = QThread::create([this, request] {
-        // Signals emitted here reach the task's own thread queued.
+    m_thread = QThread::create([this, request, now = m_progressTime] {
+        // Signals emitted here reach the task's own thread queued. A builder may report a new
+        // percentage for every day or row it writes; only a few a second are passed on.
+        ProgressThrottle throttle(now);
         try {
             Database db(m_database, m_clock, Database::Access::ReadOnly);
             ReportProgress progress;
-            progress.percent = [this](int p) {
-                emit this->progress(p);
+            progress.percent = [this, &throttle](int p) {
+                if (throttle.pass(p))
+                    emit this->progress(p);
             };
             progress.cancelled = [this] {
                 return m_cancel.load();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DatabaseLocation.h"
+#include "reports/ProgressThrottle.h"
 #include "reports/ReportBuilder.h"
 
 #include <QObject>
@@ -17,7 +18,8 @@ class Clock;
 
 // One report built on a worker thread, on its own read-only connection to the database, so the
 // program's thread stays free (the beds keep being polled). Progress, the end and errors arrive
-// as queued signals on the thread that started the task.
+// as queued signals on the thread that started the task; progress at most a few times a second,
+// so however long the report, the thread that shows it has next to nothing to do.
 class ReportTask : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,9 @@ public:
     // Waits for the worker to end (after cancel(), a short wait); its end signal may then still
     // be queued.
     void wait();
+    // The clock the progress is throttled by, in milliseconds (a monotonic one unless replaced);
+    // taken by the next start().
+    void setProgressTime(ProgressThrottle::Milliseconds now) { m_progressTime = std::move(now); }
 
 signals:
     void progress(int percent);
@@ -43,6 +48,7 @@ signals:
 private:
     DatabaseLocation m_database;
     const Clock& m_clock;
+    ProgressThrottle::Milliseconds m_progressTime;
     std::atomic<bool> m_cancel{false};
     QThread* m_thread = nullptr;
     bool m_busy = false; // from start() until the end is heard on this thread

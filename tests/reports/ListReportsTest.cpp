@@ -1,6 +1,7 @@
 #include "reports/ListReports.h"
 #include "clients/ClientRegistry.h"
 #include "reports/ReportError.h"
+#include "shop/ShopTables.h"
 
 #include "reports/BuiltReport.h"
 #include "reports/LogListData.h"
@@ -215,6 +216,40 @@ TEST(GoodsListReport, GroupsTheGoodsUnderTitlesAndSkipsGroupsWithoutGoods) {
     EXPECT_EQ(r.cell(QStringLiteral("D10")).bottom, QStringLiteral("medium"));
     EXPECT_EQ(r.cell(QStringLiteral("G9")).right, QStringLiteral("medium"));
     EXPECT_DOUBLE_EQ(r.rowHeight(11), 10.4);
+}
+
+TEST(GoodsListReport, OrdersEachGroupsGoodsByTheWarehousesSort) {
+    TempDatabase tmp;
+    addGroup(*tmp.db, QStringLiteral("Кремы"));
+    addGroup(*tmp.db, QStringLiteral("Очки"));
+    // Added (so numbered) in an order that neither the names nor the prices follow.
+    addGoods(*tmp.db, QStringLiteral("Кремы"), QStringLiteral("Лосьон"), QStringLiteral("300"));
+    addGoods(*tmp.db, QStringLiteral("Очки"), QStringLiteral("Очки Б"), QStringLiteral("150"));
+    addGoods(*tmp.db, QStringLiteral("Кремы"), QStringLiteral("Бальзам"), QStringLiteral("500"));
+    addGoods(*tmp.db, QStringLiteral("Очки"), QStringLiteral("Очки А"), QStringLiteral("120"));
+    addGoods(*tmp.db, QStringLiteral("Кремы"), QStringLiteral("Масло"), QStringLiteral("100"));
+    namespace G = ShopTables::Goods;
+    const struct {
+        QString sort;
+        QStringList names; // column B from row 2: group titles and goods
+    } cases[] = {
+        {QString(),
+         {"Кремы, 3 товаров", "Лосьон", "Бальзам", "Масло", "Очки, 2 товаров", "Очки Б", "Очки А"}},
+        {G::code, {"Кремы, 3 товаров", "Лосьон", "Бальзам", "Масло", "Очки, 2 товаров", "Очки Б", "Очки А"}},
+        {G::name, {"Кремы, 3 товаров", "Бальзам", "Лосьон", "Масло", "Очки, 2 товаров", "Очки А", "Очки Б"}},
+        {G::price, {"Кремы, 3 товаров", "Масло", "Лосьон", "Бальзам", "Очки, 2 товаров", "Очки А", "Очки Б"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sort.toStdString());
+        ReportRequest request = kind(kGoods);
+        request.goodsSort = c.sort;
+        const XlsxReader r = buildAndRead(tmp, request);
+        QStringList names;
+        for (int row = 2; row <= 8; ++row)
+            names << (r.text(cellName(row, 2)).isEmpty() ? r.text(cellName(row, 1))
+                                                         : r.text(cellName(row, 2)));
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 TEST(AdministratorListReport, ListsEveryAdministratorWithoutPasswords) {

@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "reports/ProgressThrottle.h"
 #include "reports/ReportCommandLine.h"
 #include "reports/ReportError.h"
 #include "reports/ReportKinds.h"
@@ -54,6 +55,30 @@ TEST(ReportPeriod, RefusesAFirstDayAfterTheLast) {
             EXPECT_EQ(QString::fromStdString(e.what()),
                       QStringLiteral("Начало периода (06.03.2026) позже его конца (05.03.2026)."));
         }
+    }
+}
+
+TEST(ProgressThrottle, PassesAChangedValueOncePerInterval) {
+    qint64 now = 5000;
+    ProgressThrottle throttle([&now] { return now; }, 250);
+    const struct {
+        qint64 at;
+        int percent;
+        bool passes;
+        const char* why;
+    } steps[] = {
+        {5000, 1, true, "the first value passes at once"},
+        {5000, 2, false, "no time has gone by"},
+        {5249, 3, false, "just inside the interval"},
+        {5250, 4, true, "the interval has gone by"},
+        {5600, 4, false, "the value shown already"},
+        {5601, 100, true, "a changed value after the interval"},
+        {5700, 1, false, "a new day's first sales inside the interval"},
+        {5900, 7, true, "the interval counts from the last value passed"},
+    };
+    for (const auto& s : steps) {
+        now = s.at;
+        EXPECT_EQ(throttle.pass(s.percent), s.passes) << s.why;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "core/Database.h"
 
 #include "reports/ReportKinds.h"
+#include "reports/ReportTask.h"
 #include "reports/SalesData.h"
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
@@ -181,6 +182,31 @@ TEST_F(ReportsScreenTest, BuildsOffTheScreensThreadAndShowsTheSavedFile) {
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
     ASSERT_TRUE(waitForBuild());
     EXPECT_EQ(opened.size(), 1);
+}
+
+// A long report reports a new percentage for every sale it writes; the screen hears of it only a
+// few times a second, however many there are. With the throttle's clock standing still, only the
+// first value may pass, and the end fills the bar.
+TEST_F(ReportsScreenTest, ProgressReachesTheScreenAFewTimesASecondNotPerSale) {
+    addSales(30, 20);
+    openAt(QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
+    child<QRadioButton>("Kind0")->click();
+    child<QDateEdit>("DateTimePicker1")->setDate(QDate(2026, 1, 1));
+    child<QDateEdit>("DateTimePicker2")->setDate(QDate(2026, 1, 30));
+    auto* task = screen().findChild<ReportTask*>();
+    ASSERT_NE(task, nullptr);
+    task->setProgressTime([] { return qint64(1000); });
+    int heard = 0;
+    QObject::connect(task, &ReportTask::progress, &screen(), [&heard] { ++heard; });
+    QList<int> shown;
+    QObject::connect(child<QProgressBar>("ProgressBar1"), &QProgressBar::valueChanged, &screen(),
+                     [&shown](int value) { shown << value; });
+
+    child<QPushButton>("Button1")->click();
+    ASSERT_TRUE(waitForBuild()) << prompt.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(shown, (QList<int>{1, 100})) << "the first value, then the end";
+    EXPECT_EQ(child<QLabel>("Label30")->text(), QStringLiteral("100%"));
 }
 
 TEST_F(ReportsScreenTest, AnErrorIsShownAndTheButtonComesBack) {

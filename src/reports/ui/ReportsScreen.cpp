@@ -245,9 +245,11 @@ ReportRequest ReportsScreen::request() const {
     r.last = fromQDate(m_last->date());
     r.allDates = m_dateModes->checkedId() == static_cast<int>(ReportKind::DateMode::AllDates);
     r.path = m_path->text().trimmed();
-    // The client list is reported as the main window lists it now.
+    // The client list is reported as the main window lists it now, the goods in the order the
+    // warehouse lists them.
     r.clientFilter = m_ctx.clients.filter();
     r.clientSort = m_ctx.clients.sortField();
+    r.goodsSort = m_ctx.goods.sortField();
     return r;
 }
 
