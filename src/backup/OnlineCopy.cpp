@@ -60,7 +60,8 @@ QString copy(const QString& source, const QString& target, const std::function<v
         if (!QFile::resize(target, 0) || !PrivateFiles::restrict(target))
             return QStringLiteral("не очищается файл %1").arg(target);
     } else if (!PrivateFiles::createFile(target)) {
-        return QStringLiteral("не создается файл %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("не создается файл %1: %2")
+            .arg(target, QString::fromLocal8Bit(std::strerror(errno)));
     }
     QFile::remove(target + QStringLiteral("-journal"));
     SqliteConnection to(target, SQLITE_OPEN_READWRITE);
