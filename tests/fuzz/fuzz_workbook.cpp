@@ -1,6 +1,7 @@
 // The workbook writer: every text and sheet name reads back exactly from the written file.
 // The file is read here on its own terms (zip central directory, zlib, XML, the spreadsheet's
-// "_xHHHH_" escape as spreadsheet programs decode it), not through the writer's code:
+// "_xHHHH_" escape as spreadsheet programs decode it, which the tests' reader of workbooks
+// also uses), not through the writer's code:
 // - a set of sheet names is written exactly when every name is valid (1 to 31 characters, none
 //   of []:*?/\ or below U+0020, no U+FFFE/U+FFFF or lone surrogate, no apostrophe at either
 //   end) and no two are equal ignoring case; otherwise the save is refused with a SheetError;
@@ -12,13 +13,13 @@
 
 #include "core/Decimal.h"
 #include "reports/SheetWriter.h"
+#include "support/XlsxReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -35,19 +36,6 @@ QString cellName(int row, int column) {
     for (int c = column; c > 0; c = (c - 1) / 26)
         letters.prepend(QLatin1Char(static_cast<char>('A' + (c - 1) % 26)));
     return letters + QString::number(row);
-}
-
-QString unescape(const QString& stored) {
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString text;
-    qsizetype from = 0;
-    for (auto it = escape.globalMatch(stored); it.hasNext();) {
-        const auto m = it.next();
-        text += QStringView(stored).mid(from, m.capturedStart() - from);
-        text += QChar(static_cast<char16_t>(m.captured(1).toUShort(nullptr, 16)));
-        from = m.capturedEnd();
-    }
-    return text.append(QStringView(stored).mid(from));
 }
 
 bool validName(const QString& name) {
@@ -103,7 +91,7 @@ QHash<QString, StoredCell> readCells(const QByteArray& xml) {
         } else if (x.name() == QStringLiteral("v") || x.name() == QStringLiteral("t")) {
             const bool isNumber = number && x.name() == QStringLiteral("v");
             const QString text = x.readElementText();
-            cells.insert(ref, {isNumber ? text : unescape(text), isNumber});
+            cells.insert(ref, {isNumber ? text : XlsxReader::unescape(text), isNumber});
         }
     }
     FUZZ_CHECK(!x.hasError(), QStringLiteral("sheet XML: %1").arg(x.errorString()));
@@ -195,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!wb.atEnd()) {
         wb.readNext();
         if (wb.isStartElement() && wb.name() == QStringLiteral("sheet"))
-            readNames << wb.attributes().value(QStringLiteral("name")).toString();
+            readNames << XlsxReader::unescape(wb.attributes().value(QStringLiteral("name")).toString());
     }
     FUZZ_CHECK(readNames == names,
                QStringLiteral("names %1 read back as %2")

@@ -4,12 +4,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-namespace {
-
-// A text (a cell's or a sheet's name) as a spreadsheet shows it: "_xHHHH_" stands for the
-// character HHHH (how the file carries characters XML cannot hold, and an underscore that would
-// otherwise look like one), read from left to right, each escape once.
-QString unescapeText(const QString& stored) {
+QString XlsxReader::unescape(const QString& stored) {
     static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
     QString text;
     qsizetype from = 0;
@@ -21,8 +16,6 @@ QString unescapeText(const QString& stored) {
     }
     return text.append(QStringView(stored).mid(from));
 }
-
-} // namespace
 
 QString XlsxReader::part(const QString& path, const QString& member, QString* error) {
     QProcess unzip;
@@ -51,7 +44,7 @@ bool XlsxReader::load(const QString& path, int sheet) {
     while (!wb.atEnd()) {
         wb.readNext();
         if (wb.isStartElement() && wb.name() == QStringLiteral("sheet"))
-            m_sheetNames << unescapeText(wb.attributes().value(QStringLiteral("name")).toString());
+            m_sheetNames << unescape(wb.attributes().value(QStringLiteral("name")).toString());
     }
     m_sheetName = m_sheetNames.value(sheet - 1);
     return readStyles(styles) && readSheet(sheetXml);
@@ -158,7 +151,7 @@ bool XlsxReader::readSheet(const QString& xml) {
             current->number = n == QStringLiteral("v") && numericType;
             current->text = x.readElementText();
             if (!current->number)
-                current->text = unescapeText(current->text);
+                current->text = unescape(current->text);
         } else if (n == QStringLiteral("mergeCell")) {
             m_merges << a.value(QStringLiteral("ref")).toString();
         }

@@ -26,6 +26,10 @@ public:
 
     // A part of the package as text (for comparing whole sheets).
     static QString part(const QString& path, const QString& member, QString* error = nullptr);
+    // A text (a cell's or a sheet's name) as a spreadsheet shows it: "_xHHHH_" stands for the
+    // character HHHH (how the file carries characters XML cannot hold, and an underscore that
+    // would otherwise look like one), read from left to right, each escape once.
+    static QString unescape(const QString& stored);
 
     QString sheetName() const { return m_sheetName; }
     QStringList sheetNames() const { return m_sheetNames; }
