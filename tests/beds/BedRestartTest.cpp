@@ -5,12 +5,12 @@
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Database.h"
-#include "core/InstallSettings.h"
 #include "core/ui/MainWindow.h"
 
 #include "support/BoardSimProcess.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
+#include "support/ProgramOnBoard.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 using namespace helvant;
 
@@ -31,13 +30,10 @@ TEST(BedRestart, EveryWaitingBedSoldTodayCanBeCancelledWhicheverThePollReachedFi
         options << QStringLiteral("--state") << QStringLiteral("%1=2,%2,180").arg(bed).arg(60 * bed);
     BoardSimProcess sim(options);
     ASSERT_TRUE(sim.isReady());
-    QTemporaryDir dir;
-    InstallSettings settings(dir.path());
-    settings.setBoardPort(sim.path());
-    ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    FakePrompt prompt;
-    auto program = Program::start(settings, clock, prompt);
-    ASSERT_NE(program, nullptr);
+    ProgramOnBoard started(sim.path());
+    ASSERT_NE(started.program, nullptr);
+    auto& program = started.program;
+    FakePrompt& prompt = started.prompt;
     AppContext& ctx = program->context();
     for (int bed = 1; bed <= waiting; ++bed)
         ctx.db.exec(

@@ -3,18 +3,17 @@
 #include "board/BoardCommand.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
-#include "core/InstallSettings.h"
 #include "core/ui/MainWindow.h"
 
 #include "support/BoardSimProcess.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
+#include "support/ProgramOnBoard.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -28,13 +27,11 @@ TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenThe
     BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("3"),
                          QStringLiteral("--silent-for"), QStringLiteral("5")});
     ASSERT_TRUE(sim.isReady());
-    QTemporaryDir dir;
-    InstallSettings settings(dir.path());
-    settings.setBoardPort(sim.path());
-    ManualClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    FakePrompt prompt;
-    auto program = Program::start(settings, clock, prompt);
-    ASSERT_NE(program, nullptr);
+    ProgramOnBoard started(sim.path());
+    ASSERT_NE(started.program, nullptr);
+    auto& program = started.program;
+    ManualClock& clock = started.clock;
+    FakePrompt& prompt = started.prompt;
     MainWindow& w = program->mainWindow();
     AppContext& ctx = program->context();
     w.show();
