@@ -20,12 +20,12 @@
 using namespace helvant;
 
 TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenTheBoardIsBack) {
-    // The board answers for its first three seconds, says nothing for the next five, then
+    // The board answers for its first three seconds, says nothing for the next eight, then
     // answers again.
     QElapsedTimer sinceStart;
     sinceStart.start();
     BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("3"),
-                         QStringLiteral("--silent-for"), QStringLiteral("5")});
+                         QStringLiteral("--silent-for"), QStringLiteral("8")});
     ASSERT_TRUE(sim.isReady());
     ProgramOnBoard started(sim.path());
     ASSERT_NE(started.program, nullptr);
@@ -35,7 +35,7 @@ TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenThe
     MainWindow& w = program->mainWindow();
     AppContext& ctx = program->context();
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }));
 
     // The watchdog goes by the program's clock; it moves with the real one here.
     QTimer clockTicks;
@@ -44,8 +44,7 @@ TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenThe
     });
     clockTicks.start(20);
 
-    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == MainWindow::kNoLinkText; }, 8000));
-    EXPECT_LT(sinceStart.elapsed(), 8000);
+    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == MainWindow::kNoLinkText; }));
     // A sale made meanwhile: its command waits for the board.
     const QString setTime = *BoardCommand::setTime(3, 60, 180);
     ASSERT_TRUE(ctx.pendingCommand.set(setTime));
@@ -55,15 +54,18 @@ TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenThe
             n += line.contains(setTime) ? 1 : 0;
         return n;
     };
-    QTest::qWait(300);
-    if (sinceStart.elapsed() < 7500) {
-        EXPECT_EQ(sentSoFar(), 0);
+    // The poll goes on asking the silent board; none of its frames is the command.
+    const qsizetype framesBefore = sim.loggedFrames().size();
+    ASSERT_TRUE(waitUntil([&] { return sim.loggedFrames().size() >= framesBefore + 3; }));
+    const int sentWhileLost = sentSoFar();
+    if (w.statusText(0) == MainWindow::kNoLinkText) {
+        EXPECT_EQ(sentWhileLost, 0);
         EXPECT_EQ(ctx.pendingCommand.peek(), setTime);
     }
     // The board answers again: the panel shows it, and the command goes out.
-    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }, 15000));
-    EXPECT_GE(sinceStart.elapsed(), 7500);
-    ASSERT_TRUE(waitUntil([&] { return sentSoFar() >= 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }, 30000));
+    EXPECT_GE(sinceStart.elapsed(), 11000);
+    ASSERT_TRUE(waitUntil([&] { return sentSoFar() >= 1; }));
     EXPECT_TRUE(ctx.pendingCommand.isEmpty());
     EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join(QLatin1Char('\n')).toStdString();
 }

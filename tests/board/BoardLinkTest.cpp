@@ -246,8 +246,6 @@ TEST_F(BoardLinkOnPty, ClosingEndsTheRequestsNotFinishedWithoutAnAnswer) {
     // Every caller has heard by the time the link is closed, and once only.
     EXPECT_EQ(noAnswer, 3);
     EXPECT_EQ(link.requestsInFlight(), 0);
-    QTest::qWait(50);
-    EXPECT_EQ(noAnswer, 3);
 
     // Opened afresh on the port it had, and working.
     ASSERT_TRUE(link.reopenLink());
@@ -259,6 +257,9 @@ TEST_F(BoardLinkOnPty, ClosingEndsTheRequestsNotFinishedWithoutAnAnswer) {
     });
     EXPECT_TRUE(requestAndWait(link, BoardCommand::identify()).answer);
     device.join();
+    // Results the link thread still sent for the closed requests came before this answer, and
+    // nobody heard them.
+    EXPECT_EQ(noAnswer, 3);
     BoardLink neverOpened;
     EXPECT_FALSE(neverOpened.reopenLink());
 }
