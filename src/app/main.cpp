@@ -1,5 +1,5 @@
+#include "app/CheckDbCommand.h"
 #include "app/CommandLine.h"
-#include "app/DatabaseCheck.h"
 #include "app/Program.h"
 #include "backup/BackupCommands.h"
 #include "core/Clock.h"
@@ -41,8 +41,7 @@ int runCheckDatabase(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Helvant"));
     QTextStream out(stdout);
-    helvant::SystemClock clock;
-    return helvant::checkDatabase(helvant::InstallSettings::defaultDataDirectory(), clock, out);
+    return helvant::checkDatabase(helvant::InstallSettings::defaultDataDirectory(), out);
 }
 
 } // namespace

@@ -6,10 +6,14 @@
 namespace helvant::DatabaseCheck {
 
 QString refusal(const QString& path) {
-    // A read-only opening runs every check of a start on the file, and reads no time.
+    return refusal(DatabaseLocation::file(path));
+}
+
+QString refusal(const DatabaseLocation& location) {
+    // A read-only opening runs every check of a start on the database, and reads no time.
     const ManualClock noTime{QDateTime()};
     try {
-        const Database db(path, noTime, Database::Access::ReadOnly);
+        const Database db(location, noTime, Database::Access::ReadOnly);
     } catch (const DataError& e) {
         return e.text();
     }

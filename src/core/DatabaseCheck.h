@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DatabaseLocation.h"
+
 #include <QString>
 
 namespace helvant::DatabaseCheck {
@@ -9,5 +11,7 @@ namespace helvant::DatabaseCheck {
 // lacking a table or a field, one that is no database). A file that is to replace the database
 // (a restore) passes this first, so it never becomes a database the program won't open.
 QString refusal(const QString& path);
+// The same for a database wherever it is, a file or a server's.
+QString refusal(const DatabaseLocation& location);
 
 } // namespace helvant::DatabaseCheck

@@ -1,7 +1,8 @@
-#include "app/DatabaseCheck.h"
+#include "app/CheckDbCommand.h"
 
 #include "backup/OnlineCopy.h"
-#include "core/Database.h"
+#include "core/DataError.h"
+#include "core/DatabaseCheck.h"
 #include "core/InstallSettings.h"
 
 #include <QDir>
@@ -10,7 +11,7 @@
 
 namespace helvant {
 
-int checkDatabase(const QString& dataDirectory, const Clock& clock, QTextStream& out) {
+int checkDatabase(const QString& dataDirectory, QTextStream& out) {
     if (!QFileInfo(dataDirectory).isDir()) {
         out << QStringLiteral("Папка данных «%1» не найдена.").arg(QDir::toNativeSeparators(dataDirectory))
             << Qt::endl;
@@ -43,13 +44,12 @@ int checkDatabase(const QString& dataDirectory, const Clock& clock, QTextStream&
             out << QStringLiteral("  ") << line << Qt::endl;
     }
 
-    try {
-        // Opened read-only: the check never upgrades, repairs or writes anything.
-        Database db(location, clock, Database::Access::ReadOnly);
+    // The checks of a start, on a read-only opening: nothing is upgraded, repaired or written.
+    if (const QString refused = DatabaseCheck::refusal(location); refused.isEmpty()) {
         out << QStringLiteral("Таблицы и поля: в порядке") << Qt::endl;
-    } catch (const DataError& e) {
+    } else {
         ok = false;
-        out << QStringLiteral("Таблицы и поля: ") << e.text() << Qt::endl;
+        out << QStringLiteral("Таблицы и поля: ") << refused << Qt::endl;
     }
     return ok ? 0 : 1;
 }
