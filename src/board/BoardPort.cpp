@@ -12,8 +12,6 @@ namespace helvant {
 namespace {
 
 constexpr qint32 baudRate = 76800;
-// A frame that has not left within this time is given up.
-constexpr int writeTimeoutMs = 1000;
 
 } // namespace
 
@@ -76,15 +74,17 @@ void BoardPort::startNext() {
 }
 
 void BoardPort::send() {
+    const quint64 id = m_current->id;
     ++m_current->sends;
-    m_ledger.sent(m_current->id, m_clock.elapsed());
+    m_ledger.sent(id, m_clock.elapsed());
     const bool last = m_current->sends > waitPeriods;
     // The period runs from the hand-over of the frame, as the write takes its own time.
     if (!last)
         m_period->start();
     write(m_current->frame);
-    // The last frame is not waited for; a reply to it is dropped as owed.
-    if (last && m_current)
+    // The last frame is not waited for; a reply to it is dropped as owed. (A port that failed
+    // while writing has ended the request already.)
+    if (last && m_current && m_current->id == id)
         finish(std::nullopt);
 }
 
@@ -104,13 +104,17 @@ void BoardPort::finish(const std::optional<QByteArray>& reply) {
 void BoardPort::write(const QByteArray& frame) {
     if (!m_linkOpen)
         return;
-    const bool written = m_port->isOpen() && m_port->write(frame) == frame.size() &&
-                         m_port->waitForBytesWritten(writeTimeoutMs);
+    // The frame goes to the driver at once, and nothing here waits on the port: a wait reads the
+    // port behind the event loop's back, and the loop, finding nothing where it was told of a
+    // reply, takes the line for gone and stops reading it for good.
+    const bool written = m_port->isOpen() && m_port->write(frame) == frame.size() && m_port->flush() &&
+                         m_port->bytesToWrite() == 0;
     if (written) {
         m_log(QStringLiteral("Передача прошла успешно"));
         return;
     }
-    // Drop what is left of the failed frame so the next one starts on a clean line.
+    // A line that takes not even one short frame is stuck: drop what is left of the frame so the
+    // next one starts on a clean line.
     if (m_port->isOpen())
         m_port->clear(QSerialPort::Output);
     m_log(QStringLiteral("Ошибка передачи"));

@@ -55,7 +55,7 @@ private:
     void send();
     void periodOver();
     void finish(const std::optional<QByteArray>& reply);
-    // Writes one frame and waits for the write to complete. A frame for a closed link goes
+    // Hands one frame to the driver, without waiting on the port. A frame for a closed link goes
     // nowhere.
     void write(const QByteArray& frame);
     void readReply();
