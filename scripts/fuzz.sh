@@ -14,7 +14,7 @@ build=${1:-build-fuzz}
 seconds=${2:-60}
 jobs=${JOBS:-2}
 
-targets=(fuzz_code_framer fuzz_value_texts fuzz_quick_search fuzz_workbook)
+targets=(fuzz_board_replies fuzz_code_framer fuzz_value_texts fuzz_quick_search fuzz_workbook)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DHELVANT_BUILD_FUZZ=ON -DHELVANT_BUILD_TESTS=OFF >/dev/null

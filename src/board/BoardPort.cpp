@@ -29,7 +29,6 @@ BoardPort::BoardPort(ResultHandler onResult, LogHandler log)
 
 bool BoardPort::open(const QString& portName) {
     close();
-    m_ledger.clear();
     m_log(QStringLiteral("открытие порта ") + portName);
 
     auto failed = openSerialLine(*m_port, portName, m_log);
@@ -40,7 +39,6 @@ bool BoardPort::open(const QString& portName) {
         m_log(*failed);
         return false;
     }
-    m_assembler.clear();
     m_linkOpen = true;
     return true;
 }
@@ -49,7 +47,7 @@ void BoardPort::close() {
     m_linkOpen = false;
     if (m_port->isOpen())
         m_port->close();
-    m_assembler.clear();
+    m_reader.clear();
     // What was asked of this port gets no answer from it.
     std::deque<Request> dropped;
     dropped.swap(m_queue);
@@ -76,7 +74,7 @@ void BoardPort::startNext() {
 void BoardPort::send() {
     const quint64 id = m_current->id;
     ++m_current->sends;
-    m_ledger.sent(id, m_clock.elapsed());
+    m_reader.sent(id, m_clock.elapsed());
     const bool last = m_current->sends > waitPeriods;
     // The period runs from the hand-over of the frame, as the write takes its own time.
     if (!last)
@@ -121,22 +119,11 @@ void BoardPort::write(const QByteArray& frame) {
 }
 
 void BoardPort::readReply() {
-    const auto received = m_assembler.feed(m_port->readAll());
-    if (!received)
-        return;
-    // One read can hold several replies (a late one still owed to a finished request, then the
-    // current one): each pays the debt of one frame in turn, and only the reply owed to the
-    // current request answers it, on its own text.
-    qsizetype start = 0;
-    while (start < received->size()) {
-        qsizetype end = received->indexOf(BoardFrame::endOfReply, start);
-        end = end < 0 ? received->size() : end + 1;
-        const QByteArray reply = received->mid(start, end - start);
-        start = end;
-        const auto owner = m_ledger.replyCame(m_clock.elapsed());
-        // A reply owed to a request that is over (answered, or given up) is dropped.
-        if (m_current && owner == m_current->id)
-            finish(reply);
+    // A reply owed to a request that is over (answered, or given up) is dropped; only the reply
+    // owed to the current request answers it, on its own text.
+    for (const ReplyReader::Reply& reply : m_reader.read(m_port->readAll(), m_clock.elapsed())) {
+        if (m_current && reply.request == m_current->id)
+            finish(reply.text);
     }
 }
 

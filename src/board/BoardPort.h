@@ -1,7 +1,6 @@
 #pragma once
 
-#include "board/ReplyAssembler.h"
-#include "board/ReplyLedger.h"
+#include "board/ReplyReader.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -66,8 +65,7 @@ private:
     QElapsedTimer m_clock;
     ResultHandler m_onResult;
     LogHandler m_log;
-    ReplyAssembler m_assembler;
-    ReplyLedger m_ledger;
+    ReplyReader m_reader;
     std::optional<Request> m_current;
     std::deque<Request> m_queue;
     bool m_linkOpen = false;

@@ -1,4 +1,5 @@
 #include "board/ReplyLedger.h"
+#include "board/ReplyReader.h"
 
 #include <gtest/gtest.h>
 
@@ -34,4 +35,31 @@ TEST(ReplyLedger, RepliesGoToTheOldestFrameOwedOneUntilTheDebtIsForgotten) {
     ledger.sent(4, 2000);
     ledger.clear();
     EXPECT_FALSE(ledger.replyCame(2001));
+}
+
+TEST(ReplyReader, EachReplyOfAReadIsMatchedInTurnAndHalfARepliesWaits) {
+    ReplyReader reader;
+    reader.sent(1, 0);
+    reader.sent(1, 40);
+    reader.sent(2, 90);
+    EXPECT_TRUE(reader.read(":NC-CV1", 95).empty()); // no CR yet
+    EXPECT_EQ(reader.pendingBytes(), 7);
+
+    // The rest of the first reply, the reply to the resend and the second request's in one read;
+    // a fourth reply in it is owed to nobody.
+    const auto replies = reader.read("a\r:NC-CV1b\r:NC-CV2\r:NC-CV?\r", 100);
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(replies[0].text, ":NC-CV1a\r");
+    EXPECT_EQ(replies[0].request, 1u);
+    EXPECT_EQ(replies[1].request, 1u);
+    EXPECT_EQ(replies[2].text, ":NC-CV2\r");
+    EXPECT_EQ(replies[2].request, 2u);
+    EXPECT_FALSE(replies[3].request);
+    EXPECT_EQ(reader.pendingBytes(), 0);
+
+    reader.sent(3, 200);
+    reader.read(":NC", 201);
+    reader.clear(); // a new line: nothing half-read, nothing owed
+    EXPECT_EQ(reader.owed(202), 0);
+    EXPECT_EQ(reader.read("-CV3\r", 203).front().request, std::nullopt);
 }
