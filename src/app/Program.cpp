@@ -331,8 +331,14 @@ void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt&
     m_mainWindow->statusBar()->addPermanentWidget(m_backupStatus);
     QObject::connect(m_backup.get(), &BackupService::finished, m_backupStatus,
                      &BackupStatusLabel::showOutcome);
-    // The last backup of the day is taken as the program ends; the window waits for it.
-    m_mainWindow->addProgramEndStep([this] { m_backup->backupAndWait(); });
+    QObject::connect(m_backup.get(), &BackupService::checking, m_backupStatus,
+                     &BackupStatusLabel::showChecking);
+    // The last backup of the day is taken as the program ends, when the day changed the database:
+    // what changed is counted before the program's own end records, and the copy runs while the
+    // window goes (the program's end waits for it).
+    m_backup->setChangeCounter([this] { return m_db->rowsWritten(); });
+    m_mainWindow->addFirstProgramEndStep([this] { m_backup->prepareEnd(); });
+    m_mainWindow->addProgramEndStep([this] { m_backup->backupAtEnd(); });
 
     m_restore = std::make_unique<RestoreDialog>(settings, clock, prompt, m_mainWindow.get());
     m_restore->setBeforeRestore([this] { m_backup->waitForIdle(); });

@@ -46,8 +46,12 @@ std::vector<BackupEntry> list(const QString& folder, const QString& prefix) {
         QDateTime time;
         int number = 0;
         bool kept = false;
+        bool unverified = false;
         if (const auto t = BackupRotation::timeOf(prefix, name)) {
             time = *t;
+        } else if (const auto u = BackupRotation::unverifiedOf(prefix, name)) {
+            time = *u;
+            unverified = true;
         } else if (const auto k = BackupRotation::keptCopyOf(prefix, name)) {
             time = k->time;
             number = k->number;
@@ -58,6 +62,7 @@ std::vector<BackupEntry> list(const QString& folder, const QString& prefix) {
         BackupEntry e = describe(dir.filePath(name));
         e.time = time;
         e.beforeRestore = kept;
+        e.unverified = unverified;
         found.emplace_back(number, std::move(e));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

@@ -18,6 +18,8 @@ struct BackupEntry {
     qint64 clients = -1;
     // The database as it was before a restore replaced it, kept under its own name.
     bool beforeRestore = false;
+    // A copy taken as the program ended that no backup has checked yet (a restore checks it).
+    bool unverified = false;
     bool readable() const { return sales >= 0 && clients >= 0; }
 };
 
@@ -30,8 +32,8 @@ struct RestoreOutcome {
 // The backups in a folder and the restore from one of them.
 namespace BackupCatalogue {
 
-// The backups of the database named by prefix and the copies kept before restores, newest
-// first, with their sales and clients.
+// The backups of the database named by prefix, its unverified copies and the copies kept before
+// restores, newest first, with their sales and clients.
 std::vector<BackupEntry> list(const QString& folder, const QString& prefix);
 // Sales and clients in a file, without changing it.
 BackupEntry describe(const QString& path);

@@ -45,11 +45,57 @@ QStringList sweep(const QString& folder, const QString& prefix) {
     return removed;
 }
 
+namespace {
+
+const QString kCancelledText = QStringLiteral("Резервная копия прервана: программа закрывается");
+
+bool wasCancelled(const BackupRequest& request) {
+    return request.cancelled && request.cancelled();
+}
+
+// The unverified copies in the folder, oldest first, each checked: a good one takes the backup's
+// name, a bad one goes. A cancelled check leaves its copy for the next backup.
+void checkUnverified(const BackupRequest& request, const QString& prefix, BackupOutcome& out) {
+    const QDir folder(request.folder);
+    QStringList names;
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        if (BackupRotation::unverifiedOf(prefix, name))
+            names << name;
+    for (const QString& name : names) {
+        if (wasCancelled(request))
+            return;
+        if (request.checking)
+            request.checking();
+        const QString path = folder.filePath(name);
+        const QString problem = OnlineCopy::verify(path, OnlineCopy::Check::Quick, request.cancelled);
+        if (problem == OnlineCopy::kCancelled)
+            return;
+        if (!problem.isEmpty()) {
+            if (QFile::remove(path))
+                out.rejected << QStringLiteral("%1: %2").arg(name, problem);
+            continue;
+        }
+        const QString checked = BackupRotation::fileName(prefix, *BackupRotation::unverifiedOf(prefix, name));
+        if (std::rename(QFile::encodeName(path).constData(),
+                        QFile::encodeName(folder.filePath(checked)).constData()) == 0)
+            out.checked << checked;
+    }
+    if (!out.checked.isEmpty())
+        OnlineCopy::flushToDisk(request.folder);
+}
+
+} // namespace
+
 BackupOutcome run(const BackupRequest& request) {
     BackupOutcome out;
     out.time = request.now;
     const auto fail = [&](const QString& why) {
         out.message = QStringLiteral("Резервная копия не создана: %1").arg(why);
+        return out;
+    };
+    const auto cancelled = [&] {
+        out.cancelled = true;
+        out.message = kCancelledText;
         return out;
     };
     if (!QFileInfo::exists(request.databasePath))
@@ -60,6 +106,10 @@ BackupOutcome run(const BackupRequest& request) {
 
     const QString prefix = prefixOf(request.databasePath);
     out.swept = sweep(request.folder, prefix);
+    if (!request.unverified)
+        checkUnverified(request, prefix, out);
+    if (wasCancelled(request))
+        return cancelled();
 
     // Rotation makes room only after a good backup, which a full disk never lets happen: when the
     // copy won't fit, the backups the policy lets go once it is there go first.
@@ -84,7 +134,9 @@ BackupOutcome run(const BackupRequest& request) {
         }
     }
 
-    const QString finalPath = folder.filePath(BackupRotation::fileName(prefix, request.now));
+    const QString finalPath =
+        folder.filePath(request.unverified ? BackupRotation::unverifiedName(prefix, request.now)
+                                           : BackupRotation::fileName(prefix, request.now));
     const QString partPath = BackupRotation::workName(finalPath);
     // Held until the copy has its name or is gone: the sweep of another backup leaves it alone.
     const WorkFile::Claim claim(partPath);
@@ -94,15 +146,22 @@ BackupOutcome run(const BackupRequest& request) {
         QFile::remove(partPath);
         QFile::remove(partPath + QStringLiteral("-journal"));
     };
-    if (const QString e = OnlineCopy::copy(request.databasePath, partPath); !e.isEmpty()) {
+    if (const QString e = OnlineCopy::copy(request.databasePath, partPath, {}, OnlineCopy::kPagesPerStep,
+                                           request.cancelled);
+        !e.isEmpty()) {
         discard();
-        return fail(e);
+        return e == OnlineCopy::kCancelled ? cancelled() : fail(e);
     }
-    if (request.beforeVerify)
-        request.beforeVerify(partPath);
-    if (const QString e = OnlineCopy::verify(partPath); !e.isEmpty()) {
-        discard();
-        return fail(QStringLiteral("копия не прошла проверку: %1").arg(e));
+    if (!request.unverified) {
+        if (request.beforeVerify)
+            request.beforeVerify(partPath);
+        if (request.checking)
+            request.checking();
+        if (const QString e = OnlineCopy::verify(partPath, request.check, request.cancelled); !e.isEmpty()) {
+            discard();
+            return e == OnlineCopy::kCancelled ? cancelled()
+                                               : fail(QStringLiteral("копия не прошла проверку: %1").arg(e));
+        }
     }
     if (!OnlineCopy::flushToDisk(partPath)) {
         discard();
@@ -115,7 +174,10 @@ BackupOutcome run(const BackupRequest& request) {
     }
     OnlineCopy::flushToDisk(request.folder); // the new name, too, survives a power cut
     out.ok = true;
+    out.verified = !request.unverified;
     out.path = finalPath;
+    if (request.unverified)
+        return out;
 
     const QStringList names = QDir(request.folder).entryList(QDir::Files);
     for (const QString& name : BackupRotation::surplus(prefix, names, request.now, request.retention))

@@ -15,6 +15,7 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
 const QString kExtension = QStringLiteral(".db");
 const QString kBeforeRestore = QStringLiteral(" before restore ");
 const QString kWorkSuffix = QStringLiteral(".part");
+const QString kUnverified = QStringLiteral(" unverified");
 
 int monthIndex(const QDate& d) {
     return d.year() * 12 + d.month() - 1;
@@ -49,6 +50,17 @@ std::optional<KeptCopy> keptCopyOf(const QString& prefix, const QString& name) {
     return KeptCopy{t, m.captured(1).toInt()};
 }
 
+QString unverifiedName(const QString& prefix, const QDateTime& time) {
+    return prefix + QLatin1Char(' ') + time.toString(kTimeFormat) + kUnverified + kExtension;
+}
+
+std::optional<QDateTime> unverifiedOf(const QString& prefix, const QString& name) {
+    const QString tail = kUnverified + kExtension;
+    if (!name.endsWith(tail))
+        return std::nullopt;
+    return timeOf(prefix, name.chopped(tail.size()) + kExtension);
+}
+
 QString workName(const QString& fileName) {
     return fileName + kWorkSuffix;
 }
@@ -59,7 +71,7 @@ std::optional<QString> workFileOf(const QString& prefix, const QString& name) {
     if (!work.endsWith(kWorkSuffix))
         return std::nullopt;
     const QString whole = work.chopped(kWorkSuffix.size());
-    if (!timeOf(prefix, whole) && !keptCopyOf(prefix, whole))
+    if (!timeOf(prefix, whole) && !unverifiedOf(prefix, whole) && !keptCopyOf(prefix, whole))
         return std::nullopt;
     return work;
 }

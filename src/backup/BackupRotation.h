@@ -34,6 +34,12 @@ struct KeptCopy {
 };
 std::optional<KeptCopy> keptCopyOf(const QString& prefix, const QString& fileName);
 
+// A copy taken without its check (as the program ends) until a later backup checks it: "base1
+// 2026-12-16 10-00-00 unverified.db". Rotation neither counts nor removes it.
+QString unverifiedName(const QString& prefix, const QDateTime& time);
+// The time in the name of an unchecked copy, or nothing for any other file.
+std::optional<QDateTime> unverifiedOf(const QString& prefix, const QString& fileName);
+
 // A backup or kept copy is written as "<its name>.part" and renamed once whole.
 QString workName(const QString& fileName);
 // The work file that fileName is (or is the journal of), when it is the work file of a backup or a

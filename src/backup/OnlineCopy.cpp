@@ -23,13 +23,17 @@ constexpr int kBusyRetries = 250;
 
 // Copies every page of from into to, retrying while another connection holds a lock.
 QString runBackup(SqliteConnection& from, SqliteConnection& to, const std::function<void(int, int)>& progress,
-                  int pagesPerStep) {
+                  int pagesPerStep, const Cancelled& cancelled = {}) {
     sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (b == nullptr)
         return to.error();
     int rc = SQLITE_OK;
     int retries = 0;
     do {
+        if (cancelled && cancelled()) {
+            sqlite3_backup_finish(b);
+            return kCancelled;
+        }
         rc = sqlite3_backup_step(b, pagesPerStep);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             if (++retries > kBusyRetries)
@@ -50,7 +54,7 @@ QString runBackup(SqliteConnection& from, SqliteConnection& to, const std::funct
 } // namespace
 
 QString copy(const QString& source, const QString& target, const std::function<void(int, int)>& progress,
-             int pagesPerStep) {
+             int pagesPerStep, const Cancelled& cancelled) {
     SqliteConnection from(source, SQLITE_OPEN_READWRITE);
     if (!from.ok())
         return QStringLiteral("не открывается база данных %1: %2").arg(source, from.error());
@@ -75,7 +79,7 @@ QString copy(const QString& source, const QString& target, const std::function<v
     // neither wait for the copy nor make it start over.
     if (!from.exec("BEGIN") || !from.exec("SELECT count(*) FROM sqlite_master"))
         return from.error();
-    QString error = runBackup(from, to, progress, pagesPerStep);
+    QString error = runBackup(from, to, progress, pagesPerStep, cancelled);
     from.exec("COMMIT");
     // The copy carries the source's WAL mark; a backup stands alone in the rollback mode.
     if (error.isEmpty() && !to.exec("PRAGMA journal_mode=DELETE"))
@@ -101,12 +105,19 @@ bool flushToDisk(const QString& path) {
     return ok;
 }
 
-QString verify(const QString& path) {
+QString verify(const QString& path, Check check, const Cancelled& cancelled) {
     SqliteConnection db(path, SQLITE_OPEN_READONLY);
     if (!db.ok())
         return db.error();
+    // Asked every few thousand steps of the check: a non-zero answer interrupts it.
+    const auto interrupt = [](void* asked) {
+        return (*static_cast<const Cancelled*>(asked))() ? 1 : 0;
+    };
+    if (cancelled)
+        sqlite3_progress_handler(db.handle(), 10000, interrupt, const_cast<Cancelled*>(&cancelled));
+    const char* pragma = check == Check::Quick ? "PRAGMA quick_check" : "PRAGMA integrity_check";
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle(), pragma, -1, &st, nullptr) != SQLITE_OK)
         return db.error();
     QStringList problems;
     int rc = SQLITE_ROW;
@@ -115,7 +126,9 @@ QString verify(const QString& path) {
         if (line != QLatin1String("ok"))
             problems << line;
     }
-    if (rc != SQLITE_DONE)
+    if (rc == SQLITE_INTERRUPT)
+        problems = QStringList{kCancelled};
+    else if (rc != SQLITE_DONE)
         problems << db.error();
     sqlite3_finalize(st);
     return problems.join(QLatin1Char('\n'));

@@ -370,6 +370,13 @@ QString Database::storageOrder(const QString& table) const {
     return m_dialect->rowId(*def);
 }
 
+qint64 Database::rowsWritten() {
+    if (m_location.isServer() || !m_db.isOpen())
+        return -1;
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("SELECT total_changes()")) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
 bool Database::hasTable(const QString& table) {
     // A table each connection has for itself is made at its first use: a connection that never
     // sells never pays for it.

@@ -55,6 +55,9 @@ public:
     // What differs between the engines; only the data layer asks.
     const SqlDialect& dialect() const { return *m_dialect; }
     bool hasTable(const QString& table);
+    // Rows this connection has written since it opened, as the file's engine counts them; -1 when
+    // not known (a server database, a lost connection).
+    qint64 rowsWritten();
     // The column a table's rows are kept in order by, in the order they were added (for ORDER BY).
     QString storageOrder(const QString& table) const;
     // True when this run created the file (or the content of an empty server database).

@@ -173,6 +173,92 @@ TEST_F(BackupFixture, ACorruptCopyIsDetectedAndNotCounted) {
     EXPECT_EQ(count(temp.path(), QStringLiteral("SELECT count(*) FROM \"Продажи\"")), 300 * 5);
 }
 
+// The copy taken as the program ends is only written; the next backup checks every such copy
+// first, names a good one as a backup and removes a bad one.
+TEST_F(BackupFixture, UnverifiedCopiesAreCheckedByTheNextBackup) {
+    BackupRequest first = request();
+    first.now = first.now.addDays(-1);
+    ASSERT_TRUE(BackupJob::run(first).ok);
+
+    BackupRequest atEnd = request();
+    atEnd.unverified = true;
+    atEnd.retention = {1, 0, 0}; // an unverified copy makes rotation remove nothing
+    atEnd.beforeVerify = [](const QString&) {
+        ADD_FAILURE() << "an unverified copy gets no check";
+    };
+    const BackupOutcome copied = BackupJob::run(atEnd);
+    ASSERT_TRUE(copied.ok) << copied.message.toStdString();
+    EXPECT_FALSE(copied.verified);
+    EXPECT_EQ(QFileInfo(copied.path).fileName(), QStringLiteral("base1 2026-12-16 10-00-00 unverified.db"));
+    EXPECT_EQ(filesIn(folder()), (QStringList{QStringLiteral("base1 2026-12-15 10-00-00.db"),
+                                              QStringLiteral("base1 2026-12-16 10-00-00 unverified.db")}));
+    const QString damaged =
+        QDir(folder()).filePath(QStringLiteral("base1 2026-12-16 09-00-00 unverified.db"));
+    ASSERT_TRUE(QFile::copy(copied.path, damaged));
+    flipBytes(damaged);
+
+    BackupRequest next = request();
+    next.now = next.now.addSecs(3600);
+    int checks = 0;
+    next.checking = [&] {
+        ++checks;
+    };
+    const BackupOutcome outcome = BackupJob::run(next);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.verified);
+    EXPECT_EQ(checks, 3) << "two earlier copies and the new one";
+    EXPECT_EQ(outcome.checked, QStringList{QStringLiteral("base1 2026-12-16 10-00-00.db")});
+    ASSERT_EQ(outcome.rejected.size(), 1);
+    EXPECT_TRUE(outcome.rejected[0].startsWith(QStringLiteral("base1 2026-12-16 09-00-00 unverified.db: ")));
+    EXPECT_EQ(filesIn(folder()), (QStringList{QStringLiteral("base1 2026-12-15 10-00-00.db"),
+                                              QStringLiteral("base1 2026-12-16 10-00-00.db"),
+                                              QStringLiteral("base1 2026-12-16 11-00-00.db")}));
+    EXPECT_EQ(count(QDir(folder()).filePath(QStringLiteral("base1 2026-12-16 10-00-00.db")),
+                    QStringLiteral("SELECT count(*) FROM \"Продажи\"")),
+              300 * 5);
+}
+
+// The program's end stops a backup wherever it is: in the copy or in the check, it leaves no work
+// file and no new copy, and an unverified copy it was checking stays for the next backup.
+TEST_F(BackupFixture, ACancelledBackupStopsInItsCopyOrItsCheckAndLeavesNothing) {
+    BackupRequest atEnd = request();
+    atEnd.unverified = true;
+    atEnd.now = atEnd.now.addSecs(-60);
+    ASSERT_TRUE(BackupJob::run(atEnd).ok);
+    const QStringList before = filesIn(folder());
+
+    BackupRequest inCopy = request();
+    inCopy.cancelled = [] {
+        return true;
+    };
+    BackupOutcome outcome = BackupJob::run(inCopy);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.message, QStringLiteral("Резервная копия прервана: программа закрывается"));
+    EXPECT_EQ(filesIn(folder()), before);
+
+    // Stopped as soon as a check begins: the earlier copy's check, then (with no earlier copy
+    // left to check) the new copy's full one.
+    for (const bool earlierCopy : {true, false}) {
+        if (!earlierCopy) {
+            ASSERT_TRUE(QFile::remove(QDir(folder()).filePath(before.value(0))));
+        }
+        bool checking = false;
+        BackupRequest inCheck = request();
+        inCheck.check = OnlineCopy::Check::Full;
+        inCheck.checking = [&] {
+            checking = true;
+        };
+        inCheck.cancelled = [&] {
+            return checking;
+        };
+        outcome = BackupJob::run(inCheck);
+        EXPECT_TRUE(outcome.cancelled) << earlierCopy << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.checked.isEmpty() && outcome.rejected.isEmpty()) << earlierCopy;
+        EXPECT_EQ(filesIn(folder()), earlierCopy ? before : QStringList()) << earlierCopy;
+    }
+}
+
 TEST_F(BackupFixture, RestoreBringsBackADeletedClientAndKeepsTheReplacedFile) {
     temp.db->exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"№\", \"Фамилия\") VALUES (2, 'Сидорова')"));
     const BackupOutcome backup = BackupJob::run(request());

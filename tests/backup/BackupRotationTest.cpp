@@ -31,6 +31,17 @@ TEST(BackupRotation, NamesCarryTheTimeAndOtherFilesAreNotBackups) {
           "base2 2026-03-07 09-05-01.db", "base1 2026-13-40 09-05-01.db", "base1.db",
           "base1 2026-03-07 09-05-01 (copy).db"})
         EXPECT_FALSE(BackupRotation::timeOf(kPrefix, QString::fromUtf8(other))) << other;
+
+    // A copy not checked yet is no backup until it is: rotation neither counts nor removes it.
+    const QString unverified = BackupRotation::unverifiedName(kPrefix, t);
+    EXPECT_EQ(unverified, QStringLiteral("base1 2026-03-07 09-05-01 unverified.db"));
+    EXPECT_EQ(BackupRotation::unverifiedOf(kPrefix, unverified), t);
+    EXPECT_FALSE(BackupRotation::timeOf(kPrefix, unverified));
+    EXPECT_TRUE(
+        BackupRotation::surplus(kPrefix, {unverified, named(2026, 12, 16, 11)}, kNow, {0, 0, 0}).isEmpty());
+    for (const char* other : {"base1 2026-03-07 09-05-01.db", "base2 2026-03-07 09-05-01 unverified.db",
+                              "base1 2026-03-07 09-05 unverified.db", "base1 unverified.db"})
+        EXPECT_FALSE(BackupRotation::unverifiedOf(kPrefix, QString::fromUtf8(other))) << other;
 }
 
 // Last 2, days 3, months 3 on the 16th of December at noon.
@@ -117,6 +128,7 @@ TEST(BackupRotation, KeptCopiesAndWorkFilesAreKnownByTheirNames) {
         {"base1 2026-03-07 09-05-01.db", 0, nullptr},
         {"base1 2026-03-07 09-05-01.db.part", 0, "base1 2026-03-07 09-05-01.db.part"},
         {"base1 2026-03-07 09-05-01.db.part-journal", 0, "base1 2026-03-07 09-05-01.db.part"},
+        {"base1 2026-03-07 09-05-01 unverified.db.part", 0, "base1 2026-03-07 09-05-01 unverified.db.part"},
         {"base1 before restore 2026-03-07 09-05-01.db.part", 0,
          "base1 before restore 2026-03-07 09-05-01.db.part"},
         {"base2 2026-03-07 09-05-01.db.part", 0, nullptr},

@@ -7,6 +7,7 @@
 
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,17 +50,35 @@ TEST_F(BackupScreens, StartTakesAVerifiedBackupAndTheStatusBarSaysSo) {
     EXPECT_EQ(program->backupService().timer()->interval(), 4 * 3600 * 1000);
     EXPECT_TRUE(program->backupService().timer()->isActive());
 
-    // A tick of the timer later, a second one.
+    // A tick of the timer later, a second one; while it is checked, the panel says so.
+    QStringList shown;
+    QObject::connect(&program->backupService(), &BackupService::checking,
+                     [&] { shown << program->backupStatus().text(); });
     clock.advanceSeconds(4 * 3600);
     program->backupService().tick();
-    program->backupService().waitForIdle();
+    ASSERT_TRUE(waitUntil([&] { return !program->backupService().isRunning(); }));
     EXPECT_EQ(backups().size(), 2);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Резервная копия: проверяется")});
+    EXPECT_EQ(program->backupStatus().text(), QStringLiteral("Резервная копия: 16.12.2026 14:00:00"));
 
-    // And one more as the program ends.
+    // The program ends on a day that changed nothing since: no copy. A change, and the end takes
+    // its copy, unchecked, while the window goes; the next backup checks it and gives it the
+    // backup's name.
     clock.advanceSeconds(60);
+    program->backupService().prepareEnd();
+    EXPECT_FALSE(program->backupService().backupAtEnd());
+    ctx().db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"№\", \"Фамилия\") VALUES (2, 'Сидорова')"));
     window().close();
-    EXPECT_TRUE(backups().contains(QStringLiteral("base1 2026-12-16 14-01-00.db")))
+    program->backupService().waitForIdle();
+    EXPECT_EQ(backups().size(), 3);
+    EXPECT_TRUE(backups().contains(QStringLiteral("base1 2026-12-16 14-01-00 unverified.db")))
         << backups().join(", ").toStdString();
+    clock.advanceSeconds(60);
+    program->backupService().backupAndWait();
+    EXPECT_EQ(backups(), (QStringList{QStringLiteral("base1 2026-12-16 10-00-00.db"),
+                                      QStringLiteral("base1 2026-12-16 14-00-00.db"),
+                                      QStringLiteral("base1 2026-12-16 14-01-00.db"),
+                                      QStringLiteral("base1 2026-12-16 14-02-00.db")}));
 }
 
 TEST_F(BackupScreens, AFailureShowsInTheStatusBarAndTheProgramGoesOn) {
@@ -136,11 +155,13 @@ TEST_F(BackupScreens, RestoreFromTheMenuBringsBackADeletedClient) {
     EXPECT_FALSE(window().isVisible()) << "the program ends after a restore";
     // The replaced database is offered too, should the restore have been a mistake.
     dialog.reload();
-    // (Beside the backup taken as the program ended.)
+    // (Beside the copy taken as the program ended, not checked yet.)
+    program->backupService().waitForIdle();
+    dialog.reload();
     ASSERT_EQ(list->rowCount(), 4);
     EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("16.12.2026 10:11:00 (до восстановления)"));
     EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("1"));
-    EXPECT_EQ(list->item(1, 0)->text(), QStringLiteral("16.12.2026 10:11:00"));
+    EXPECT_EQ(list->item(1, 0)->text(), QStringLiteral("16.12.2026 10:11:00 (не проверена)"));
     EXPECT_EQ(list->item(1, 3)->text(), QStringLiteral("2"));
 }
 

@@ -12,6 +12,18 @@ BackupStatusLabel::BackupStatusLabel(QWidget* parent) : QLabel(parent) {
     setFrameShadow(QFrame::Sunken);
 }
 
+void BackupStatusLabel::showChecking() {
+    setStyleSheet(QString());
+    // The tip keeps naming the last good backup meanwhile.
+    showText(QStringLiteral("Резервная копия: проверяется"), toolTip());
+}
+
+void BackupStatusLabel::showText(const QString& text, const QString& tip) {
+    // A long path would push the other panels away: the panel shows what fits, the tip all of it.
+    setText(fontMetrics().elidedText(text, Qt::ElideRight, kWidth - 8));
+    setToolTip(tip);
+}
+
 void BackupStatusLabel::showOutcome(const BackupOutcome& outcome) {
     QString text;
     if (outcome.ok) {
@@ -21,9 +33,7 @@ void BackupStatusLabel::showOutcome(const BackupOutcome& outcome) {
         text = outcome.message;
         setStyleSheet(QStringLiteral("color: #b00000;"));
     }
-    // A long path would push the other panels away: the panel shows what fits, the tip all of it.
-    setText(fontMetrics().elidedText(text, Qt::ElideRight, kWidth - 8));
-    setToolTip(outcome.ok ? outcome.path : outcome.message);
+    showText(text, outcome.ok ? outcome.path : outcome.message);
 }
 
 } // namespace helvant

@@ -13,8 +13,12 @@ class BackupStatusLabel : public QLabel {
 public:
     explicit BackupStatusLabel(QWidget* parent = nullptr);
     void showOutcome(const BackupOutcome& outcome);
+    // A backup's check runs.
+    void showChecking();
 
 private:
+    void showText(const QString& text, const QString& tip);
+
     static constexpr int kWidth = 320;
 };
 

@@ -82,6 +82,8 @@ void RestoreDialog::reload() {
         QString when = ValueText::dateTimeText(e.time);
         if (e.beforeRestore)
             when += QStringLiteral(" (до восстановления)");
+        else if (e.unverified)
+            when += QStringLiteral(" (не проверена)");
         m_list->setItem(row, 0, cell(when, Qt::AlignLeft | Qt::AlignVCenter));
         m_list->setItem(row, 1, cell(sizeText(e.size)));
         const QString damaged = QStringLiteral("не читается");

@@ -74,6 +74,10 @@ public:
     }
     // Run in order when the window closes (board link, work log).
     void addProgramEndStep(std::function<void()> step) { m_endSteps.push_back(std::move(step)); }
+    // Run before every other end step.
+    void addFirstProgramEndStep(std::function<void()> step) {
+        m_endSteps.insert(m_endSteps.begin(), std::move(step));
+    }
 
     // Requests one run of the initialisation 300 ms from now; a request while one is pending
     // changes nothing.
