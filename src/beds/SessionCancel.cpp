@@ -9,9 +9,9 @@
 #include "core/DataError.h"
 #include "core/Database.h"
 #include "core/Filter.h"
+#include "core/SaleTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
-#include "sales/SaleTables.h"
 
 #include <memory>
 

@@ -8,13 +8,13 @@
 #include "core/Database.h"
 #include "core/Decimal.h"
 #include "core/Filter.h"
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "passes/PassDeduction.h"
 #include "passes/PassTables.h"
 #include "sales/SaleState.h"
-#include "sales/SaleTables.h"
 #include "shop/GoodsMovements.h"
 
 namespace helvant {

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
@@ -12,7 +13,6 @@
 #include "sales/DiscountTables.h"
 #include "sales/SaleGoods.h"
 #include "sales/SaleNumber.h"
-#include "sales/SaleTables.h"
 
 #include <algorithm>
 
