@@ -1,5 +1,6 @@
 #include "sales/SaleState.h"
 
+#include "beds/BedPriceTable.h"
 #include "clients/ClientRegistry.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
@@ -9,7 +10,6 @@
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "passes/PassTables.h"
-#include "sales/BedPriceTable.h"
 #include "sales/DiscountTables.h"
 #include "sales/SaleGoods.h"
 #include "sales/SaleNumber.h"
