@@ -57,6 +57,25 @@ std::int64_t minutesLeft(std::int64_t remainingSeconds) {
     return (remainingSeconds + 59) / 60;
 }
 
+void writeCancelInfo(Database& db, int bed, const QString& client, const QString& saleNumber,
+                     const QString& sessionSum, std::int64_t minutes) {
+    Table info(db, CancelInfo::table);
+    info.setFilter(Filter::equal(CancelInfo::bed, QString::number(bed)));
+    info.first();
+    if (info.eof()) {
+        info.insert();
+        info.setField(CancelInfo::bed, QString::number(bed));
+    } else {
+        info.edit();
+    }
+    info.setField(CancelInfo::client, client);
+    info.setField(CancelInfo::date, ValueText::dateText(db.clock().today()));
+    info.setField(CancelInfo::sale, saleNumber);
+    info.setField(CancelInfo::sum, sessionSum);
+    info.setField(CancelInfo::minutes, ValueText::wholeText(minutes));
+    info.post();
+}
+
 std::optional<CancelOffer> offer(AppContext& ctx, int bed) {
     Table info(ctx.db, CancelInfo::table);
     info.setFilter(Filter::equal(CancelInfo::bed, QString::number(bed)));
