@@ -10,7 +10,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
-#include "sales/SaleTables.h"
+#include "core/SaleTables.h"
 
 #include <benchmark/benchmark.h>
 

@@ -38,6 +38,7 @@
 #include "core/ui/TableCursorModel.h"
 #include "journal/ui/JournalTab.h"
 #include "journal/ui/JournalUpdateDialog.h"
+#include "passes/ExpiredPassMarks.h"
 #include "passes/PassCatalogue.h"
 #include "passes/ui/ClientPassesWindow.h"
 #include "passes/ui/IssuePassDialog.h"
@@ -141,6 +142,9 @@ void Program::createScreens(Prompt& prompt) {
     m_journalTab = new JournalTab(*m_ctx, *m_mainWindow, prompt, *m_journalUpdate);
     wireJournal(prompt);
     m_clientTab->setShowPasses([this] { m_clientPasses->run(); });
+    // Both grids of the client list mark the clients whose pass has run out.
+    m_clientTab->setRowMarks(std::make_unique<ExpiredPassMarks>(m_ctx->db, m_ctx->clients, m_ctx->clock));
+    m_chooseClient->setRowMarks(std::make_unique<ExpiredPassMarks>(m_ctx->db, m_ctx->clients, m_ctx->clock));
     m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N26")));
     m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
     wireInitialisation();

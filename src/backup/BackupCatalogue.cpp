@@ -6,9 +6,9 @@
 #include "backup/SqliteConnection.h"
 #include "core/DatabaseCheck.h"
 #include "core/PrivateFiles.h"
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/WorkFile.h"
-#include "sales/SaleTables.h"
 
 #include <QDir>
 #include <QFile>

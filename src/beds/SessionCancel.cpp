@@ -9,9 +9,9 @@
 #include "core/DataError.h"
 #include "core/Database.h"
 #include "core/Filter.h"
+#include "core/SaleTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
-#include "sales/SaleTables.h"
 
 #include <memory>
 
@@ -55,6 +55,25 @@ std::int64_t minutesLeft(std::int64_t remainingSeconds) {
     if (remainingSeconds <= 0)
         return 0;
     return (remainingSeconds + 59) / 60;
+}
+
+void writeCancelInfo(Database& db, int bed, const QString& client, const QString& saleNumber,
+                     const QString& sessionSum, std::int64_t minutes) {
+    Table info(db, CancelInfo::table);
+    info.setFilter(Filter::equal(CancelInfo::bed, QString::number(bed)));
+    info.first();
+    if (info.eof()) {
+        info.insert();
+        info.setField(CancelInfo::bed, QString::number(bed));
+    } else {
+        info.edit();
+    }
+    info.setField(CancelInfo::client, client);
+    info.setField(CancelInfo::date, ValueText::dateText(db.clock().today()));
+    info.setField(CancelInfo::sale, saleNumber);
+    info.setField(CancelInfo::sum, sessionSum);
+    info.setField(CancelInfo::minutes, ValueText::wholeText(minutes));
+    info.post();
 }
 
 std::optional<CancelOffer> offer(AppContext& ctx, int bed) {

@@ -12,6 +12,7 @@ namespace helvant {
 
 class AppContext;
 class BoardRequester;
+class Database;
 
 // A bed's sold session as the cancel dialog shows it, with what a cancellation gives back.
 struct CancelOffer {
@@ -32,6 +33,12 @@ struct CancelOffer {
 namespace SessionCancel {
 
 inline constexpr int maxCoolingMinutes = 3;
+
+// Keeps the session just sold on `bed` as the one a cancellation offers: the client as shown,
+// today's date, the sale's number, the session's sum and minutes. Each bed has one record, replaced
+// by its next sale; the caller's transaction holds it together with the sale.
+void writeCancelInfo(Database& db, int bed, const QString& client, const QString& saleNumber,
+                     const QString& sessionSum, std::int64_t minutes);
 
 // The cancellation of bed's last sold session; nothing when the bed has no cancellation record.
 // A record whose cost or minutes are not numbers is refused with NumberFormatError.

@@ -3,9 +3,9 @@
 
 #include "core/Clock.h"
 #include "core/DataError.h"
+#include "core/Decimal.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
-#include "sales/PricingValidation.h"
 
 namespace helvant::ClientRegistry {
 
@@ -145,7 +145,12 @@ bool deleteClient(Table& clients) {
 }
 
 std::optional<QString> personalDiscount(const QString& typed) {
-    return PricingValidation::personalDiscountText(typed);
+    const auto value = Decimal::tryParseTyped(typed);
+    if (!value || *value > Decimal(80))
+        return std::nullopt;
+    if (value->isZero())
+        return QString();
+    return formatAmount(*value);
 }
 
 QString discountForEditing(const Table& clients) {

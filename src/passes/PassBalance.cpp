@@ -1,9 +1,9 @@
 #include "passes/PassBalance.h"
 
-#include "clients/ExpiredPassMarks.h"
 #include "core/Database.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
+#include "passes/ExpiredPassMarks.h"
 #include "passes/PassTables.h"
 
 #include <algorithm>

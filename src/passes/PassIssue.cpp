@@ -1,7 +1,6 @@
 #include "passes/PassIssue.h"
 #include "core/SharedTables.h"
 
-#include "clients/ClientRegistry.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Date.h"

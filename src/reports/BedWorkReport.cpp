@@ -1,5 +1,6 @@
 #include "reports/BedWorkReport.h"
 
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/ValueText.h"
 #include "reports/DayQuery.h"
@@ -7,7 +8,6 @@
 #include "reports/ReportPeriod.h"
 #include "reports/SheetLayout.h"
 #include "reports/SheetWriter.h"
-#include "sales/SaleTables.h"
 
 #include <QHash>
 

@@ -2,9 +2,9 @@
 
 #include "core/Database.h"
 #include "core/Date.h"
+#include "core/SaleTables.h"
 #include "core/Schema.h"
 #include "core/SqlBind.h"
-#include "sales/SaleTables.h"
 
 #include <QHash>
 #include <QSqlError>

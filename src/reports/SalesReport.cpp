@@ -1,13 +1,13 @@
 #include "reports/SalesReport.h"
 
 #include "core/Decimal.h"
+#include "core/SaleTables.h"
 #include "core/ValueText.h"
 #include "reports/ReportError.h"
 #include "reports/ReportPeriod.h"
 #include "reports/SalesDayReader.h"
 #include "reports/SheetLayout.h"
 #include "reports/SheetWriter.h"
-#include "sales/SaleTables.h"
 
 namespace helvant {
 

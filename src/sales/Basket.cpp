@@ -1,8 +1,8 @@
 #include "sales/Basket.h"
 
 #include "core/Database.h"
+#include "core/SaleTables.h"
 #include "core/ValueText.h"
-#include "sales/SaleTables.h"
 
 namespace helvant {
 

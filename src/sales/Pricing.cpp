@@ -1,7 +1,6 @@
 #include "sales/Pricing.h"
 #include "core/SharedTables.h"
 
-#include "core/Params.h"
 #include "core/ValueText.h"
 
 namespace helvant {
@@ -125,13 +124,6 @@ PassSalePrice passSalePrice(std::int64_t typePrice, bool typeTakesDiscount, cons
 
 SaleChange saleChange(const Decimal& cashReceived, const Decimal& saleTotal) {
     return SaleChange{cashReceived - saleTotal};
-}
-
-BedPanelWindowTexts bedPanelWindowTexts(const BedPriceRow& row, const QString& currencyWord) {
-    if (!row.windowEnabled)
-        return {};
-    const QString unit = Params::isKzt(currencyWord) ? QStringLiteral("  KZT") : QStringLiteral("  руб.");
-    return {row.windowStart + QStringLiteral(" - ") + row.windowEnd, row.windowPrice + unit};
 }
 
 } // namespace helvant

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "beds/BedPriceTable.h"
 #include "core/Decimal.h"
 
 #include <QString>
@@ -10,15 +11,6 @@
 #include <span>
 
 namespace helvant {
-
-// The price settings of one bed as stored in `Солярии`.
-struct BedPriceRow {
-    QString pricePerMinute;     // `Цена минуты`
-    bool windowEnabled = false; // `Скидка` is "Да"
-    QString windowStart;        // `СкидкаС`, "H:MM"
-    QString windowEnd;          // `СкидкаДо`, "H:MM"
-    QString windowPrice;        // `СкидкаЦена`
-};
 
 // What one minute on a bed costs right now.
 struct BedMinutePrices {
@@ -65,12 +57,6 @@ struct SaleChange {
     bool allowsPosting() const { return amount >= Decimal(0); }
 };
 
-// The two bed-panel labels of a bed with a daily window; both empty when the bed has none.
-struct BedPanelWindowTexts {
-    QString window; // "9:00 - 12:00"
-    QString price;  // "10  руб." or "10  KZT"
-};
-
 // The percent earned by a spent total. `controlSums` are the rows of `СписокКонтрСумм` in
 // ascending order, `intervalDiscounts` the `скидка` of the rows of `СписокИнтервалов` in the same
 // order (interval k runs from control sum k to k+1). A total equal to a control sum belongs to the
@@ -107,8 +93,5 @@ QString goodsFirstUnitSumText(const GoodsUnitPrice& unit);
 PassSalePrice passSalePrice(std::int64_t typePrice, bool typeTakesDiscount, const Decimal& discount);
 
 SaleChange saleChange(const Decimal& cashReceived, const Decimal& saleTotal);
-
-// Texts of the window labels on a bed panel; `currencyWord` is the settings' "рубли" or "KZT".
-BedPanelWindowTexts bedPanelWindowTexts(const BedPriceRow& row, const QString& currencyWord);
 
 } // namespace helvant

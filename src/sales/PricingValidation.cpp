@@ -96,13 +96,4 @@ std::optional<QString> intervalDiscountText(const QString& typed) {
     return formatAmount(*value);
 }
 
-std::optional<QString> personalDiscountText(const QString& typed) {
-    const auto value = Decimal::tryParseTyped(typed);
-    if (!value || *value > Decimal(80))
-        return std::nullopt;
-    if (value->isZero())
-        return QString();
-    return formatAmount(*value);
-}
-
 } // namespace helvant::PricingValidation

@@ -87,10 +87,6 @@ std::vector<IntervalRow> rebuildIntervals(std::span<const std::int64_t> controlS
 // the general decimal form; nothing when not acceptable.
 std::optional<QString> intervalDiscountText(const QString& typed);
 
-// A personal discount ("Применить"): from 0 to 80. Gives the text to store in the client's
-// `Скидка`: empty for 0, otherwise the number in its stored form; nothing when not acceptable.
-std::optional<QString> personalDiscountText(const QString& typed);
-
 } // namespace PricingValidation
 
 } // namespace helvant

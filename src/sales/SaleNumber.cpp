@@ -1,7 +1,7 @@
 #include "sales/SaleNumber.h"
 
+#include "core/SaleTables.h"
 #include "core/Table.h"
-#include "sales/SaleTables.h"
 
 namespace helvant {
 

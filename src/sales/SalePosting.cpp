@@ -1,20 +1,20 @@
 #include "sales/SalePosting.h"
 
-#include "beds/CancelInfo.h"
 #include "beds/LampHours.h"
+#include "beds/SessionCancel.h"
 #include "board/BoardCommand.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Decimal.h"
 #include "core/Filter.h"
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "passes/PassDeduction.h"
 #include "passes/PassTables.h"
 #include "sales/SaleState.h"
-#include "sales/SaleTables.h"
 #include "shop/GoodsMovements.h"
 
 namespace helvant {
@@ -50,25 +50,6 @@ QString issueStagedPass(Database& db) {
         types.post();
     }
     return number;
-}
-
-void writeCancelInfo(Database& db, int bed, const QString& client, const QString& saleNumber,
-                     const QString& sessionSum, std::int64_t minutes) {
-    Table info(db, CancelInfo::table);
-    info.setFilter(Filter::equal(CancelInfo::bed, QString::number(bed)));
-    info.first();
-    if (info.eof()) {
-        info.insert();
-        info.setField(CancelInfo::bed, QString::number(bed));
-    } else {
-        info.edit();
-    }
-    info.setField(CancelInfo::client, client);
-    info.setField(CancelInfo::date, ValueText::dateText(db.clock().today()));
-    info.setField(CancelInfo::sale, saleNumber);
-    info.setField(CancelInfo::sum, sessionSum);
-    info.setField(CancelInfo::minutes, ValueText::wholeText(minutes));
-    info.post();
 }
 
 // The client's spent total, a newly sold pass and the use of the client's pass.
@@ -188,8 +169,8 @@ PostedSale postSale(AppContext& ctx, SaleState& sale) {
         clientNumber = sale.clientNumber();
         // With every bed busy there is no session, and no busy bed's record is overwritten.
         if (posted.bed != 0)
-            writeCancelInfo(db, posted.bed, sale.clientLabel(), saleNumber, sessionSum(db, sale.basket()),
-                            posted.minutes);
+            SessionCancel::writeCancelInfo(db, posted.bed, sale.clientLabel(), saleNumber,
+                                           sessionSum(db, sale.basket()), posted.minutes);
         postClient(db, sale, sale.basket().hasPassLine());
     }
     postHeader(db, ctx, sale, clientNumber);

@@ -1,18 +1,18 @@
 #include "sales/SaleState.h"
 
+#include "beds/BedPriceTable.h"
 #include "clients/ClientRegistry.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "passes/PassTables.h"
-#include "sales/BedPriceTable.h"
 #include "sales/DiscountTables.h"
 #include "sales/SaleGoods.h"
 #include "sales/SaleNumber.h"
-#include "sales/SaleTables.h"
 
 #include <algorithm>
 

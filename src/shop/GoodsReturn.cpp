@@ -4,9 +4,9 @@
 #include "core/Clock.h"
 #include "core/DataError.h"
 #include "core/Database.h"
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/ValueText.h"
-#include "sales/SaleTables.h"
 
 namespace helvant {
 

@@ -1,7 +1,7 @@
 #include "beds/BedPoll.h"
+#include "beds/BedPriceTable.h"
 #include "beds/ui/BedPanel.h"
 #include "beds/ui/LampWarningDialog.h"
-#include "sales/Pricing.h"
 #include <QTimer>
 
 #include "support/Printers.h"

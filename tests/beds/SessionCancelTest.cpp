@@ -9,8 +9,8 @@
 #include "core/DataError.h"
 #include "core/Filter.h"
 #include "core/InstallSettings.h"
+#include "core/SaleTables.h"
 #include "core/Table.h"
-#include "sales/SaleTables.h"
 
 #include "support/BoardSimProcess.h"
 #include "support/FakePrompt.h"

@@ -198,6 +198,15 @@ TEST_F(ClientTabTest, PassColumnIsYellowOnlyForAPassThatRanOut) {
     clock.set(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
     tab().refresh();
     EXPECT_TRUE(model().data(model().index(2, 6), Qt::BackgroundRole).canConvert<QBrush>());
+
+    // The choose-client dialog's grid of the same list marks the same clients.
+    ChooseClientDialog& chooser = program->chooseClientDialog();
+    chooser.refreshGrid();
+    const TableCursorModel& chosen = *chooser.model();
+    for (int row = 0; row < chosen.rowCount(); ++row)
+        EXPECT_EQ(chosen.data(chosen.index(row, 6), Qt::BackgroundRole).canConvert<QBrush>(),
+                  numbers[row] == QStringLiteral("2") || numbers[row] == QStringLiteral("3"))
+            << row;
 }
 
 TEST_F(ClientTabTest, DeleteIsRefusedForAPassHolderAndAskedOtherwise) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/SaleTables.h"
 #include "core/Table.h"
-#include "sales/SaleTables.h"
 
 #include <QString>
 

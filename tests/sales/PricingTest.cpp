@@ -274,13 +274,3 @@ TEST(Pricing, ChangeAndWhetherTheSaleMayBePosted) {
         EXPECT_EQ(ch.allowsPosting(), c.allows) << c.cash << " - " << c.total;
     }
 }
-
-TEST(Pricing, BedPanelWindowLabels) {
-    const auto rub = bedPanelWindowTexts(windowBed("9:00", "12:00", "10,5"), txt("рубли"));
-    EXPECT_EQ(rub.window, txt("9:00 - 12:00"));
-    EXPECT_EQ(rub.price, txt("10,5  руб."));
-    EXPECT_EQ(bedPanelWindowTexts(windowBed("9:00", "12:00"), txt("KZT")).price, txt("10  KZT"));
-    const auto none = bedPanelWindowTexts(plainBed(), txt("KZT"));
-    EXPECT_TRUE(none.window.isEmpty());
-    EXPECT_TRUE(none.price.isEmpty());
-}

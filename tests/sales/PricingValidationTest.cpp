@@ -173,19 +173,3 @@ TEST(PricingValidation, IntervalDiscountIsAboveZeroAndAtMostFifty) {
     for (const auto& c : cases)
         expectStored(intervalDiscountText(txt(c.typed)), c.stored, c.typed);
 }
-
-TEST(PricingValidation, PersonalDiscountIsZeroToEightyAndZeroClearsIt) {
-    struct Case {
-        const char* typed;
-        const char* stored;
-    };
-    const Case cases[] = {
-        {"0", ""},       {"0,0", ""},      {"7,3", "7,3"},
-        {"7.30", "7,3"}, // the stored form every reader and filter relies on
-        {" 5", "5"},     {"80", "80"},     {"80,01", nullptr},
-        {"-1", nullptr}, {"+5", nullptr}, // a sign is not what anyone types for a discount
-        {"-0", nullptr}, {"abc", nullptr}, {"", nullptr},
-    };
-    for (const auto& c : cases)
-        expectStored(personalDiscountText(txt(c.typed)), c.stored, c.typed);
-}

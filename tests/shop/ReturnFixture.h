@@ -3,8 +3,8 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
+#include "core/SaleTables.h"
 #include "core/Table.h"
-#include "sales/SaleTables.h"
 
 #include "support/Printers.h"
 #include "support/TempDatabase.h"

@@ -2,11 +2,11 @@
 
 #include "clients/ui/ClientTab.h"
 #include "core/AppContext.h"
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/TableCursorModel.h"
-#include "sales/SaleTables.h"
 
 #include "ReturnFixture.h"
 #include "clients/GuiSteps.h"

@@ -5,9 +5,9 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Decimal.h"
+#include "core/SaleTables.h"
 #include "core/Schema.h"
 #include "core/ValueText.h"
-#include "sales/SaleTables.h"
 #include "shop/GoodsMovements.h"
 #include "shop/ShopTables.h"
 

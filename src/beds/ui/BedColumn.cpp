@@ -2,6 +2,7 @@
 #include "core/SharedTables.h"
 
 #include "beds/BedPoll.h"
+#include "beds/BedPriceTable.h"
 #include "beds/ui/BedPanel.h"
 #include "beds/ui/LampWarningDialog.h"
 #include "core/AppContext.h"
@@ -9,7 +10,6 @@
 #include "core/ui/CurrencyLabels.h"
 #include "core/ui/Guard.h"
 #include "core/ui/MainWindow.h"
-#include "sales/BedPriceTable.h"
 
 #include <QTimer>
 

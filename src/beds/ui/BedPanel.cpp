@@ -1,7 +1,7 @@
 #include "beds/ui/BedPanel.h"
 
 #include "beds/BedPoll.h"
-#include "sales/Pricing.h"
+#include "beds/BedPriceTable.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

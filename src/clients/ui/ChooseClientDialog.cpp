@@ -22,8 +22,7 @@ namespace helvant {
 
 ChooseClientDialog::ChooseClientDialog(AppContext& ctx, Prompt& prompt, ClientDialog& clientDialog,
                                        const TableCursorModel& columnsFrom, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_prompt(prompt), m_clientDialog(clientDialog),
-      m_marks(ctx.db, ctx.clients, ctx.clock) {
+    : QDialog(parent), m_ctx(ctx), m_prompt(prompt), m_clientDialog(clientDialog) {
     setObjectName(QStringLiteral("TForm19"));
     setModal(true);
     resize(820, 480);
@@ -50,7 +49,6 @@ ChooseClientDialog::ChooseClientDialog(AppContext& ctx, Prompt& prompt, ClientDi
     m_grid->verticalHeader()->hide();
     m_grid->installEventFilter(this);
     m_model = new TableCursorModel(ctx.clients, ClientGrid::columnsOf(columnsFrom), this);
-    ClientGrid::markExpiredPasses(*m_model, m_marks);
     m_grid->setModel(m_model);
 
     auto* bar = new QHBoxLayout;
@@ -93,7 +91,12 @@ bool ChooseClientDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChooseClientDialog::refreshGrid() {
-    ClientGrid::refresh(*m_grid, *m_model, m_marks, m_ctx.clients);
+    ClientGrid::refresh(*m_grid, *m_model, m_marks.get(), m_ctx.clients);
+}
+
+void ChooseClientDialog::setRowMarks(std::unique_ptr<ClientRowMarks> marks) {
+    m_marks = std::move(marks);
+    ClientGrid::markPassCells(*m_model, *m_marks);
 }
 
 void ChooseClientDialog::chooseRow(int row) {

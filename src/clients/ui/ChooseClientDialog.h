@@ -1,10 +1,11 @@
 #pragma once
 
-#include "clients/ExpiredPassMarks.h"
+#include "clients/ClientRowMarks.h"
 
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -40,6 +41,9 @@ public:
     // Shows the list again after its filter, sort or records changed.
     void refreshGrid();
 
+    // Marks on the listed clients (their pass has run out); without any nothing is marked.
+    void setRowMarks(std::unique_ptr<ClientRowMarks> marks);
+
     QTableView* grid() const { return m_grid; }
     TableCursorModel* model() const { return m_model; }
     QLineEdit* searchField() const { return m_search; }
@@ -60,7 +64,7 @@ private:
     AppContext& m_ctx;
     Prompt& m_prompt;
     ClientDialog& m_clientDialog;
-    ExpiredPassMarks m_marks;
+    std::unique_ptr<ClientRowMarks> m_marks;
     QLineEdit* m_search;
     QuickSearchField* m_searchField;
     QPushButton* m_add;

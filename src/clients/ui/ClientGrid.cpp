@@ -1,7 +1,7 @@
 #include "clients/ui/ClientGrid.h"
 #include "core/SharedTables.h"
 
-#include "clients/ExpiredPassMarks.h"
+#include "clients/ClientRowMarks.h"
 
 #include "core/Table.h"
 
@@ -18,7 +18,7 @@ std::vector<TableCursorModel::Column> columnsOf(const TableCursorModel& model) {
     return columns;
 }
 
-void markExpiredPasses(TableCursorModel& model, ExpiredPassMarks& marks) {
+void markPassCells(TableCursorModel& model, ClientRowMarks& marks) {
     int passColumn = -1;
     for (int c = 0; c < model.columnCount(); ++c)
         if (model.column(c).field == ClientTable::pass)
@@ -36,8 +36,9 @@ void markExpiredPasses(TableCursorModel& model, ExpiredPassMarks& marks) {
     });
 }
 
-void refresh(QTableView& grid, TableCursorModel& model, ExpiredPassMarks& marks, const Table& clients) {
-    marks.forget();
+void refresh(QTableView& grid, TableCursorModel& model, ClientRowMarks* marks, const Table& clients) {
+    if (marks)
+        marks->forget();
     model.reload();
     const int current = clients.recordNumber();
     if (current > 0) {

@@ -8,7 +8,7 @@ class QTableView;
 
 namespace helvant {
 
-class ExpiredPassMarks;
+class ClientRowMarks;
 class Table;
 
 // What every grid of the client list shares.
@@ -17,12 +17,13 @@ namespace ClientGrid {
 // The columns of the client tab, for another grid of the same list.
 std::vector<TableCursorModel::Column> columnsOf(const TableCursorModel& model);
 
-// Paints the "№ абонемента" cell yellow for a client whose pass has run out. The marks are
-// asked only for cells being painted and remember what they looked up.
-void markExpiredPasses(TableCursorModel& model, ExpiredPassMarks& marks);
+// Paints the "№ abonemента" cell yellow for a marked client (one whose pass has run out). The
+// marks are asked only for cells being painted and remember what they looked up.
+void markPassCells(TableCursorModel& model, ClientRowMarks& marks);
 
-// Reads the list again and selects the client the shared cursor stands on.
-void refresh(QTableView& grid, TableCursorModel& model, ExpiredPassMarks& marks, const Table& clients);
+// Reads the list again, the marks afresh when there are any, and selects the client the shared
+// cursor stands on.
+void refresh(QTableView& grid, TableCursorModel& model, ClientRowMarks* marks, const Table& clients);
 
 } // namespace ClientGrid
 

@@ -38,8 +38,7 @@ ClientTab::ClientTab(AppContext& ctx, MainWindow& window, Prompt& prompt, Client
                      ChooseClientDialog& chooseDialog)
     : QObject(&window), m_ctx(ctx), m_window(window), m_prompt(prompt), m_clientDialog(clientDialog),
       m_discountDialog(discountDialog), m_cardDialog(cardDialog), m_grid(window.clientGrid()),
-      m_model(window.clientModel()), m_marks(ctx.db, ctx.clients, ctx.clock) {
-    ClientGrid::markExpiredPasses(*m_model, m_marks);
+      m_model(window.clientModel()) {
     wire();
     connect(&chooseDialog, &ChooseClientDialog::listChanged, this, guarded(m_prompt, [this] { refresh(); }));
 }
@@ -126,7 +125,12 @@ bool ClientTab::showClient(qint64 number) {
 }
 
 void ClientTab::refresh() {
-    ClientGrid::refresh(*m_grid, *m_model, m_marks, m_ctx.clients);
+    ClientGrid::refresh(*m_grid, *m_model, m_marks.get(), m_ctx.clients);
+}
+
+void ClientTab::setRowMarks(std::unique_ptr<ClientRowMarks> marks) {
+    m_marks = std::move(marks);
+    ClientGrid::markPassCells(*m_model, *m_marks);
 }
 
 void ClientTab::addClient() {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "clients/ExpiredPassMarks.h"
+#include "clients/ClientRowMarks.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QTableView;
 
@@ -32,6 +33,8 @@ public:
     void setOpenSale(std::function<void()> openSale) { m_openSale = std::move(openSale); }
     // "Абонементы клиента": the client's passes screen sets this.
     void setShowPasses(std::function<void()> showPasses) { m_showPasses = std::move(showPasses); }
+    // Marks on the listed clients (their pass has run out): the passes give them.
+    void setRowMarks(std::unique_ptr<ClientRowMarks> marks);
 
     void search(const QString& text);
     // A click on a column title: the list is sorted by that column from then on.
@@ -53,7 +56,6 @@ public:
     void refresh();
 
     QuickSearchField* searchField() const { return m_searchField; }
-    ExpiredPassMarks& marks() { return m_marks; }
 
 private:
     void wire();
@@ -66,7 +68,7 @@ private:
     CardNumberDialog& m_cardDialog;
     QTableView* m_grid;
     TableCursorModel* m_model;
-    ExpiredPassMarks m_marks;
+    std::unique_ptr<ClientRowMarks> m_marks;
     QuickSearchField* m_searchField = nullptr;
     std::function<void()> m_openSale;
     std::function<void()> m_showPasses;

@@ -1,6 +1,7 @@
 #include "sales/ui/SaleScreen.h"
 
 #include "core/AppContext.h"
+#include "core/SaleTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "core/ui/CurrencyLabels.h"
@@ -9,7 +10,6 @@
 #include "core/ui/QuickSearchField.h"
 #include "core/ui/TableCursorModel.h"
 #include "sales/SaleGoods.h"
-#include "sales/SaleTables.h"
 #include "sales/ui/QuantityDialog.h"
 
 #include <QButtonGroup>

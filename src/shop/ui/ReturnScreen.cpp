@@ -3,12 +3,12 @@
 #include "clients/ClientRegistry.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/ui/CurrencyLabels.h"
 #include "core/ui/Guard.h"
 #include "core/ui/QuickSearchField.h"
 #include "core/ui/TableCursorModel.h"
-#include "sales/SaleTables.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,5 +1,6 @@
-#include "sales/BedPriceTable.h"
+#include "beds/BedPriceTable.h"
 
+#include "core/Params.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 
@@ -16,6 +17,13 @@ std::optional<BedPriceRow> loadBedPriceRow(Database& db, int bed) {
     row.windowEnd = t.field(QStringLiteral("СкидкаДо"));
     row.windowPrice = t.field(QStringLiteral("СкидкаЦена"));
     return row;
+}
+
+BedPanelWindowTexts bedPanelWindowTexts(const BedPriceRow& row, const QString& currencyWord) {
+    if (!row.windowEnabled)
+        return {};
+    const QString unit = Params::isKzt(currencyWord) ? QStringLiteral("  KZT") : QStringLiteral("  руб.");
+    return {row.windowStart + QStringLiteral(" - ") + row.windowEnd, row.windowPrice + unit};
 }
 
 } // namespace helvant

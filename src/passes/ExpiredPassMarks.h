@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/ClientRowMarks.h"
 #include "core/Date.h"
 #include "core/Table.h"
 
@@ -16,7 +17,7 @@ class Database;
 // Which listed clients hold a pass that has run out: their "№ абонемента" cell is marked.
 // A grid asks for every painted cell, so the passes are looked up for a batch of listed rows in
 // one query and remembered until the passes or the day change (or forget() is called).
-class ExpiredPassMarks {
+class ExpiredPassMarks : public ClientRowMarks {
 public:
     // Rows looked up together, from the first unknown one down: more than a grid shows at once.
     static constexpr int batchRows = 64;
@@ -29,9 +30,9 @@ public:
 
     // Whether the client listed at the 0-based row holds an expired pass. A pass number that
     // is not in the pass table marks nothing.
-    bool markedAt(int row);
+    bool markedAt(int row) override;
     // Drops what is remembered; the next question looks up again.
-    void forget();
+    void forget() override;
     // Look-ups made so far (each is one filtered read of the pass table).
     int lookups() const { return m_lookups; }
 

@@ -1,4 +1,4 @@
-#include "clients/ExpiredPassMarks.h"
+#include "passes/ExpiredPassMarks.h"
 #include "core/SharedTables.h"
 #include "passes/PassTables.h"
 

@@ -4,7 +4,8 @@
 
 namespace helvant {
 
-// The names of the sale headers and sale lines, which posting writes and reports and returns read.
+// The names of the sale headers and sale lines. Sales posts them; the bed cancellation, goods returns,
+// reports and backups read them, so they stand here rather than in the sales subsystem.
 namespace SaleTables {
 
 inline const QString sales = QStringLiteral("Продажи");
