@@ -1,8 +1,8 @@
 #include "admin/ui/LoginDialog.h"
 
 #include "admin/Login.h"
-#include "admin/ui/BackgroundWork.h"
 #include "core/AppContext.h"
+#include "core/ui/BackgroundWork.h"
 #include "core/ui/Guard.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "admin/Administrators.h"
 #include "admin/Login.h"
-#include "admin/ui/BackgroundWork.h"
 #include "core/AppContext.h"
+#include "core/ui/BackgroundWork.h"
 #include "core/ui/Guard.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "admin/ui/BackgroundWork.h"
+#include "core/ui/BackgroundWork.h"
 
 #include "core/ui/Guard.h"
 
