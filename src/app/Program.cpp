@@ -3,6 +3,7 @@
 #include "admin/Administrators.h"
 #include "admin/Rights.h"
 #include "admin/ui/AccessControl.h"
+#include "admin/ui/AdministratorsTab.h"
 #include "admin/ui/LoginDialog.h"
 #include "admin/ui/SeniorPasswordDialog.h"
 #include "backup/BackupService.h"
@@ -11,8 +12,10 @@
 #include "beds/BedPoll.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/BedPanel.h"
+#include "beds/ui/BedsTab.h"
 #include "beds/ui/CancelDialog.h"
 #include "beds/ui/LampWarningDialog.h"
+#include "beds/ui/LampsTab.h"
 #include "board/BoardDiscovery.h"
 #include "board/BoardFrame.h"
 #include "board/BoardLink.h"
@@ -42,12 +45,16 @@
 #include "passes/PassCatalogue.h"
 #include "passes/ui/ClientPassesWindow.h"
 #include "passes/ui/IssuePassDialog.h"
+#include "passes/ui/PassTypesTab.h"
 #include "reports/ui/ReportsScreen.h"
 #include "sales/SalePosting.h"
+#include "sales/ui/CumulativeDiscountsTab.h"
 #include "sales/ui/QuantityDialog.h"
 #include "sales/ui/SaleScreen.h"
+#include "scanner/ScannerChoice.h"
 #include "scanner/ScannerDispatch.h"
 #include "scanner/ScannerLink.h"
+#include "scanner/ui/ScannerTab.h"
 #include "settings/ui/SettingsScreen.h"
 #include "shop/ui/AddGoodsDialog.h"
 #include "shop/ui/AddGroupDialog.h"
@@ -61,6 +68,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include <functional>
 
 namespace helvant {
 
@@ -103,8 +112,8 @@ void Program::createScreens(Prompt& prompt) {
     // 19 TForm19 choose client     20 TForm20 goods group      21 TForm21 goods quantity change
     // 22 TForm22 client's passes   23 TForm23 journal update progress
     m_mainWindow = std::make_unique<MainWindow>(*m_ctx, prompt, *m_currency);
-    m_settings =
-        std::make_unique<SettingsScreen>(*m_ctx, prompt, *m_scanner, *m_currency, m_mainWindow.get());
+    m_settings = std::make_unique<SettingsScreen>(*m_ctx, prompt, m_mainWindow.get());
+    createSettingsTabs(prompt);
     m_reports = std::make_unique<ReportsScreen>(*m_ctx, prompt, m_mainWindow.get());
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
     // Centred on the main window.
@@ -212,8 +221,8 @@ void Program::wireInitialisation() {
         m_journalTab->check();
     };
     steps.openScanner = [this] {
-        m_scanner->openScanner(m_ctx->params.read(ParamKey::scannerPort),
-                               m_ctx->params.read(ParamKey::scannerSpeed));
+        const ScannerChoice choice = ScannerChoice::stored(m_ctx->params);
+        m_scanner->openScanner(choice.port, choice.speed);
     };
     steps.loginNames = [this] {
         return Administrators::loginNames(*m_db);
@@ -269,7 +278,7 @@ void Program::wireScanner(Prompt& prompt) {
         });
     });
     d.setTarget(SettingsScreen::screenCode, m_settings.get(),
-                [this](const QString& code) { m_settings->putScannedCode(code); });
+                [this](const QString& code) { m_scannerTab->putScannedCode(code); });
     d.setTarget(ClientDialog::screenCode, m_clientDialog.get(),
                 [this](const QString& code) { m_clientDialog->putScannedCode(code); });
     d.setTarget(SaleScreen::screenCode, m_sale.get(),
@@ -284,6 +293,31 @@ void Program::wireScanner(Prompt& prompt) {
                 [this](const QString& code) { m_cardNumberDialog->putScannedCode(code); });
 }
 
+void Program::createSettingsTabs(Prompt& prompt) {
+    m_bedsTab = new BedsTab(*m_ctx, prompt, *m_currency);
+    m_adminsTab = new AdministratorsTab(*m_ctx, prompt);
+    m_passTypesTab = new PassTypesTab(*m_ctx, prompt, *m_currency);
+    m_discountsTab = new CumulativeDiscountsTab(*m_ctx, prompt);
+    m_lampsTab = new LampsTab(*m_ctx, prompt);
+    m_scannerTab = new ScannerTab(*m_ctx, prompt, *m_scanner);
+    using std::bind_front;
+    m_settings->addTab({m_bedsTab, BedsTab::kCaption, bind_front(&BedsTab::open, m_bedsTab),
+                        bind_front(&BedsTab::fillFromSettings, m_bedsTab)});
+    m_settings->addTab({m_adminsTab, AdministratorsTab::kCaption,
+                        bind_front(&AdministratorsTab::open, m_adminsTab),
+                        bind_front(&AdministratorsTab::fillFromSettings, m_adminsTab)});
+    m_settings->addTab(
+        {m_passTypesTab, PassTypesTab::kCaption, bind_front(&PassTypesTab::open, m_passTypesTab), {}});
+    m_settings->addTab({m_discountsTab,
+                        CumulativeDiscountsTab::kCaption,
+                        bind_front(&CumulativeDiscountsTab::open, m_discountsTab),
+                        {}});
+    m_settings->addTab({m_lampsTab, LampsTab::kCaption, bind_front(&LampsTab::open, m_lampsTab), {}});
+    m_settings->addTab(
+        {m_scannerTab, ScannerTab::kCaption, {}, bind_front(&ScannerTab::fillFromSettings, m_scannerTab)});
+    m_settings->setFirstTab(m_passTypesTab);
+}
+
 void Program::wireSettings() {
     // "Настройки" opens the Settings screen; applyRights governs it with the settings right.
     if (auto* item = m_mainWindow->findChild<QAction*>(QStringLiteral("N15"))) {
@@ -294,13 +328,12 @@ void Program::wireSettings() {
             m_settings->activateWindow();
         });
     }
-    m_settings->setBedCountChanged([this] {
+    m_bedsTab->setBedCountChanged([this] {
         m_mainWindow->bedCountLayout();
         m_mainWindow->layoutRefresh();
     });
-    m_settings->setRightsChanged([this] { m_mainWindow->applyRights(); });
-    m_mainWindow->addBedCountListener(
-        [this](int bedCount) { m_settings->applyBedCountToPassBeds(bedCount); });
+    m_adminsTab->setRightsChanged([this] { m_mainWindow->applyRights(); });
+    m_mainWindow->addBedCountListener([this](int bedCount) { m_passTypesTab->applyBedCount(bedCount); });
 }
 
 void Program::wireReturn() {

@@ -7,12 +7,14 @@ namespace helvant {
 class AboutScreen;
 class AddGoodsDialog;
 class AddGroupDialog;
+class AdministratorsTab;
 class AccessControl;
 class AppContext;
 class BackupService;
 class BackupStatusLabel;
 class BedColumn;
 class BedPoll;
+class BedsTab;
 class BoardDiscovery;
 class BoardLink;
 class BoardLinkRequester;
@@ -30,6 +32,7 @@ class ClientPassesWindow;
 class ClientTab;
 class Clock;
 class ConnectionKeeper;
+class CumulativeDiscountsTab;
 class CurrencyLabels;
 class Database;
 class DiscountDialog;
@@ -37,11 +40,14 @@ class InstallSettings;
 class IssuePassDialog;
 class JournalTab;
 class JournalUpdateDialog;
+class LampsTab;
 class MainWindow;
+class PassTypesTab;
 class Prompt;
 class ReportsScreen;
 class ScannerDispatch;
 class ScannerLink;
+class ScannerTab;
 class SeniorPasswordDialog;
 class SettingsScreen;
 class RestoreDialog;
@@ -110,6 +116,8 @@ private:
     void wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt);
     // The journal tab's hooks: choosing a client, the bed panels' next-booking lines, the client list.
     void wireJournal(Prompt& prompt);
+    // The Settings screen's tabs, each from the subsystem whose rules it edits, in their order.
+    void createSettingsTabs(Prompt& prompt);
     // The Settings screen: its menu item, the bed count's layout and the rights it stores.
     void wireSettings();
     // The goods return screen: its menu item and the client list it shares with the main window.
@@ -164,6 +172,13 @@ private:
     AccessControl* m_access = nullptr;
     BackupStatusLabel* m_backupStatus = nullptr;
     JournalTab* m_journalTab = nullptr;
+    // The Settings screen's tabs; the screen owns them.
+    BedsTab* m_bedsTab = nullptr;
+    AdministratorsTab* m_adminsTab = nullptr;
+    PassTypesTab* m_passTypesTab = nullptr;
+    CumulativeDiscountsTab* m_discountsTab = nullptr;
+    LampsTab* m_lampsTab = nullptr;
+    ScannerTab* m_scannerTab = nullptr;
 };
 
 } // namespace helvant

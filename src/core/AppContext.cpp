@@ -13,4 +13,14 @@ AppContext::AppContext(Database& database, const Clock& c, InstallSettings& s)
     journal.setSort(JournalTable::time);
 }
 
+void AppContext::storeBedCount(int count) {
+    params.write(ParamKey::bedCount, QString::number(count));
+    bedCount = count;
+}
+
+void AppContext::storeCurrency(const QString& word) {
+    params.write(ParamKey::currency, word);
+    currencyWord = word;
+}
+
 } // namespace helvant

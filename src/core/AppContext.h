@@ -65,6 +65,11 @@ public:
     Table goods;
     Table goodsGroups;
 
+    // The bed count and the currency word as the settings choose them: stored in the settings
+    // record and in force at once.
+    void storeBedCount(int count);
+    void storeCurrency(const QString& word);
+
     bool isKzt() const { return Params::isKzt(currencyWord); }
     // bedCount as the screens and the poll use it: 1 to 16 whatever colsol holds.
     int bedsInUse() const { return std::clamp(bedCount, 1, kMaxBeds); }

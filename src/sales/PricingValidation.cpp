@@ -6,47 +6,6 @@
 
 namespace helvant::PricingValidation {
 
-std::optional<Decimal> checkPrice(const QString& typed) {
-    const auto value = Decimal::tryParseTyped(typed);
-    if (!value || *value <= Decimal(0))
-        return std::nullopt;
-    return value;
-}
-
-int stepHour(int hour, int steps) {
-    return std::clamp(hour + steps, minHour, maxHour);
-}
-
-int stepMinute(int minute, int steps) {
-    return std::clamp(minute + steps, minMinute, maxMinute);
-}
-
-WindowTimes normalizeWindow(WindowTimes times) {
-    if (times.endHour < times.startHour)
-        times.endHour = times.startHour;
-    if (times.endHour == times.startHour && times.endMinute <= times.startMinute)
-        times.endMinute = times.startMinute + 1;
-    return times;
-}
-
-QString minuteText(int minute) {
-    return QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'));
-}
-
-QString windowTimeText(int hour, int minute) {
-    return QString::number(hour) + QLatin1Char(':') + minuteText(minute);
-}
-
-std::optional<WindowRecord> windowRecord(const WindowTimes& times, const QString& typedPrice,
-                                         bool discountOffered) {
-    const auto price = checkPrice(typedPrice);
-    if (!price)
-        return std::nullopt;
-    const WindowTimes t = normalizeWindow(times);
-    return WindowRecord{formatAmount(*price), windowTimeText(t.startHour, t.startMinute),
-                        windowTimeText(t.endHour, t.endMinute), ValueText::flagText(discountOffered)};
-}
-
 std::optional<std::int64_t> checkNewControlSum(const QString& typed) {
     if (typed.isEmpty())
         return std::nullopt;

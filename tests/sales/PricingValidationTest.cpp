@@ -1,4 +1,5 @@
 #include "sales/PricingValidation.h"
+#include "beds/BedPriceSettings.h"
 #include "core/ValueText.h"
 #include "sales/Pricing.h"
 
@@ -29,72 +30,9 @@ void expectStored(const std::optional<QString>& got, const char* expected, const
 
 } // namespace
 
-TEST(PricingValidation, PricesMustBeNumbersAboveZero) {
-    struct Case {
-        const char* typed;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"15", true},    {"13,87", true}, {"0,01", true}, {"13.87", true}, {" 15 ", true}, {"0", false},
-        {"0,00", false}, {"-1", false},   {"+15", false}, {"", false},     {"abc", false}, {"15 руб", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(checkPrice(txt(c.typed)).has_value(), c.accepted) << '"' << c.typed << '"';
-}
-
-TEST(PricingValidation, WindowArrowsStayInRange) {
-    EXPECT_EQ(stepHour(6, -1), 6);
-    EXPECT_EQ(stepHour(9, 1), 10);
-    EXPECT_EQ(stepHour(23, 1), 23);
-    EXPECT_EQ(stepHour(22, 5), 23);
-    EXPECT_EQ(stepMinute(0, -1), 0);
-    EXPECT_EQ(stepMinute(59, 1), 60);
-    EXPECT_EQ(stepMinute(60, 1), 60);
-}
-
-TEST(PricingValidation, WindowEndIsKeptAfterItsStart) {
-    struct Case {
-        WindowTimes typed;
-        WindowTimes kept;
-    };
-    const Case cases[] = {
-        {{9, 0, 12, 0}, {9, 0, 12, 0}},   // nothing to do
-        {{9, 30, 10, 0}, {9, 30, 10, 0}}, // later hour, earlier minute is fine
-        {{9, 0, 8, 30}, {9, 0, 9, 30}},   // end hour raised, minute already after the start
-        {{9, 30, 8, 10}, {9, 30, 9, 31}}, // end hour raised, then the minute
-        {{9, 30, 9, 30}, {9, 30, 9, 31}}, // equal minutes
-        {{9, 30, 9, 15}, {9, 30, 9, 31}}, {{9, 30, 9, 45}, {9, 30, 9, 45}}, {{12, 0, 9, 0}, {12, 0, 12, 1}},
-    };
-    for (const auto& c : cases) {
-        const WindowTimes kept = normalizeWindow(c.typed);
-        EXPECT_EQ(kept, c.kept) << c.typed.startHour << ':' << c.typed.startMinute << '-' << c.typed.endHour
-                                << ':' << c.typed.endMinute;
-    }
-}
-
-TEST(PricingValidation, WindowRecordWritesTwoDigitMinutes) {
-    const auto rec = windowRecord({9, 5, 12, 0}, txt("10.50"), true);
-    ASSERT_TRUE(rec.has_value());
-    EXPECT_EQ(rec->windowStart, txt("9:05"));
-    EXPECT_EQ(rec->windowEnd, txt("12:00"));
-    EXPECT_EQ(rec->windowPrice, txt("10,5"));
-    EXPECT_EQ(rec->windowFlag, txt("Да"));
-
-    const auto off = windowRecord({10, 0, 9, 0}, txt("10"), false);
-    ASSERT_TRUE(off.has_value());
-    EXPECT_EQ(off->windowStart, txt("10:00"));
-    EXPECT_EQ(off->windowEnd, txt("10:01"));
-    EXPECT_EQ(off->windowFlag, txt("Нет"));
-
-    EXPECT_FALSE(windowRecord({9, 0, 12, 0}, txt("0"), true).has_value());
-    EXPECT_FALSE(windowRecord({9, 0, 12, 0}, txt("abc"), true).has_value());
-    EXPECT_EQ(minuteText(7), txt("07"));
-    EXPECT_EQ(minuteText(45), txt("45"));
-}
-
 TEST(PricingValidation, StoredWindowReadsBackAsTheSameWindow) {
     // What the Settings screen writes must be what the pricing rules read.
-    const auto rec = windowRecord({9, 10, 9, 40}, txt("10"), true);
+    const auto rec = BedPriceSettings::windowRecord({9, 10, 9, 40}, txt("10"), true);
     ASSERT_TRUE(rec.has_value());
     const BedPriceRow row{txt("15"), ValueText::isYes(rec->windowFlag), rec->windowStart, rec->windowEnd,
                           rec->windowPrice};

@@ -374,3 +374,16 @@ TEST_F(SettingsScreenTest, NoCaptionIsClipped) {
         }
     }
 }
+
+// The program adds the tabs one by one: the window must still be sized for all of them, not
+// for the first, or the tallest tab is squeezed below what its rows need.
+TEST_F(SettingsScreenTest, EveryTabGetsTheRoomItAsksFor) {
+    open();
+    for (int i = 0; i < screen().tabs()->count(); ++i) {
+        QWidget* page = screen().tabs()->widget(i);
+        screen().tabs()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_GE(page->height(), page->sizeHint().height()) << screen().tabs()->tabText(i).toStdString();
+        EXPECT_GE(page->width(), page->sizeHint().width()) << screen().tabs()->tabText(i).toStdString();
+    }
+}

@@ -8,6 +8,12 @@ void CurrencyLabels::add(QLabel* label) {
     m_labels.push_back({label, label->text()});
 }
 
+QLabel* CurrencyLabels::moneyLabel() {
+    auto* label = new QLabel(QStringLiteral("руб."));
+    add(label);
+    return label;
+}
+
 void CurrencyLabels::apply(bool kzt) {
     for (const auto& e : m_labels)
         if (e.label)

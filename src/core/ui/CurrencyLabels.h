@@ -13,6 +13,8 @@ namespace helvant {
 class CurrencyLabels {
 public:
     void add(QLabel* label);
+    // A new label with the design word "руб.", added.
+    QLabel* moneyLabel();
     void apply(bool kzt);
     int count() const { return static_cast<int>(m_labels.size()); }
 
