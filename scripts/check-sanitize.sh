@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite on a build with AddressSanitizer and UndefinedBehaviorSanitizer.
-#   check-sanitize.sh [BUILD_DIR]   (default build-sanitize)
+#   check-sanitize.sh [BUILD_DIR [CTEST_ARGS...]]   (default build-sanitize, every test)
+# CTEST_ARGS pick tests as ctest takes them, e.g. `-R '^scanner\.'` to run one part again.
 # Every report fails the run, also one from a program a test starts (the simulators,
 # helvant-report) whose own exit status the test does not look at: the sanitizers write their
 # reports into BUILD_DIR/sanitizer-reports/, and any file there at the end is a failure.
@@ -9,6 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${1:-build-sanitize}
+shift || true
 jobs=${JOBS:-2}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHELVANT_SANITIZE=ON \
@@ -25,7 +27,7 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppres
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs") || status=$?
+(cd "$build" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
 
 shopt -s nullglob
 found=("$reports"/*)

@@ -66,21 +66,8 @@ protected:
     // A posted sale of a session on bed, with goods lines after it, and its cancellation record.
     void sell(int bed, const QString& number, const QString& cost, int minutes,
               const QStringList& goods = {}) {
-        Table info(*tmp.db, CancelInfo::table);
-        info.setFilter(Filter::equal(CancelInfo::bed, QString::number(bed)));
-        info.first();
-        if (info.eof()) {
-            info.insert();
-            info.setField(CancelInfo::bed, QString::number(bed));
-        } else {
-            info.edit();
-        }
-        info.setField(CancelInfo::client, QStringLiteral("5. Петрова А. И."));
-        info.setField(CancelInfo::date, kDate);
-        info.setField(CancelInfo::sale, number);
-        info.setField(CancelInfo::sum, cost);
-        info.setField(CancelInfo::minutes, QString::number(minutes));
-        info.post();
+        SessionCancel::writeCancelInfo(*tmp.db, bed, QStringLiteral("5. Петрова А. И."), number, cost,
+                                       minutes);
 
         Decimal total = Decimal::parse(cost);
         Table lines(*tmp.db, SaleTables::lines);
