@@ -146,8 +146,10 @@ BackupOutcome run(const BackupRequest& request) {
         QFile::remove(partPath);
         QFile::remove(partPath + QStringLiteral("-journal"));
     };
-    if (const QString e = OnlineCopy::copy(request.databasePath, partPath, {}, OnlineCopy::kPagesPerStep,
-                                           request.cancelled);
+    // Small steps, so that a backup asked to stop does so within a moment.
+    constexpr int pagesPerStep = 1024;
+    if (const QString e =
+            OnlineCopy::copy(request.databasePath, partPath, {}, pagesPerStep, request.cancelled);
         !e.isEmpty()) {
         discard();
         return e == OnlineCopy::kCancelled ? cancelled() : fail(e);
