@@ -12,6 +12,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 
@@ -132,7 +133,10 @@ TEST_F(SaleCrashTest, AKilledProgramNeverLeavesHalfASale) {
     data.db.reset();
 
     std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> delayUs(0, 15000);
+    // The kill comes at a random time within a window that widens after a round in which no sale
+    // got through and narrows (to 15 ms at least) after one in which some did: a slow build (the
+    // sanitizers') takes several times as long for a sale as a plain one.
+    int windowUs = 15000;
     qint64 sales = 0;
     int killedWhilePosting = 0;
     for (int round = 0; round < kKills; ++round) {
@@ -147,7 +151,7 @@ TEST_F(SaleCrashTest, AKilledProgramNeverLeavesHalfASale) {
         ::close(ready[1]);
         char byte = 0;
         const bool started = ::read(ready[0], &byte, 1) == 1;
-        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, windowUs)(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -164,6 +168,7 @@ TEST_F(SaleCrashTest, AKilledProgramNeverLeavesHalfASale) {
         const qint64 now = checkWhole(client, round);
         ASSERT_FALSE(HasFailure()) << "round " << round;
         ASSERT_GE(now, sales) << "a stored sale went missing";
+        windowUs = now == sales ? std::min(windowUs * 3 / 2, 1000000) : std::max(windowUs * 2 / 3, 15000);
         sales = now;
     }
     // Sales went on being stored between the kills, and many kills cut a sale short.
