@@ -49,6 +49,11 @@ namespace {
 
 const QString kCancelledText = QStringLiteral("Резервная копия прервана: программа закрывается");
 
+// rename() replaces a backup of the same second in one step; QFile::rename would refuse.
+bool renameOver(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 bool wasCancelled(const BackupRequest& request) {
     return request.cancelled && request.cancelled();
 }
@@ -76,8 +81,7 @@ void checkUnverified(const BackupRequest& request, const QString& prefix, Backup
             continue;
         }
         const QString checked = BackupRotation::fileName(prefix, *BackupRotation::unverifiedOf(prefix, name));
-        if (std::rename(QFile::encodeName(path).constData(),
-                        QFile::encodeName(folder.filePath(checked)).constData()) == 0)
+        if (renameOver(path, folder.filePath(checked)))
             out.checked << checked;
     }
     if (!out.checked.isEmpty())
@@ -169,8 +173,7 @@ BackupOutcome run(const BackupRequest& request) {
         discard();
         return fail(QStringLiteral("копия не записывается на диск %1").arg(partPath));
     }
-    // rename() replaces a backup of the same second in one step; QFile::rename would refuse.
-    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData()) != 0) {
+    if (!renameOver(partPath, finalPath)) {
         discard();
         return fail(QStringLiteral("не переименовывается %1").arg(partPath));
     }
