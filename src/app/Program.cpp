@@ -154,7 +154,7 @@ void Program::createScreens(Prompt& prompt) {
     // Both grids of the client list mark the clients whose pass has run out.
     m_clientTab->setRowMarks(std::make_unique<ExpiredPassMarks>(m_ctx->db, m_ctx->clients, m_ctx->clock));
     m_chooseClient->setRowMarks(std::make_unique<ExpiredPassMarks>(m_ctx->db, m_ctx->clients, m_ctx->clock));
-    m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N26")));
+    m_mainWindow->setAvailable(m_mainWindow->item(MainWindow::Item::ClientPasses));
     m_mainWindow->addProgramEndStep([this] { m_boardLink->closeLink(); });
     wireInitialisation();
     wireAccess(prompt);
@@ -164,14 +164,13 @@ void Program::createScreens(Prompt& prompt) {
     wireWarehouse();
 
     // "Отчёт" opens the Reports screen; applyRights governs it with the reports right.
-    if (auto* report = m_mainWindow->findChild<QAction*>(QStringLiteral("N18"))) {
-        m_mainWindow->setAvailable(report);
-        QObject::connect(report, &QAction::triggered, m_reports.get(), [this] {
-            m_reports->show();
-            m_reports->raise();
-            m_reports->activateWindow();
-        });
-    }
+    QAction* report = m_mainWindow->item(MainWindow::Item::Report);
+    m_mainWindow->setAvailable(report);
+    QObject::connect(report, &QAction::triggered, m_reports.get(), [this] {
+        m_reports->show();
+        m_reports->raise();
+        m_reports->activateWindow();
+    });
 
     m_clientTab->setOpenSale([this] { m_sale->openSale(); });
     m_journalTab->setOpenSale([this] { m_sale->openSale(); });
@@ -183,7 +182,7 @@ void Program::createScreens(Prompt& prompt) {
     });
     QObject::connect(m_issuePass.get(), &IssuePassDialog::passAdded, m_sale.get(),
                      [this] { m_sale->passAdded(); });
-    m_mainWindow->setAvailable(m_mainWindow->findChild<QAction*>(QStringLiteral("N1")));
+    m_mainWindow->setAvailable(m_mainWindow->item(MainWindow::Item::ClientSale));
     m_mainWindow->addBedCountListener([this](int bedCount) { m_sale->applyBedCount(bedCount); });
 
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
@@ -242,12 +241,13 @@ void Program::wireInitialisation() {
 
 void Program::wireAccess(Prompt& prompt) {
     MainWindow* w = m_mainWindow.get();
-    m_access = new AccessControl(*m_ctx, prompt, *w, *m_loginDialog, *m_seniorDialog,
-                                 {[w](const QString& text) { w->setStatusText(2, text); },
-                                  [w] { w->requestInitialisation(); },
-                                  [w] {
-                                      w->applyRights();
-                                  }});
+    m_access = new AccessControl(
+        *m_ctx, prompt, *w, *w->item(MainWindow::Item::SeniorPassword), *m_loginDialog, *m_seniorDialog,
+        {[w](const QString& text) { w->setStatusText(MainWindow::Status::Admin, text); },
+         [w] { w->requestInitialisation(); },
+         [w] {
+             w->applyRights();
+         }});
     QObject::connect(w, &MainWindow::initialised, m_access, [this] { m_access->fillLoginList(); });
     w->steps().showLogin = [this] {
         m_access->showLogin();
@@ -261,7 +261,8 @@ void Program::wireScanner(Prompt& prompt) {
         return m_boardLink->isOpen() && ScannerLink::samePort(portName, m_boardLink->portName());
     });
     QObject::connect(m_scanner.get(), &ScannerLink::openChanged, m_mainWindow.get(), [this](bool open) {
-        m_mainWindow->setStatusText(1, open ? MainWindow::kScannerOnText : MainWindow::kScannerOffText);
+        m_mainWindow->setStatusText(MainWindow::Status::Scanner,
+                                    open ? MainWindow::kScannerOnText : MainWindow::kScannerOffText);
     });
     QObject::connect(m_scanner.get(), &ScannerLink::codeScanned, m_mainWindow.get(),
                      [this](const QString& code) { m_scannerDispatch->dispatch(code); });
@@ -320,14 +321,13 @@ void Program::createSettingsTabs(Prompt& prompt) {
 
 void Program::wireSettings() {
     // "Настройки" opens the Settings screen; applyRights governs it with the settings right.
-    if (auto* item = m_mainWindow->findChild<QAction*>(QStringLiteral("N15"))) {
-        m_mainWindow->setAvailable(item);
-        QObject::connect(item, &QAction::triggered, m_settings.get(), [this] {
-            m_settings->show();
-            m_settings->raise();
-            m_settings->activateWindow();
-        });
-    }
+    QAction* item = m_mainWindow->item(MainWindow::Item::Settings);
+    m_mainWindow->setAvailable(item);
+    QObject::connect(item, &QAction::triggered, m_settings.get(), [this] {
+        m_settings->show();
+        m_settings->raise();
+        m_settings->activateWindow();
+    });
     m_bedsTab->setBedCountChanged([this] {
         m_mainWindow->bedCountLayout();
         m_mainWindow->layoutRefresh();
@@ -338,20 +338,18 @@ void Program::wireSettings() {
 
 void Program::wireReturn() {
     // "Вернуть товар" opens the return screen beside the main window; no right governs it.
-    if (auto* item = m_mainWindow->findChild<QAction*>(QStringLiteral("N14"))) {
-        m_mainWindow->setAvailable(item);
-        QObject::connect(item, &QAction::triggered, m_return.get(), [this] { m_return->showScreen(); });
-    }
+    QAction* item = m_mainWindow->item(MainWindow::Item::ReturnGoods);
+    m_mainWindow->setAvailable(item);
+    QObject::connect(item, &QAction::triggered, m_return.get(), [this] { m_return->showScreen(); });
     m_return->setClientListChanged([this] { m_clientTab->refresh(); });
 }
 
 void Program::wireWarehouse() {
     m_warehouse->setDialogs(m_addGoods.get(), m_addGroup.get(), m_changeQuantity.get());
     // "Склад" opens the Warehouse screen; applyRights governs it with the warehouse right.
-    if (auto* item = m_mainWindow->findChild<QAction*>(QStringLiteral("N13"))) {
-        m_mainWindow->setAvailable(item);
-        QObject::connect(item, &QAction::triggered, m_warehouse.get(), [this] { m_warehouse->open(); });
-    }
+    QAction* item = m_mainWindow->item(MainWindow::Item::Warehouse);
+    m_mainWindow->setAvailable(item);
+    QObject::connect(item, &QAction::triggered, m_warehouse.get(), [this] { m_warehouse->open(); });
 }
 
 void Program::keepServerConnection() {
@@ -385,7 +383,7 @@ void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt&
     QAction* restore = menu->addAction(RestoreDialog::kMenuText);
     restore->setObjectName(QStringLiteral("RestoreBackup"));
     // Before "О программе", the last item of the bar.
-    QAction* about = m_mainWindow->findChild<QAction*>(QStringLiteral("N19"));
+    QAction* about = m_mainWindow->item(MainWindow::Item::About);
     m_mainWindow->menuBar()->insertMenu(about, menu);
     m_mainWindow->setAvailable(restore);
     QObject::connect(restore, &QAction::triggered, m_restore.get(), [this] { m_restore->run(); });

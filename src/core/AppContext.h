@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace helvant {
 
@@ -41,8 +43,13 @@ public:
     bool boardPresent = false;
     bool discoveryDone = false;
     bool seniorUnlocked = false;
-    // The screen that receives scanned codes; 1 is the main window.
+    // The screen that receives scanned codes; 1 is the main window. Screens that take codes
+    // claim it through an ActiveScreenScope.
     int activeScreen = 1;
+    // The screens holding a claim, oldest first (each claim's token and screen), and the screen
+    // that had the codes before the first of them.
+    std::vector<std::pair<const void*, int>> screenClaims;
+    int screenBeforeClaims = 1;
 
     PerBed<int> bedState{};
     PerBed<int> bedRemaining{};

@@ -71,9 +71,9 @@ TEST_F(AccessScreensTest, WithoutSeniorPasswordNoLoginEverythingOpenAndNoWorkLog
     setKeys("1");
     window().loginStep(true);
     EXPECT_FALSE(login().isVisible());
-    EXPECT_TRUE(window().timer(4)->isActive());
+    EXPECT_TRUE(window().timer(MainWindow::Timer::Initialisation)->isActive());
     window().initialise();
-    EXPECT_EQ(window().statusText(2), QString());
+    EXPECT_EQ(window().statusText(MainWindow::Status::Admin), QString());
     EXPECT_FALSE(action("Button8")->isVisible());
     EXPECT_EQ(enabledNames(), everything);
     EXPECT_EQ(ctx().currentAdmin, A::kSeniorName);
@@ -128,9 +128,10 @@ TEST_F(AccessScreensTest, LoginDialogChecksAndOpensTheRun) {
     EXPECT_FALSE(login().isVisible());
     EXPECT_EQ(ctx().currentAdmin, QStringLiteral("anna"));
     EXPECT_FALSE(ctx().seniorUnlocked);
-    EXPECT_EQ(window().statusText(2), QStringLiteral("Администратор: anna, вход: 9:05:03"));
+    EXPECT_EQ(window().statusText(MainWindow::Status::Admin),
+              QStringLiteral("Администратор: anna, вход: 9:05:03"));
     EXPECT_TRUE(action("Button8")->isEnabled());
-    EXPECT_TRUE(window().timer(4)->isActive());
+    EXPECT_TRUE(window().timer(MainWindow::Timer::Initialisation)->isActive());
     window().initialise(); // the run the login requested applies anna's rights
     EXPECT_FALSE(action("N15")->isEnabled());
 
@@ -156,7 +157,7 @@ TEST_F(AccessScreensTest, SeniorPasswordUnlocksAndTheItemLocksAgain) {
     makeAllAvailable();
     A::setSeniorPassword(ctx().params, QStringLiteral("boss"));
     ctx().currentAdmin = QStringLiteral("anna");
-    window().setStatusText(2, QStringLiteral("Администратор: anna, вход: 9:05:03"));
+    window().setStatusText(MainWindow::Status::Admin, QStringLiteral("Администратор: anna, вход: 9:05:03"));
     window().applyRights();
     EXPECT_FALSE(action("N15")->isEnabled());
 
@@ -178,7 +179,8 @@ TEST_F(AccessScreensTest, SeniorPasswordUnlocksAndTheItemLocksAgain) {
     EXPECT_TRUE(ctx().seniorUnlocked);
     EXPECT_TRUE(action("N15")->isEnabled());
     EXPECT_EQ(ctx().currentAdmin, QStringLiteral("anna"));
-    EXPECT_EQ(window().statusText(2), QStringLiteral("Администратор: anna, вход: 9:05:03"));
+    EXPECT_EQ(window().statusText(MainWindow::Status::Admin),
+              QStringLiteral("Администратор: anna, вход: 9:05:03"));
     EXPECT_EQ(logRecords(), 0);
 
     action("Button8")->trigger(); // unlocked: locks again, no dialog

@@ -35,7 +35,8 @@ TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenThe
     MainWindow& w = program->mainWindow();
     AppContext& ctx = program->context();
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return w.statusText(MainWindow::Status::Board) == QStringLiteral("Плата управления"); }));
 
     // The watchdog goes by the program's clock; it moves with the real one here.
     QTimer clockTicks;
@@ -44,7 +45,8 @@ TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenThe
     });
     clockTicks.start(20);
 
-    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == MainWindow::kNoLinkText; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return w.statusText(MainWindow::Status::Board) == MainWindow::kNoLinkText; }));
     // A sale made meanwhile: its command waits for the board.
     const QString setTime = *BoardCommand::setTime(3, 60, 180);
     ASSERT_TRUE(ctx.pendingCommand.set(setTime));
@@ -58,12 +60,14 @@ TEST(BoardLinkLoss, TheStatusBarTellsOfTheLossAndTheWaitingCommandGoesOutWhenThe
     const qsizetype framesBefore = sim.loggedFrames().size();
     ASSERT_TRUE(waitUntil([&] { return sim.loggedFrames().size() >= framesBefore + 3; }));
     const int sentWhileLost = sentSoFar();
-    if (w.statusText(0) == MainWindow::kNoLinkText) {
+    if (w.statusText(MainWindow::Status::Board) == MainWindow::kNoLinkText) {
         EXPECT_EQ(sentWhileLost, 0);
         EXPECT_EQ(ctx.pendingCommand.peek(), setTime);
     }
     // The board answers again: the panel shows it, and the command goes out.
-    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return w.statusText(MainWindow::Status::Board) == QStringLiteral("Плата управления"); },
+        30000));
     EXPECT_GE(sinceStart.elapsed(), 11000);
     ASSERT_TRUE(waitUntil([&] { return sentSoFar() >= 1; }));
     EXPECT_TRUE(ctx.pendingCommand.isEmpty());

@@ -74,10 +74,10 @@ TEST_F(MainWindowTest, FrameAsCreated) {
     }
     EXPECT_EQ(pages->currentIndex(), 0);
 
-    EXPECT_EQ(w.statusText(0), QStringLiteral("Нет связи"));
-    EXPECT_EQ(w.statusText(1), QStringLiteral("Cканер штрих-кода не подключен"));
-    EXPECT_EQ(w.statusText(2), QStringLiteral("Администратор:"));
-    EXPECT_EQ(w.statusText(3), QStringLiteral("   "));
+    EXPECT_EQ(w.statusText(MainWindow::Status::Board), QStringLiteral("Нет связи"));
+    EXPECT_EQ(w.statusText(MainWindow::Status::Scanner), QStringLiteral("Cканер штрих-кода не подключен"));
+    EXPECT_EQ(w.statusText(MainWindow::Status::Admin), QStringLiteral("Администратор:"));
+    EXPECT_EQ(w.statusText(MainWindow::Status::Spare), QStringLiteral("   "));
 
     QStringList menu;
     for (QAction* a : w.menuBar()->actions())
@@ -103,9 +103,9 @@ TEST_F(MainWindowTest, FrameAsCreated) {
 
     const std::array<int, 4> intervals{100, 180000, 100, 300};
     const std::array<bool, 4> running{true, false, true, true};
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(w.timer(i)->interval(), intervals[i - 1]) << i;
-        EXPECT_EQ(runningAtCreation[static_cast<std::size_t>(i - 1)], running[i - 1]) << i;
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        EXPECT_EQ(w.timer(static_cast<MainWindow::Timer>(i))->interval(), intervals[i]) << i;
+        EXPECT_EQ(runningAtCreation[i], running[i]) << i;
     }
     // The journal shows today's slots, the client list the anonymous client.
     EXPECT_EQ(w.journalModel()->rowCount(), 42);
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, EachStartOfTimer4GivesExactlyOneRun) {
     EXPECT_TRUE(runs.wait(2000));
     QTest::qWait(700);
     EXPECT_EQ(runs.count(), 1);
-    EXPECT_FALSE(window().timer(4)->isActive());
+    EXPECT_FALSE(window().timer(MainWindow::Timer::Initialisation)->isActive());
 
     window().requestInitialisation();
     EXPECT_TRUE(runs.wait(2000));

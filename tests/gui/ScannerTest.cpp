@@ -9,7 +9,10 @@
 #include "core/Table.h"
 #include "core/ui/MainWindow.h"
 #include "passes/ui/IssuePassDialog.h"
+#include "scanner/ScannerDispatch.h"
 #include "scanner/ScannerLink.h"
+#include "settings/ui/SettingsScreen.h"
+#include "shop/ui/WarehouseScreen.h"
 
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
@@ -68,17 +71,17 @@ protected:
 
 TEST_F(ScannerInProgram, OpensFromTheStoredPortAndShowsItInTheStatusBar) {
     EXPECT_EQ(program->scannerLink().portName(), sim.path());
-    EXPECT_EQ(window().statusText(1), MainWindow::kScannerOnText);
+    EXPECT_EQ(window().statusText(MainWindow::Status::Scanner), MainWindow::kScannerOnText);
     EXPECT_EQ(program->scannerLink().log().last(), QStringLiteral("Порт открыт успешно"));
     // A second opening (the initialisation runs again after a login) leaves one open link.
     window().steps().openScanner();
     EXPECT_TRUE(program->scannerLink().isOpen());
-    EXPECT_EQ(window().statusText(1), MainWindow::kScannerOnText);
+    EXPECT_EQ(window().statusText(MainWindow::Status::Scanner), MainWindow::kScannerOnText);
 
     program->scannerLink().closeScanner();
-    EXPECT_EQ(window().statusText(1), MainWindow::kScannerOffText);
+    EXPECT_EQ(window().statusText(MainWindow::Status::Scanner), MainWindow::kScannerOffText);
     // The panel's text begins with a Latin C.
-    EXPECT_EQ(window().statusText(1).front(), QLatin1Char('C'));
+    EXPECT_EQ(window().statusText(MainWindow::Status::Scanner).front(), QLatin1Char('C'));
 }
 
 TEST_F(ScannerInProgram, AStoredPortThatDoesNotExistLeavesTheScannerDisconnected) {
@@ -86,7 +89,7 @@ TEST_F(ScannerInProgram, AStoredPortThatDoesNotExistLeavesTheScannerDisconnected
     ctx().params.write(ParamKey::scannerPort, QStringLiteral("/dev/helvant-no-scanner"));
     window().steps().openScanner();
     EXPECT_FALSE(program->scannerLink().isOpen());
-    EXPECT_EQ(window().statusText(1), MainWindow::kScannerOffText);
+    EXPECT_EQ(window().statusText(MainWindow::Status::Scanner), MainWindow::kScannerOffText);
     EXPECT_EQ(program->scannerLink().log().mid(program->scannerLink().log().size() - 2),
               (QStringList{QStringLiteral("открытие порта /dev/helvant-no-scanner"),
                            QStringLiteral("порт не открыт")}));
@@ -102,7 +105,7 @@ TEST_F(ScannerInProgram, TheBoardsPortIsNeverOpenedForTheScanner) {
     ctx().params.write(ParamKey::scannerPort, link);
     window().steps().openScanner();
     EXPECT_FALSE(program->scannerLink().isOpen());
-    EXPECT_EQ(window().statusText(1), MainWindow::kScannerOffText);
+    EXPECT_EQ(window().statusText(MainWindow::Status::Scanner), MainWindow::kScannerOffText);
     EXPECT_EQ(
         program->scannerLink().log().mid(program->scannerLink().log().size() - 2),
         (QStringList{QStringLiteral("порт занят платой управления"), QStringLiteral("порт не открыт")}));
@@ -157,4 +160,29 @@ TEST_F(ScannerInProgram, ACodeForAScreenThatTakesNoCodesIsDropped) {
     EXPECT_TRUE(sales.isEmpty());
     scan(QStringLiteral("4600000000024"));
     EXPECT_EQ(sales, QList<std::int64_t>{3});
+}
+
+// Windows beside the main window need not close in the order they opened: the codes go to the
+// latest one still open, and back to the client list when all are closed.
+using ScreensTakingCodes = ProgramFixture;
+
+TEST_F(ScreensTakingCodes, CodesGoToTheLatestScreenStillOpen) {
+    stopStartupStages();
+    window().item(MainWindow::Item::Settings)->trigger();
+    ASSERT_EQ(ctx().activeScreen, SettingsScreen::screenCode);
+    window().item(MainWindow::Item::Warehouse)->trigger();
+    ASSERT_EQ(ctx().activeScreen, WarehouseScreen::screenCode);
+
+    program->settingsScreen().close();
+    EXPECT_EQ(ctx().activeScreen, WarehouseScreen::screenCode);
+    program->warehouseScreen().close();
+    EXPECT_EQ(ctx().activeScreen, ScannerDispatch::mainWindowScreen);
+
+    // The other order as well.
+    window().item(MainWindow::Item::Warehouse)->trigger();
+    window().item(MainWindow::Item::Settings)->trigger();
+    program->warehouseScreen().close();
+    EXPECT_EQ(ctx().activeScreen, SettingsScreen::screenCode);
+    program->settingsScreen().close();
+    EXPECT_EQ(ctx().activeScreen, ScannerDispatch::mainWindowScreen);
 }

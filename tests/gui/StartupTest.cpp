@@ -57,10 +57,13 @@ TEST(Startup, BoardFoundOpensWithoutLoginAndPollsTheBeds) {
     QSignalSpy runs(&w, &MainWindow::initialised);
     w.show();
 
-    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return w.statusText(MainWindow::Status::Board) == QStringLiteral("Плата управления"); },
+        10000));
     EXPECT_TRUE(s.program->context().boardPresent);
     EXPECT_TRUE(s.program->context().discoveryDone);
-    EXPECT_EQ(w.statusText(2), QString()); // no senior password: no administrator shown
+    EXPECT_EQ(w.statusText(MainWindow::Status::Admin),
+              QString()); // no senior password: no administrator shown
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("Button8"))->isVisible());
     ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }, 5000));
     QTest::qWait(500);
@@ -113,7 +116,7 @@ TEST(Startup, NoBoardOffersTheDialogAndGoesOnWithoutIt) {
         << dialogCentre.x() << "," << dialogCentre.y() << " vs " << windowCentre.x() << ","
         << windowCentre.y();
     EXPECT_FALSE(s.program->context().boardPresent);
-    EXPECT_EQ(w.statusText(0), QStringLiteral("Нет связи"));
+    EXPECT_EQ(w.statusText(MainWindow::Status::Board), QStringLiteral("Нет связи"));
     // The initialisation ran while the dialog was open; going on without the board asks for no
     // second run.
     ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }, 5000));

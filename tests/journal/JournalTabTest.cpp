@@ -261,7 +261,7 @@ TEST_F(JournalTabTest, GenerationRunsOnItsTimerWithProgressThenStartsTheRefresh)
     }
     journal.clearFilter();
     EXPECT_EQ(journal.recordCount(), 14 * 42);
-    window().timer(2)->stop();
+    window().timer(MainWindow::Timer::NextBooking)->stop();
 
     JournalUpdateDialog& dialog = program->journalUpdateDialog();
     window().initialise();
@@ -278,26 +278,27 @@ TEST_F(JournalTabTest, GenerationRunsOnItsTimerWithProgressThenStartsTheRefresh)
     EXPECT_FALSE(dialog.isVisible());
     journal.refresh();
     EXPECT_EQ(journal.recordCount(), 22 * 42);
-    EXPECT_TRUE(window().timer(2)->isActive());
-    EXPECT_EQ(window().timer(2)->interval(), NextBooking::quickStartMs);
-    QTRY_COMPARE_WITH_TIMEOUT(window().timer(2)->interval(), NextBooking::refreshIntervalMs, 2000);
+    EXPECT_TRUE(window().timer(MainWindow::Timer::NextBooking)->isActive());
+    EXPECT_EQ(window().timer(MainWindow::Timer::NextBooking)->interval(), NextBooking::quickStartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window().timer(MainWindow::Timer::NextBooking)->interval(),
+                              NextBooking::refreshIntervalMs, 2000);
 
     // Far enough ahead now: a second check adds nothing and only restarts the refresh.
     window().initialise();
     EXPECT_FALSE(tab().generating());
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(window().timer(2)->interval(), NextBooking::quickStartMs);
+    EXPECT_EQ(window().timer(MainWindow::Timer::NextBooking)->interval(), NextBooking::quickStartMs);
     EXPECT_TRUE(prompt.errors.isEmpty());
 }
 
 TEST_F(JournalTabTest, AnEmptyJournalStopsTheCheckWithItsTextAndTheProgramGoesOn) {
     Table journal(ctx().db, JournalTable::name);
     journal.removeAll();
-    window().timer(2)->stop();
+    window().timer(MainWindow::Timer::NextBooking)->stop();
     window().initialise();
     EXPECT_EQ(prompt.errors, QStringList{JournalGeneration::emptyJournalMessage});
     EXPECT_FALSE(tab().generating());
-    EXPECT_FALSE(window().timer(2)->isActive());
+    EXPECT_FALSE(window().timer(MainWindow::Timer::NextBooking)->isActive());
     journal.refresh();
     EXPECT_EQ(journal.recordCount(), 0);
     // The tab still works: another day is shown, an empty one books nothing.

@@ -56,8 +56,8 @@ protected:
         program.reset();
         program = Program::start(*settings, clock, prompt);
         ASSERT_NE(program, nullptr);
-        window().timer(1)->stop();
-        window().timer(3)->stop();
+        window().timer(MainWindow::Timer::BedPoll)->stop();
+        window().timer(MainWindow::Timer::BoardSearch)->stop();
         window().initialise();
     }
     QString fieldOf(const QString& table, const QString& keyField, const QString& key, const QString& field) {

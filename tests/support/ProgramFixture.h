@@ -33,10 +33,10 @@ protected:
         }
         program = helvant::Program::start(*settings, clock, prompt);
         ASSERT_NE(program, nullptr) << prompt.errors.join(QLatin1Char('\n')).toStdString();
-        for (int t = 1; t <= 4; ++t)
-            runningAtCreation[static_cast<std::size_t>(t - 1)] = window().timer(t)->isActive();
-        window().timer(1)->stop();
-        window().timer(3)->stop();
+        for (std::size_t t = 0; t < runningAtCreation.size(); ++t)
+            runningAtCreation[t] = window().timer(static_cast<helvant::MainWindow::Timer>(t))->isActive();
+        window().timer(helvant::MainWindow::Timer::BedPoll)->stop();
+        window().timer(helvant::MainWindow::Timer::BoardSearch)->stop();
         // Everything the rights reserve is locked until they are applied; the tests start where
         // the first initialisation leaves a database without a senior password.
         window().applyRights();
@@ -51,8 +51,8 @@ protected:
     }
 
     helvant::MainWindow& window() { return program->mainWindow(); }
-    // For tests of one screen: the start-up stages (timer 4) are not what they are about.
-    void stopStartupStages() { window().timer(4)->stop(); }
+    // For tests of one screen: the start-up stages (the initialisation timer) are not what they are about.
+    void stopStartupStages() { window().timer(helvant::MainWindow::Timer::Initialisation)->stop(); }
     helvant::AppContext& ctx() { return program->context(); }
 
     // The program's database is on the PostgreSQL test cluster (a fixture about a server sets it).

@@ -15,20 +15,18 @@
 
 namespace helvant {
 
-AccessControl::AccessControl(AppContext& ctx, Prompt& prompt, QWidget& window, LoginDialog& login,
-                             SeniorPasswordDialog& senior, WindowHooks hooks)
+AccessControl::AccessControl(AppContext& ctx, Prompt& prompt, QWidget& window, QAction& seniorItem,
+                             LoginDialog& login, SeniorPasswordDialog& senior, WindowHooks hooks)
     : QObject(&window), m_ctx(ctx), m_prompt(prompt), m_window(window), m_login(login), m_senior(senior),
-      m_hooks(std::move(hooks)), m_seniorItem(window.findChild<QAction*>(QStringLiteral("Button8"))) {
+      m_hooks(std::move(hooks)), m_seniorItem(&seniorItem) {
     connect(&m_login, &LoginDialog::loggedIn, this, [this] { runGuarded(m_prompt, [this] { loggedIn(); }); });
     connect(&m_senior, &SeniorPasswordDialog::unlocked, this,
             [this] { runGuarded(m_prompt, [this] { m_hooks.applyRights(); }); });
     // The exit of a run that ended while the server couldn't be reached.
     runGuarded(m_prompt, [this] { WorkLog::closeNoted(m_ctx.db, notePath()); });
-    if (m_seniorItem != nullptr) {
-        m_seniorItem->setEnabled(true);
-        connect(m_seniorItem, &QAction::triggered, this,
-                [this] { runGuarded(m_prompt, [this] { seniorItemChosen(); }); });
-    }
+    m_seniorItem->setEnabled(true);
+    connect(m_seniorItem, &QAction::triggered, this,
+            [this] { runGuarded(m_prompt, [this] { seniorItemChosen(); }); });
 }
 
 void AccessControl::fillLoginList() {
@@ -43,11 +41,9 @@ void AccessControl::showLogin() {
 void AccessControl::loggedIn() {
     m_hooks.requestInitialisation();
     m_hooks.setAdminStatus(Login::statusText(m_ctx.currentAdmin, m_ctx.clock.now()));
-    if (m_seniorItem != nullptr) {
-        const bool ordinary = Login::isOrdinary(m_ctx.currentAdmin);
-        m_seniorItem->setEnabled(ordinary);
-        m_seniorItem->setVisible(ordinary);
-    }
+    const bool ordinary = Login::isOrdinary(m_ctx.currentAdmin);
+    m_seniorItem->setEnabled(ordinary);
+    m_seniorItem->setVisible(ordinary);
     m_opened = WorkLog::openRecord(m_ctx.db, m_ctx.clock, m_ctx.currentAdmin);
 }
 

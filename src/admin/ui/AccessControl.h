@@ -30,7 +30,8 @@ public:
         std::function<void()> applyRights;
     };
 
-    AccessControl(AppContext& ctx, Prompt& prompt, QWidget& window, LoginDialog& login,
+    // seniorItem is the window's item "Ввести пароль ст. администратора".
+    AccessControl(AppContext& ctx, Prompt& prompt, QWidget& window, QAction& seniorItem, LoginDialog& login,
                   SeniorPasswordDialog& senior, WindowHooks hooks);
 
     // The login list from the names the initialisation read.

@@ -32,7 +32,7 @@ BedColumn::BedColumn(AppContext& ctx, MainWindow& window, BedPoll& poll, Currenc
                 runGuarded(m_prompt, [&] { openCancel(b); });
         });
     }
-    connect(window.timer(1), &QTimer::timeout, this, &BedColumn::pollTick);
+    connect(window.timer(MainWindow::Timer::BedPoll), &QTimer::timeout, this, &BedColumn::pollTick);
     m_poll.setPolledHandler([this](const BedPoll::Polled& polled) {
         runGuarded(m_prompt, [&] {
             const auto b = static_cast<std::size_t>(polled.bed);

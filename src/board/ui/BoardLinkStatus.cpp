@@ -13,9 +13,9 @@ BoardLinkStatus::BoardLinkStatus(AppContext& ctx, MainWindow& window, BoardLink&
     : QObject(&window), m_ctx(ctx), m_window(window), m_link(link), m_watchdog(watchdog),
       m_check(new QTimer(this)) {
     m_watchdog.setActions({
-        [this] { m_window.setStatusText(0, MainWindow::kNoLinkText); },
+        [this] { m_window.setStatusText(MainWindow::Status::Board, MainWindow::kNoLinkText); },
         [this] { m_link.reopenLink(); },
-        [this] { m_window.setStatusText(0, kBoardText); },
+        [this] { m_window.setStatusText(MainWindow::Status::Board, kBoardText); },
     });
     m_check->setInterval(checkIntervalMs);
     connect(m_check, &QTimer::timeout, this, [this] {

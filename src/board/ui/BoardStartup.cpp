@@ -16,20 +16,21 @@ BoardStartup::BoardStartup(AppContext& ctx, MainWindow& window, BoardDiscovery& 
                            BoardNotFoundDialog& dialog, Prompt& prompt)
     : QObject(&window), m_ctx(ctx), m_window(window), m_discovery(discovery), m_dialog(dialog),
       m_prompt(prompt) {
-    connect(window.timer(3), &QTimer::timeout, this, &BoardStartup::discover);
+    connect(window.timer(MainWindow::Timer::BoardSearch), &QTimer::timeout, this, &BoardStartup::discover);
     connect(&discovery, &BoardDiscovery::attemptStarted, this, [this](int n, int total, const QString& port) {
-        m_window.setStatusText(0, QStringLiteral("Поиск платы: %1 из %2").arg(n).arg(total));
-        m_window.setStatusToolTip(0, port);
+        m_window.setStatusText(MainWindow::Status::Board,
+                               QStringLiteral("Поиск платы: %1 из %2").arg(n).arg(total));
+        m_window.setStatusToolTip(MainWindow::Status::Board, port);
     });
 }
 
 void BoardStartup::discover() {
-    m_window.timer(3)->stop();
+    m_window.timer(MainWindow::Timer::BoardSearch)->stop();
     if (m_discovery.isRunning())
         return;
     // The initialisation due from start-up waits until the search is over.
-    m_initialisationHeld = m_window.timer(4)->isActive();
-    m_window.timer(4)->stop();
+    m_initialisationHeld = m_window.timer(MainWindow::Timer::Initialisation)->isActive();
+    m_window.timer(MainWindow::Timer::Initialisation)->stop();
     const bool started = runGuarded(m_prompt, [this] {
         const QStringList listed = BoardDiscovery::availablePorts();
         const QString first = BoardDiscovery::firstPort(m_ctx.settings.boardPort(), listed);
@@ -54,8 +55,8 @@ void BoardStartup::searchOver(const BoardDiscovery::Result& result, const QStrin
         boardFound(result.port, true);
         return;
     }
-    m_window.setStatusText(0, MainWindow::kNoLinkText);
-    m_window.setStatusToolTip(0, QString());
+    m_window.setStatusText(MainWindow::Status::Board, MainWindow::kNoLinkText);
+    m_window.setStatusToolTip(MainWindow::Status::Board, QString());
     QStringList ports = listed;
     if (!firstPort.isEmpty() && !ports.contains(firstPort))
         ports.prepend(firstPort);
@@ -81,8 +82,8 @@ void BoardStartup::searchOver(const BoardDiscovery::Result& result, const QStrin
 void BoardStartup::boardFound(const QString& port, bool atStart) {
     m_ctx.boardPresent = true;
     m_ctx.discoveryDone = true;
-    m_window.setStatusText(0, BoardLinkStatus::kBoardText);
-    m_window.setStatusToolTip(0, port);
+    m_window.setStatusText(MainWindow::Status::Board, BoardLinkStatus::kBoardText);
+    m_window.setStatusToolTip(MainWindow::Status::Board, port);
     // The next start tries this port first.
     if (m_ctx.settings.boardPort() != port)
         m_ctx.settings.setBoardPort(port);

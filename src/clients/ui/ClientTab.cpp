@@ -18,20 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include <stdexcept>
-
 namespace helvant {
-
-namespace {
-
-template <typename T> T* control(MainWindow& window, const char* objectName) {
-    T* found = window.findChild<T*>(QString::fromLatin1(objectName));
-    if (found == nullptr)
-        throw std::logic_error(std::string("the main window has no control ") + objectName);
-    return found;
-}
-
-} // namespace
 
 ClientTab::ClientTab(AppContext& ctx, MainWindow& window, Prompt& prompt, ClientDialog& clientDialog,
                      DiscountDialog& discountDialog, CardNumberDialog& cardDialog,
@@ -70,19 +57,19 @@ void ClientTab::wire() {
         if (available)
             m_window.setAvailable(control);
     };
-    hook(control<QPushButton>(m_window, "Button3"), [this] { addClient(); });
-    hook(control<QPushButton>(m_window, "Button4"), [this] { editClient(); });
-    hook(control<QPushButton>(m_window, "Button7"), [this] { deleteClient(); });
-    hook(control<QAction>(m_window, "N12"), [this] { assignDiscount(); });
-    hook(control<QAction>(m_window, "N24"), [this] { assignCardNumber(); });
-    hook(control<QAction>(m_window, "N27"), [this] { addClient(); });
-    hook(control<QAction>(m_window, "N28"), [this] { editClient(); });
-    hook(control<QAction>(m_window, "N3"), [this] { deleteClient(); });
+    hook(m_window.clientButton(MainWindow::ClientButton::Add), [this] { addClient(); });
+    hook(m_window.clientButton(MainWindow::ClientButton::Edit), [this] { editClient(); });
+    hook(m_window.clientButton(MainWindow::ClientButton::Delete), [this] { deleteClient(); });
+    hook(m_window.item(MainWindow::Item::ClientDiscount), [this] { assignDiscount(); });
+    hook(m_window.item(MainWindow::Item::ClientCard), [this] { assignCardNumber(); });
+    hook(m_window.item(MainWindow::Item::AddClient), [this] { addClient(); });
+    hook(m_window.item(MainWindow::Item::EditClient), [this] { editClient(); });
+    hook(m_window.item(MainWindow::Item::DeleteClient), [this] { deleteClient(); });
     // The sale and the client's passes come with their own screens, which make them available.
     hook(
-        control<QAction>(m_window, "N1"), [this] { openSale(); }, false);
+        m_window.item(MainWindow::Item::ClientSale), [this] { openSale(); }, false);
     hook(
-        control<QAction>(m_window, "N26"),
+        m_window.item(MainWindow::Item::ClientPasses),
         [this] {
             if (m_showPasses)
                 m_showPasses();

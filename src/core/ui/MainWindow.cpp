@@ -29,6 +29,10 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 namespace helvant {
 
 namespace {
@@ -48,19 +52,6 @@ QPushButton* namedButton(QWidget* parent, const QString& text, const QString& ob
 
 constexpr int kBarWidth = 394;
 constexpr int kBarHeight = 26;
-
-// The controls each reservable function governs, in the order of the reservable functions.
-const std::array<QStringList, MainWindow::kReservableFunctions>& governedControls() {
-    static const std::array<QStringList, MainWindow::kReservableFunctions> controls{
-        QStringList{QStringLiteral("N4")},
-        QStringList{QStringLiteral("N12")},
-        QStringList{QStringLiteral("Button7"), QStringLiteral("N3")},
-        QStringList{QStringLiteral("Button4"), QStringLiteral("N28")},
-        QStringList{QStringLiteral("N15")},
-        QStringList{QStringLiteral("N13")},
-        QStringList{QStringLiteral("N18")}};
-    return controls;
-}
 
 void setControlEnabled(QObject* control, bool enabled) {
     if (auto* a = qobject_cast<QAction*>(control))
@@ -86,6 +77,15 @@ MainWindow::MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency
     buildMenus();
     buildStatusBar();
     buildTimers();
+    checkControls();
+    // The controls each reservable function governs, in the order of the reservable functions.
+    m_governed = {{{item(Item::JournalDelete)},
+                   {item(Item::ClientDiscount)},
+                   {clientButton(ClientButton::Delete), item(Item::DeleteClient)},
+                   {clientButton(ClientButton::Edit), item(Item::EditClient)},
+                   {item(Item::Settings)},
+                   {item(Item::Warehouse)},
+                   {item(Item::Report)}}};
 
     // The journal shows today; the client list is sorted by number (set up by the context).
     showJournalDay(m_ctx.clock.now().date());
@@ -182,10 +182,11 @@ void MainWindow::buildBars() {
     m_search->setObjectName(QStringLiteral("Edit1"));
     m_search->setPlaceholderText(QStringLiteral("Быстрый поиск"));
     m_search->setClearButtonEnabled(true);
-    const auto clientButtons = makeBar(m_clientBar, QStringLiteral("Panel2"), m_search,
-                                       {{QStringLiteral("Добавить"), QStringLiteral("Button3")},
-                                        {QStringLiteral("Изменить"), QStringLiteral("Button4")},
-                                        {QStringLiteral("Удалить"), QStringLiteral("Button7")}});
+    const QList<QPushButton*> clientButtons =
+        makeBar(m_clientBar, QStringLiteral("Panel2"), m_search,
+                {{QStringLiteral("Добавить"), QStringLiteral("Button3")},
+                 {QStringLiteral("Изменить"), QStringLiteral("Button4")},
+                 {QStringLiteral("Удалить"), QStringLiteral("Button7")}});
 
     m_journalDate = new QDateEdit;
     m_journalDate->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -208,47 +209,66 @@ void MainWindow::buildBars() {
     connect(today, &QPushButton::clicked, this, [this] { m_journalDate->setDate(m_ctx.clock.now().date()); });
 
     // Client operations come with their own screens; until then the buttons stay disabled.
-    for (QPushButton* b : clientButtons)
-        b->setEnabled(false);
+    for (int i = 0; i < clientButtons.size(); ++i) {
+        clientButtons[i]->setEnabled(false);
+        m_clientButtons.at(static_cast<std::size_t>(i)) = clientButtons[i];
+    }
+}
+
+QAction* MainWindow::keepItem(Item i, QAction* action) {
+    QAction*& slot = m_items[static_cast<std::size_t>(i)];
+    if (slot != nullptr)
+        throw std::logic_error("a main window item is built twice");
+    slot = action;
+    return action;
 }
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    QAction* settings = bar->addAction(QStringLiteral("Настройки"));
+    QAction* settings = keepItem(Item::Settings, bar->addAction(QStringLiteral("Настройки")));
     settings->setObjectName(QStringLiteral("N15"));
     QMenu* shop = bar->addMenu(QStringLiteral("Магазин"));
     shop->setObjectName(QStringLiteral("N11"));
-    namedAction(shop, QStringLiteral("Склад"), QStringLiteral("N13"));
-    namedAction(shop, QStringLiteral("Вернуть товар"), QStringLiteral("N14"));
-    namedAction(shop, QStringLiteral("Ввести пароль ст. администратора"), QStringLiteral("Button8"));
-    QAction* report = bar->addAction(QStringLiteral("Отчёт"));
+    keepItem(Item::Warehouse, namedAction(shop, QStringLiteral("Склад"), QStringLiteral("N13")));
+    keepItem(Item::ReturnGoods, namedAction(shop, QStringLiteral("Вернуть товар"), QStringLiteral("N14")));
+    keepItem(Item::SeniorPassword, namedAction(shop, QStringLiteral("Ввести пароль ст. администратора"),
+                                               QStringLiteral("Button8")));
+    QAction* report = keepItem(Item::Report, bar->addAction(QStringLiteral("Отчёт")));
     report->setObjectName(QStringLiteral("N18"));
-    QAction* about = bar->addAction(QStringLiteral("О программе"));
+    QAction* about = keepItem(Item::About, bar->addAction(QStringLiteral("О программе")));
     about->setObjectName(QStringLiteral("N19"));
     connect(about, &QAction::triggered, this, &MainWindow::aboutRequested);
     setAvailable(about);
 
     m_clientMenu = new QMenu(this);
     m_clientMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* sale = namedAction(m_clientMenu, QStringLiteral("Продажа"), QStringLiteral("N1"));
+    QAction* sale = keepItem(Item::ClientSale,
+                             namedAction(m_clientMenu, QStringLiteral("Продажа"), QStringLiteral("N1")));
     QFont bold = sale->font();
     bold.setBold(true);
     sale->setFont(bold); // the default item
     m_clientMenu->addSeparator();
-    namedAction(m_clientMenu, QStringLiteral("Присвоить скидку"), QStringLiteral("N12"));
-    namedAction(m_clientMenu, QStringLiteral("Присвоить № Карты"), QStringLiteral("N24"));
+    keepItem(Item::ClientDiscount,
+             namedAction(m_clientMenu, QStringLiteral("Присвоить скидку"), QStringLiteral("N12")));
+    keepItem(Item::ClientCard,
+             namedAction(m_clientMenu, QStringLiteral("Присвоить № Карты"), QStringLiteral("N24")));
     m_clientMenu->addSeparator();
-    namedAction(m_clientMenu, QStringLiteral("Абонементы клиента"), QStringLiteral("N26"));
+    keepItem(Item::ClientPasses,
+             namedAction(m_clientMenu, QStringLiteral("Абонементы клиента"), QStringLiteral("N26")));
     m_clientMenu->addSeparator();
-    namedAction(m_clientMenu, QStringLiteral("Добавить клиента"), QStringLiteral("N27"));
-    namedAction(m_clientMenu, QStringLiteral("Изменить информацию о клиенте"), QStringLiteral("N28"));
-    namedAction(m_clientMenu, QStringLiteral("Удалить клиента"), QStringLiteral("N3"));
+    keepItem(Item::AddClient,
+             namedAction(m_clientMenu, QStringLiteral("Добавить клиента"), QStringLiteral("N27")));
+    keepItem(Item::EditClient, namedAction(m_clientMenu, QStringLiteral("Изменить информацию о клиенте"),
+                                           QStringLiteral("N28")));
+    keepItem(Item::DeleteClient,
+             namedAction(m_clientMenu, QStringLiteral("Удалить клиента"), QStringLiteral("N3")));
     connect(m_clientGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { m_clientMenu->popup(m_clientGrid->viewport()->mapToGlobal(p)); });
 
     m_journalMenu = new QMenu(this);
     m_journalMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* jsale = namedAction(m_journalMenu, QStringLiteral("Продажа"), QStringLiteral("N2"));
+    QAction* jsale = keepItem(Item::JournalSale,
+                              namedAction(m_journalMenu, QStringLiteral("Продажа"), QStringLiteral("N2")));
     jsale->setFont(bold);
     QMenu* move = m_journalMenu->addMenu(QStringLiteral("Перенести в другой солярий"));
     move->setObjectName(QStringLiteral("N5"));
@@ -256,8 +276,10 @@ void MainWindow::buildMenus() {
         move->addAction(QStringLiteral("Солярий №%1").arg(bed));
     move->menuAction()->setVisible(false);
     move->menuAction()->setEnabled(false);
-    namedAction(m_journalMenu, QStringLiteral("Удалить запись"), QStringLiteral("N4"));
-    namedAction(m_journalMenu, QStringLiteral("Добавить запись"), QStringLiteral("N6"));
+    keepItem(Item::JournalDelete,
+             namedAction(m_journalMenu, QStringLiteral("Удалить запись"), QStringLiteral("N4")));
+    keepItem(Item::JournalAdd,
+             namedAction(m_journalMenu, QStringLiteral("Добавить запись"), QStringLiteral("N6")));
 
     // Every action whose screen is not there yet stays disabled rather than doing nothing.
     const QList<QAction*> all =
@@ -265,6 +287,15 @@ void MainWindow::buildMenus() {
     for (QAction* a : all)
         if (!a->isSeparator() && !a->menu() && !m_available.contains(a))
             a->setEnabled(false);
+}
+
+void MainWindow::checkControls() const {
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i] == nullptr)
+            throw std::logic_error("main window item " + std::to_string(i) + " was not built");
+    for (QPushButton* b : m_clientButtons)
+        if (b == nullptr)
+            throw std::logic_error("a client bar button was not built");
 }
 
 void MainWindow::buildStatusBar() {
@@ -313,7 +344,7 @@ void MainWindow::buildTimers() {
         if (running[static_cast<std::size_t>(i)])
             t->start();
     }
-    connect(timer(4), &QTimer::timeout, this, &MainWindow::initialise);
+    connect(timer(Timer::Initialisation), &QTimer::timeout, this, &MainWindow::initialise);
 }
 
 void MainWindow::setAvailable(QObject* control, bool available) {
@@ -327,10 +358,8 @@ void MainWindow::setAvailable(QObject* control, bool available) {
 int MainWindow::governingFunction(const QObject* control) const {
     if (control == nullptr)
         return -1;
-    const auto& controls = governedControls();
-    for (std::size_t i = 0; i < controls.size(); ++i)
-        if (controls[i].contains(control->objectName()) &&
-            findChild<QObject*>(control->objectName()) == control)
+    for (std::size_t i = 0; i < m_governed.size(); ++i)
+        if (std::ranges::find(m_governed[i], control) != m_governed[i].end())
             return static_cast<int>(i);
     return -1;
 }
@@ -341,24 +370,24 @@ void MainWindow::updateEnabled(QObject* control) {
     setControlEnabled(control, open && m_available.contains(control));
 }
 
-void MainWindow::setStatusText(int panel, const QString& text) {
-    m_statusPanels[static_cast<std::size_t>(panel)]->setText(text);
+void MainWindow::setStatusText(Status panel, const QString& text) {
+    statusPanel(panel)->setText(text);
 }
 
-void MainWindow::setStatusToolTip(int panel, const QString& text) {
-    m_statusPanels[static_cast<std::size_t>(panel)]->setToolTip(text);
+void MainWindow::setStatusToolTip(Status panel, const QString& text) {
+    statusPanel(panel)->setToolTip(text);
 }
 
-void MainWindow::repaintStatus(int panel) {
-    m_statusPanels[static_cast<std::size_t>(panel)]->repaint();
+void MainWindow::repaintStatus(Status panel) {
+    statusPanel(panel)->repaint();
 }
 
 void MainWindow::loginStep(bool boardFoundAtStart, bool requestInit) {
     runGuarded(m_prompt, [&] {
         if (m_ctx.params.read(ParamKey::seniorPassword).isEmpty()) {
-            setStatusText(2, QString());
+            setStatusText(Status::Admin, QString());
             if (boardFoundAtStart) {
-                QAction* password = findChild<QAction*>(QStringLiteral("Button8"));
+                QAction* password = item(Item::SeniorPassword);
                 password->setEnabled(false);
                 password->setVisible(false);
             }
@@ -373,13 +402,13 @@ void MainWindow::loginStep(bool boardFoundAtStart, bool requestInit) {
     });
 }
 
-QString MainWindow::statusText(int panel) const {
-    return m_statusPanels[static_cast<std::size_t>(panel)]->text();
+QString MainWindow::statusText(Status panel) const {
+    return statusPanel(panel)->text();
 }
 
 void MainWindow::requestInitialisation() {
-    if (!timer(4)->isActive())
-        timer(4)->start();
+    if (!timer(Timer::Initialisation)->isActive())
+        timer(Timer::Initialisation)->start();
 }
 
 void MainWindow::initialise() {
@@ -388,7 +417,7 @@ void MainWindow::initialise() {
 }
 
 void MainWindow::runInitialisationSteps() {
-    timer(4)->stop();                                           // 1
+    timer(Timer::Initialisation)->stop();                       // 1
     m_ctx.currencyWord = m_ctx.params.read(ParamKey::currency); // 2
     const bool kzt = m_ctx.isKzt();
     m_currency.apply(kzt);
@@ -449,10 +478,9 @@ void MainWindow::applyRights() {
     const std::vector<bool> open = m_steps.openFunctions ? m_steps.openFunctions() : std::vector<bool>();
     for (std::size_t i = 0; i < m_functionOpen.size(); ++i)
         m_functionOpen[i] = i >= open.size() || open[i];
-    for (const QStringList& names : governedControls())
-        for (const QString& name : names)
-            if (QObject* control = findChild<QObject*>(name))
-                updateEnabled(control);
+    for (const auto& controls : m_governed)
+        for (QObject* control : controls)
+            updateEnabled(control);
 }
 
 void MainWindow::bedCountLayout() {

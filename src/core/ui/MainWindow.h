@@ -46,6 +46,35 @@ public:
     static inline const QString kScannerOnText = QStringLiteral("Cканер штрих-кода подключен!");
     static constexpr int kReservableFunctions = std::tuple_size_v<decltype(ParamKey::reservable)>;
 
+    // The menu items other parts of the program wire: the menu bar's, then the client list's
+    // context menu, then the journal's.
+    enum class Item {
+        Settings,
+        Warehouse,
+        ReturnGoods,
+        SeniorPassword,
+        Report,
+        About,
+        ClientSale,
+        ClientDiscount,
+        ClientCard,
+        ClientPasses,
+        AddClient,
+        EditClient,
+        DeleteClient,
+        JournalSale,
+        JournalDelete,
+        JournalAdd,
+    };
+    static constexpr int kItems = static_cast<int>(Item::JournalAdd) + 1;
+    // The buttons of the client bar beside the quick search.
+    enum class ClientButton { Add, Edit, Delete };
+    // The status bar's panels, left to right.
+    enum class Status { Board, Scanner, Admin, Spare };
+    // The window's timers: the bed poll tick, the next-booking refresh, the board search's
+    // start and the pending initialisation.
+    enum class Timer { BedPoll, NextBooking, BoardSearch, Initialisation };
+
     MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -92,14 +121,14 @@ public:
     // Marks a control whose screen or operation exists; rights can then enable it.
     void setAvailable(QObject* control, bool available = true);
 
-    void setStatusText(int panel, const QString& text);
+    void setStatusText(Status panel, const QString& text);
     // The connection to a database server, when it is lost; an empty text hides the panel.
     void setDatabaseStatus(const QString& text);
     QString databaseStatus() const;
-    void setStatusToolTip(int panel, const QString& text);
+    void setStatusToolTip(Status panel, const QString& text);
     // Paints the panel at once, for work that blocks the event loop.
-    void repaintStatus(int panel);
-    QString statusText(int panel) const;
+    void repaintStatus(Status panel);
+    QString statusText(Status panel) const;
 
     // After the board discovery: without a senior password the program opens at once (the
     // password item is hidden when the board was found at start) and, when requestInit is set,
@@ -119,7 +148,10 @@ public:
     QMenu* clientMenu() const { return m_clientMenu; }
     QMenu* journalMenu() const { return m_journalMenu; }
     QDateEdit* journalDate() const { return m_journalDate; }
-    QTimer* timer(int n) const { return m_timers[static_cast<std::size_t>(n - 1)]; }
+    QTimer* timer(Timer t) const { return m_timers[static_cast<std::size_t>(t)]; }
+    // The wired controls; each exists from construction on.
+    QAction* item(Item i) const { return m_items[static_cast<std::size_t>(i)]; }
+    QPushButton* clientButton(ClientButton b) const { return m_clientButtons[static_cast<std::size_t>(b)]; }
 
     // Shows the journal of one day (the journal tab opens the grid's context menu itself).
     void showJournalDay(const QDate& day);
@@ -141,6 +173,11 @@ private:
     QList<QPushButton*> makeBar(QWidget*& bar, const QString& name, QWidget* field,
                                 const QList<QPair<QString, QString>>& buttons);
     void buildMenus();
+    QLabel* statusPanel(Status p) const { return m_statusPanels[static_cast<std::size_t>(p)]; }
+    // Keeps a menu item for item(); every item is kept exactly once.
+    QAction* keepItem(Item i, QAction* action);
+    // Fails at start-up when a wired control was not built.
+    void checkControls() const;
     void buildStatusBar();
     void buildTimers();
     void onTabChanged(int index);
@@ -186,6 +223,10 @@ private:
     std::array<QLabel*, 4> m_statusPanels{};
     QLabel* m_databaseStatus = nullptr;
     std::array<QTimer*, 4> m_timers{};
+    std::array<QAction*, kItems> m_items{};
+    std::array<QPushButton*, 3> m_clientButtons{};
+    // The controls each reservable function governs, in the order of the reservable functions.
+    std::array<std::vector<QObject*>, kReservableFunctions> m_governed{};
     bool m_ending = false;
 };
 

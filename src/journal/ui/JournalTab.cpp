@@ -18,21 +18,12 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <stdexcept>
-
 namespace helvant {
 
 namespace {
 
 // The bed columns are named "Солярий №" followed by the bed number.
 constexpr int kBedFieldPrefix = 9;
-
-QAction* menuItem(MainWindow& window, const char* objectName) {
-    auto* found = window.journalMenu()->findChild<QAction*>(QString::fromLatin1(objectName));
-    if (found == nullptr)
-        throw std::logic_error(std::string("the journal menu has no item ") + objectName);
-    return found;
-}
 
 } // namespace
 
@@ -69,9 +60,9 @@ void JournalTab::wire() {
             m_window.journalMenu()->popup(m_grid->viewport()->mapToGlobal(pos));
     });
 
-    QAction* sale = menuItem(m_window, "N2");
-    QAction* remove = menuItem(m_window, "N4");
-    QAction* add = menuItem(m_window, "N6");
+    QAction* sale = m_window.item(MainWindow::Item::JournalSale);
+    QAction* remove = m_window.item(MainWindow::Item::JournalDelete);
+    QAction* add = m_window.item(MainWindow::Item::JournalAdd);
     connect(sale, &QAction::triggered, this, guarded(m_prompt, [this] { saleFromBooking(); }));
     connect(remove, &QAction::triggered, this, guarded(m_prompt, [this] { deleteBooking(); }));
     connect(add, &QAction::triggered, this, guarded(m_prompt, [this] { addBooking(); }));
@@ -79,7 +70,8 @@ void JournalTab::wire() {
     m_window.setAvailable(add);
     setOpenSale({});
 
-    connect(m_window.timer(2), &QTimer::timeout, this, guarded(m_prompt, [this] { refreshTick(); }));
+    connect(m_window.timer(MainWindow::Timer::NextBooking), &QTimer::timeout, this,
+            guarded(m_prompt, [this] { refreshTick(); }));
     connect(m_updateDialog.timer(), &QTimer::timeout, this, [this] {
         if (!runGuarded(m_prompt, [this] { generationTick(); }))
             endGeneration(); // the failed date was rolled back; what came before stays
@@ -89,7 +81,7 @@ void JournalTab::wire() {
 void JournalTab::setOpenSale(std::function<void()> openSale) {
     m_openSale = std::move(openSale);
     // Without a Sale screen the item stays disabled rather than doing nothing.
-    m_window.setAvailable(menuItem(m_window, "N2"), static_cast<bool>(m_openSale));
+    m_window.setAvailable(m_window.item(MainWindow::Item::JournalSale), static_cast<bool>(m_openSale));
 }
 
 bool JournalTab::eventFilter(QObject* watched, QEvent* event) {
@@ -142,9 +134,9 @@ void JournalTab::prepareMenu(const QPoint& pos) {
     m_selectedBed = QString::number(bed);
     m_selectedCellText = Bookings::bookingAt(m_ctx.journal, bed);
     const bool booked = !m_selectedCellText.isEmpty();
-    menuItem(m_window, "N2")->setVisible(booked);
-    menuItem(m_window, "N4")->setVisible(booked);
-    menuItem(m_window, "N6")->setVisible(!booked);
+    m_window.item(MainWindow::Item::JournalSale)->setVisible(booked);
+    m_window.item(MainWindow::Item::JournalDelete)->setVisible(booked);
+    m_window.item(MainWindow::Item::JournalAdd)->setVisible(!booked);
 }
 
 void JournalTab::addBooking() {
@@ -251,13 +243,13 @@ void JournalTab::showPickedDay() {
 
 void JournalTab::startRefresh() {
     m_quickStart = true;
-    m_window.timer(2)->setInterval(NextBooking::quickStartMs);
-    m_window.timer(2)->start();
+    m_window.timer(MainWindow::Timer::NextBooking)->setInterval(NextBooking::quickStartMs);
+    m_window.timer(MainWindow::Timer::NextBooking)->start();
 }
 
 void JournalTab::refreshTick() {
     if (m_quickStart) {
-        m_window.timer(2)->setInterval(NextBooking::refreshIntervalMs);
+        m_window.timer(MainWindow::Timer::NextBooking)->setInterval(NextBooking::refreshIntervalMs);
         m_quickStart = false;
     }
     showNextBookings();

@@ -521,7 +521,7 @@ bool SaleScreen::prepareSale() {
         const QStringList messages = m_state.open();
         for (const QString& m : messages)
             m_prompt.showError(m);
-        m_ctx.activeScreen = screenCode;
+        m_screenClaim.emplace(m_ctx, screenCode);
         m_state.start();
         m_search->clear();
         m_groupModel->reload();
@@ -542,7 +542,7 @@ bool SaleScreen::prepareSale() {
 
 void SaleScreen::openSale() {
     if (!prepareSale()) {
-        m_ctx.activeScreen = 1;
+        m_screenClaim.reset();
         return;
     }
     exec();
@@ -555,7 +555,7 @@ void SaleScreen::showEvent(QShowEvent* event) {
 }
 
 void SaleScreen::done(int result) {
-    m_ctx.activeScreen = 1;
+    m_screenClaim.reset();
     QDialog::done(result);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/ActiveScreenScope.h"
 #include "passes/PassOffer.h"
 #include "sales/SaleState.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -82,6 +84,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The scanner's codes come here while the screen is open.
+    std::optional<ActiveScreenScope> m_screenClaim;
     void build(CurrencyLabels& currency);
     QWidget* buildClientPanel();
     QWidget* buildBedChoice();

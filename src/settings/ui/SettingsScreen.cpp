@@ -40,7 +40,7 @@ void SettingsScreen::fillFromSettings() {
 void SettingsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     runGuarded(m_prompt, [this] {
-        m_ctx.activeScreen = screenCode;
+        m_screenClaim.emplace(m_ctx, screenCode);
         for (const Tab& tab : m_tabList)
             if (tab.opened)
                 tab.opened();
@@ -49,7 +49,7 @@ void SettingsScreen::showEvent(QShowEvent* event) {
 
 void SettingsScreen::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    m_ctx.activeScreen = 1;
+    m_screenClaim.reset();
 }
 
 } // namespace helvant

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/ui/ActiveScreenScope.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTabWidget;
@@ -48,6 +51,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The scanner's codes come here while the screen is open.
+    std::optional<ActiveScreenScope> m_screenClaim;
     AppContext& m_ctx;
     Prompt& m_prompt;
     QTabWidget* m_tabs;

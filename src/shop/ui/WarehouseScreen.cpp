@@ -353,7 +353,7 @@ void WarehouseScreen::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
-    m_ctx.activeScreen = 1;
+    m_screenClaim.reset();
     // The Sale screen shows the first group's goods first: the shared list is left that way.
     runGuarded(m_prompt, [this] {
         Table& groups = m_ctx.goodsGroups;
@@ -368,7 +368,7 @@ void WarehouseScreen::hideEvent(QHideEvent* event) {
 }
 
 void WarehouseScreen::onOpen() {
-    m_ctx.activeScreen = screenCode;
+    m_screenClaim.emplace(m_ctx, screenCode);
     m_ctx.goods.clearFilter();
     m_ctx.goods.setSort(ShopTables::Goods::code);
     const QStringList groups = GoodsCatalogue::groupNames(m_ctx.db);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/ui/ActiveScreenScope.h"
 #include "shop/WarehouseFilter.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -63,6 +66,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The scanner's codes come here while the screen is open.
+    std::optional<ActiveScreenScope> m_screenClaim;
     QWidget* buildFilters();
     QWidget* buildInfo();
     QWidget* buildBarcode();
