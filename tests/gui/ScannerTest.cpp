@@ -32,6 +32,8 @@ class ScannerInProgram : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
+        // The start-up stages would open the scanner once more while a code is on its way.
+        stopStartupStages();
         ASSERT_TRUE(sim.isReady());
         ctx().params.write(
             {{ParamKey::scannerPort, sim.path()}, {ParamKey::scannerSpeed, QStringLiteral("9600")}});
@@ -59,7 +61,9 @@ protected:
     void scan(const QString& code) {
         const int before = scanned;
         sim.scan({code});
-        ASSERT_TRUE(waitUntil([&] { return scanned > before; })) << code.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return scanned > before; }))
+            << code.toStdString() << "\nlink open: " << program->scannerLink().isOpen() << "\nlink log:\n"
+            << program->scannerLink().log().join(QLatin1Char('\n')).toStdString();
     }
 
     ScannerSimProcess sim;
