@@ -3,6 +3,7 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "backup/BackupJob.h"
 #include "backup/BackupService.h"
@@ -158,5 +159,6 @@ BENCHMARK(BM_BackupInBackground)->Unit(benchmark::kMillisecond)->Iterations(3)->
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks(argc, argv);
 }

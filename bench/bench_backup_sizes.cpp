@@ -12,6 +12,7 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "backup/BackupJob.h"
 #include "backup/BackupService.h"
@@ -164,6 +165,7 @@ void registerSizes() {
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     registerSizes();
     return bench::runBenchmarks(argc, argv);
 }

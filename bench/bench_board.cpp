@@ -4,6 +4,7 @@
 // matter.
 
 #include "BenchMain.h"
+#include "app/SchemaParts.h"
 #include "board/BoardCommand.h"
 #include "board/BoardLink.h"
 
@@ -75,5 +76,6 @@ BENCHMARK(BM_StatusRoundTripSplitReply)->Iterations(500)->Unit(benchmark::kMicro
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "app/Program.h"
 #include "clients/ui/ClientTab.h"
@@ -170,5 +171,6 @@ BENCHMARK(BM_KeystrokePainted)->Apply(keystrokeArgs);
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks<QApplication>(argc, argv, [] { salon().program.reset(); });
 }

@@ -3,6 +3,7 @@
 // PostgreSQL server named by HELVANT_BENCH_PG, once per server).
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -126,6 +127,7 @@ BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "app/Program.h"
 #include "core/AppContext.h"
@@ -168,5 +169,6 @@ BENCHMARK(BM_Generate22Dates)
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks<QApplication>(argc, argv, [] { salon().program.reset(); });
 }

@@ -6,6 +6,7 @@
 
 #include "BenchMain.h"
 #include "app/Program.h"
+#include "app/SchemaParts.h"
 #include "board/BoardLink.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
@@ -89,5 +90,6 @@ BENCHMARK(BM_PollLatencyBoardSilent)->Iterations(1)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks<QApplication>(argc, argv);
 }

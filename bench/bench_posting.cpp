@@ -5,6 +5,7 @@
 // PostgreSQL server (see BenchSupport.h).
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
@@ -146,6 +147,7 @@ BENCHMARK(BM_PostSale)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "ReportsDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
@@ -200,5 +201,6 @@ BENCHMARK_CAPTURE(salesReport, OneYear, 365)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK_CAPTURE(salesReport, TenYears, 3650)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks<QApplication>(argc, argv);
 }

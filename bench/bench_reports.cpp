@@ -9,6 +9,7 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "ReportsDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -78,5 +79,6 @@ BENCHMARK_CAPTURE(report, StockMovesTenYears, 8, 3650)->Unit(benchmark::kMillise
 
 // The database is generated once, before the first run's timing starts.
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // reads them. Target: under 20 ms for one day.
 #include "BenchMain.h"
 #include "BenchSupport.h"
+#include "app/SchemaParts.h"
 
 #include "core/AppContext.h"
 #include "core/InstallSettings.h"
@@ -157,5 +158,6 @@ BENCHMARK(BM_OneClientsSalesLogic)->Unit(benchmark::kMillisecond)->Repetitions(5
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks<QApplication>(argc, argv, [] { g_salon.reset(); });
 }

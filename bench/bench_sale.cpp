@@ -6,6 +6,7 @@
 #include "BenchMain.h"
 #include "BenchSupport.h"
 #include "LargeDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "app/Program.h"
 #include "clients/ClientRegistry.h"
@@ -167,5 +168,6 @@ BENCHMARK(BM_AddGoods)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks<QApplication>(argc, argv, [] { salon().program.reset(); });
 }

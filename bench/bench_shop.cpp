@@ -3,6 +3,7 @@
 // the receptionist types, each with the list painted as it then shows.
 #include "BenchMain.h"
 #include "BenchSupport.h"
+#include "app/SchemaParts.h"
 
 #include "core/AppContext.h"
 #include "core/Database.h"
@@ -129,5 +130,6 @@ BENCHMARK(BM_QuickSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 } // namespace
 
 int main(int argc, char** argv) {
+    helvant::installSchemaParts();
     return bench::runBenchmarks<QApplication>(argc, argv, [] { shopHolder().reset(); });
 }

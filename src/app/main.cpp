@@ -1,6 +1,7 @@
 #include "app/CheckDbCommand.h"
 #include "app/CommandLine.h"
 #include "app/Program.h"
+#include "app/SchemaParts.h"
 #include "backup/BackupCommands.h"
 #include "core/Clock.h"
 #include "core/DataFolderLock.h"
@@ -47,6 +48,7 @@ int runCheckDatabase(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    helvant::installSchemaParts();
     // Read before any application object exists: the actions without a window need no display,
     // and an argument nobody knows never starts the program.
     QStringList args;

@@ -1,5 +1,6 @@
 #include "beds/BedPriceTable.h"
 
+#include "beds/BedPriceSettings.h"
 #include "core/Params.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
@@ -7,15 +8,15 @@
 namespace helvant {
 
 std::optional<BedPriceRow> loadBedPriceRow(Database& db, int bed) {
-    Table t(db, QStringLiteral("Солярии"));
-    if (!t.locate(QStringLiteral("№"), QString::number(bed)))
+    Table t(db, BedPriceSettings::kTable);
+    if (!t.locate(BedPriceSettings::kNumber, QString::number(bed)))
         return std::nullopt;
     BedPriceRow row;
-    row.pricePerMinute = t.field(QStringLiteral("Цена минуты"));
-    row.windowEnabled = ValueText::isYes(t.field(QStringLiteral("Скидка")));
-    row.windowStart = t.field(QStringLiteral("СкидкаС"));
-    row.windowEnd = t.field(QStringLiteral("СкидкаДо"));
-    row.windowPrice = t.field(QStringLiteral("СкидкаЦена"));
+    row.pricePerMinute = t.field(BedPriceSettings::kMinutePrice);
+    row.windowEnabled = ValueText::isYes(t.field(BedPriceSettings::kWindowFlag));
+    row.windowStart = t.field(BedPriceSettings::kWindowStart);
+    row.windowEnd = t.field(BedPriceSettings::kWindowEnd);
+    row.windowPrice = t.field(BedPriceSettings::kWindowPrice);
     return row;
 }
 

@@ -9,20 +9,9 @@ namespace helvant::LampHours {
 
 namespace {
 
-const QString kTable = QStringLiteral("Настойки соляриев");
-const QString kNo = QStringLiteral("№");
-const QString kLampMinutes = QStringLiteral("Время работы ламп мин");
-const QString kLampHours = QStringLiteral("Время работы ламп");
-const QString kBedMinutes = QStringLiteral("Время работы солярия мин");
-const QString kBedHours = QStringLiteral("Время работы солярия");
-const QString kResource = QStringLiteral("Ресурс ламп");
-const QString kLeft = QStringLiteral("Осталось");
-const QString kReplaced = QStringLiteral("Дата замены ламп");
-const QString kPredicted = QStringLiteral("Предполагаемая дата замены");
-
 Table bedRecord(Database& db, int bed) {
     Table t(db, kTable);
-    if (!t.locate(kNo, QString::number(bed)))
+    if (!t.locate(kNumber, QString::number(bed)))
         throw DataError(QStringLiteral("Нет записи солярия №%1 в таблице \"%2\"").arg(bed).arg(kTable));
     return t;
 }
@@ -65,15 +54,15 @@ QString shortDateText(const Date& d) {
 CheckResult check(Database& db, const Date& today, int lastBed) {
     CheckResult result;
     Table t(db, kTable);
-    t.setSort(kNo);
-    t.setFilter(Filter::lessOrEqual(kNo, QString::number(lastBed)));
+    t.setSort(kNumber);
+    t.setFilter(Filter::lessOrEqual(kNumber, QString::number(lastBed)));
     int checked = 0;
     for (t.first(); !t.eof() && checked < kMaxBeds; t.next(), ++checked) {
-        const QString bedText = t.field(kNo);
+        const QString bedText = t.field(kNumber);
         try {
             const std::int64_t w = t.fieldInt(kLampHours);
             const std::int64_t r = t.fieldInt(kResource);
-            const int bed = static_cast<int>(t.fieldInt(kNo));
+            const int bed = static_cast<int>(t.fieldInt(kNumber));
             // The warning is decided by the hours alone; the replacement date only feeds the
             // prediction, so a date that can't be read costs the prediction, nothing more.
             if (bed >= 1 && bed <= kMaxBeds)

@@ -16,6 +16,21 @@ class Database;
 // Working time of each bed and its lamps, the worn-lamp check and lamp replacement.
 namespace LampHours {
 
+// The beds' record of lamp and bed work, one row per bed, and its fields.
+inline const QString kTable = QStringLiteral("Настойки соляриев");
+inline const QString kNumber = QStringLiteral("№");
+inline const QString kName = QStringLiteral("Название");
+inline const QString kType = QStringLiteral("Тип солярия");
+inline const QString kLamps = QStringLiteral("Лампы");
+inline const QString kResource = QStringLiteral("Ресурс ламп");
+inline const QString kLampMinutes = QStringLiteral("Время работы ламп мин");
+inline const QString kLampHours = QStringLiteral("Время работы ламп");
+inline const QString kLeft = QStringLiteral("Осталось");
+inline const QString kReplaced = QStringLiteral("Дата замены ламп");
+inline const QString kPredicted = QStringLiteral("Предполагаемая дата замены");
+inline const QString kBedMinutes = QStringLiteral("Время работы солярия мин");
+inline const QString kBedHours = QStringLiteral("Время работы солярия");
+
 inline const QString kReplaceQuestion =
     QStringLiteral("Заменить лампы в солярии? Время работы ламп будет сброшено!");
 

@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <stdexcept>
 
 #include <sqlite3.h>
 
@@ -175,6 +176,9 @@ Database::Database(const QString& path, const Clock& clock, Access access)
 Database::Database(const DatabaseLocation& location, const Clock& clock, Access access)
     : m_location(location), m_dialect(location.isServer() ? &SqlDialect::postgres() : &SqlDialect::sqlite()),
       m_path(location.isServer() ? QString() : location.path), m_clock(clock), m_access(access) {
+    // A program that forgot to complete the schema would create a database without its tables.
+    if (!Schema::installed())
+        throw std::logic_error("the schema's parts must be installed before a database opens");
     m_connectionName = QStringLiteral("helvant-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     try {
         if (location.isServer())

@@ -7,7 +7,7 @@
 
 namespace helvant {
 
-Params::Params(Database& db) : m_table(db, QStringLiteral("params")) {}
+Params::Params(Database& db) : m_table(db, ParamKey::table) {}
 
 QString Params::read(const QString& field) {
     if (!m_table.hasField(field))

@@ -1,145 +1,118 @@
 #include "core/Schema.h"
 
+#include "core/Database.h"
+#include "core/Params.h"
+#include "core/SaleTables.h"
+#include "core/SharedTables.h"
 #include "core/SqlDialect.h"
+
+#include <optional>
+#include <stdexcept>
 
 namespace helvant::Schema {
 
 namespace {
 
-FieldDef t(const char* name) {
-    return FieldDef{QString::fromUtf8(name), false, false, 1};
-}
-FieldDef n(const char* name) {
-    return FieldDef{QString::fromUtf8(name), true, false, 1};
-}
-// A name an administrator reads in alphabetical order.
-FieldDef a(const char* name) {
-    return FieldDef{QString::fromUtf8(name), false, true, 1};
-}
-
 std::vector<FieldDef> journalFields() {
-    std::vector<FieldDef> f{t("Дата"), t("Время")};
-    for (int bed = 1; bed <= 16; ++bed)
-        f.push_back(FieldDef{journalBedField(bed), false, false, 1});
+    std::vector<FieldDef> f{text(JournalTable::date), text(JournalTable::time)};
+    for (int bed = 1; bed <= kMaxBeds; ++bed)
+        f.push_back(text(journalBedField(bed)));
     return f;
 }
 
-std::vector<TableDef> buildTables() {
-    return {
-        {QStringLiteral("Клиенты"),
-         {n("№"), a("Фамилия"), a("Имя"), a("Отчество"), t("Телефон"), t("Др"), t("email"), t("№_абон"),
-          t("№_Карты"), t("Скидка"), t("Потрачено"), t("Добавлен")},
-         true},
-        {QStringLiteral("Журнал"), journalFields(), false},
-        {QStringLiteral("ИнформацияДляСброса"),
-         {n("№"), t("Клиент"), t("Дата"), t("Продажа"), t("Сумма"), t("Минуты")},
-         false},
-        {QStringLiteral("params"),
-         {t("colsol"), t("refield1"), t("n_com2"), t("baud2"), t("pass"), t("mcod"), t("N4"), t("N12"),
-          t("N3"), t("B4"), t("N15"), t("N13"), t("N18")},
-         false},
-        {QStringLiteral("ДвижениеТоваров"),
-         {t("Дата"), t("Время"), t("Код"), t("Наименование"), t("Действие"), t("Количество"),
-          t("Администратор")},
-         false},
-        {QStringLiteral("Абонементы"),
-         {t("№Абонемента"), t("Клиент"), t("№Типа"), t("Название абонемента"), t("КоличествоМинут"),
-          t("Остаток"), t("Солярий"), t("Дата выдачи"), t("ДействуетДо")},
-         false},
-        {QStringLiteral("История действий"), {t("Время"), t("Действие")}, false},
-        {QStringLiteral("РаботаАдминистраторов"),
-         {t("Логин"), t("ДатаВход"), t("ВремяВход"), t("ДатаВыход"), t("ВремяВыход")},
-         false},
-        {QStringLiteral("Контактные данные"), {t("Кто"), t("Телефон"), t("Адрес")}, false},
-        {QStringLiteral("Продажа"),
-         {t("Код"), t("Наименование"), t("Количество"), t("Цена"), t("Со_скидкой"), t("Соскидкой"),
-          t("Сумма")},
-         false,
-         1,
-         true},
-        {QStringLiteral("Список групп товаров"), {a("Название_группы")}, false},
-        {QStringLiteral("Список товаров"),
-         {n("Код"), a("Название_группы"), a("Наименование"), t("Цена"), t("В_наличии"), t("Продано"),
-          t("Со_скидкой"), t("ШтрихКод"), t("ШтучныйТовар"), t("Добавлен")},
-         true},
-        {QStringLiteral("Продажи"),
-         {t("№Продажи"), t("Дата"), t("Время"), t("№Клиента"), t("Клиент"), t("Итог"), t("Скидка"),
-          t("СписаноСАб"), t("СпособОплаты"), t("Администратор")},
-         false},
-        {QStringLiteral("СоставПродаж"),
-         {t("№Продажи"), t("Дата"), t("Время"), t("Код"), t("Наименование"), t("Количество"), t("Цена"),
-          t("СоСкидкой"), t("Сумма"), t("Примечание")},
-         false},
-        {QStringLiteral("Копия Список товаров"),
-         {t("Код"), a("Название_группы"), a("Наименование"), a("Название абонемента"), t("КоличествоМинут"),
-          t("Солярий"), t("ВремяДействия"), t("№_Типа"), t("ШтрихКод"), t("Цена"), t("Со_скидкой"),
-          t("ШтучныйТовар"), t("Добавлен"), t("В_наличии")},
-         false,
-         1,
-         true},
-        {QStringLiteral("ПродажаАб"),
-         {t("№Абонемента"), t("Клиент"), t("№Типа"), t("Название абонемента"), t("КоличествоМинут"),
-          t("Остаток"), t("Солярий"), t("Дата выдачи"), t("ДействуетДо"), t("Код")},
-         false,
-         1,
-         true},
-        {QStringLiteral("Настойки соляриев"),
-         {n("№"), t("Название"), t("Тип солярия"), t("Лампы"), t("Ресурс ламп"), t("Время работы ламп мин"),
-          t("Время работы ламп"), t("Осталось"), t("Дата замены ламп"), t("Предполагаемая дата замены"),
-          t("Время работы солярия мин"), t("Время работы солярия")},
-         false},
-        {QStringLiteral("Типы абонементов"),
-         {t("№_Типа"), a("Название абонемента"), t("КоличествоМинут"), t("Цена"), t("Солярий"),
-          t("ВремяДействия"), t("Выдано, шт"), t("Используется"), t("refield1")},
-         false},
-        {QStringLiteral("Администраторы"),
-         {n("№ Адм"), a("Логин"), t("Пароль"), a("Фамилия"), a("Имя"), a("Отчество"), t("Телефон"),
-          t("Дата добавления"), t("Отработано дней"), t("Отработано часов"), t("Отработано минут"),
-          t("Используется")},
-         true},
-        {QStringLiteral("СписокКонтрСумм"), {t("сумма")}, false},
-        {QStringLiteral("СписокИнтервалов"), {t("от"), t("до"), t("скидка")}, false},
-        {QStringLiteral("Солярии"),
-         {n("№"), t("Цена минуты"), t("Скидка"), t("СкидкаС"), t("СкидкаДо"), t("СкидкаЦена")},
-         false},
-    };
+std::vector<FieldDef> paramsFields() {
+    std::vector<FieldDef> f;
+    for (const QString& key : {ParamKey::bedCount, ParamKey::currency, ParamKey::scannerPort,
+                               ParamKey::scannerSpeed, ParamKey::seniorPassword, ParamKey::masterCode})
+        f.push_back(text(key));
+    for (const QString& key : ParamKey::reservable)
+        f.push_back(text(key));
+    return f;
 }
 
-// Every index with the version that introduced it; the names of existing indexes never change.
-std::vector<IndexDef> buildIndexes() {
-    auto ix = [](const char* name, const char* table, QStringList fields, int since) {
-        return IndexDef{QString::fromUtf8(name), QString::fromUtf8(table), std::move(fields), since, false};
+// The tables every subsystem shares: clients, the journal, the settings record, the sales and
+// the basket, the dealer's contacts and the action log.
+SchemaPart sharedPart() {
+    namespace S = SaleTables;
+    namespace B = SaleTables::Basket;
+    SchemaPart part;
+    part.tables = {
+        {ClientTable::name,
+         {number(ClientTable::number), alphabetic(ClientTable::surname), alphabetic(ClientTable::firstName),
+          alphabetic(ClientTable::patronymic), text(ClientTable::phone), text(ClientTable::birthDate),
+          text(ClientTable::email), text(ClientTable::pass), text(ClientTable::card),
+          text(ClientTable::discount), text(ClientTable::spent), text(ClientTable::added)},
+         true},
+        {JournalTable::name, journalFields(), false},
+        {ParamKey::table, paramsFields(), false},
+        {ActionHistoryTable::name, {text(ActionHistoryTable::time), text(ActionHistoryTable::action)}, false},
+        {ContactsTable::name,
+         {text(ContactsTable::who), text(ContactsTable::phone), text(ContactsTable::address)},
+         false},
+        {S::basket,
+         {text(B::code), text(B::name), text(B::quantity), text(B::price), text(B::discountedPrice),
+          text(B::takesDiscount), text(B::sum)},
+         false,
+         1,
+         true},
+        {S::sales,
+         {text(S::number), text(S::date), text(S::time), text(S::clientNumber), text(S::client),
+          text(S::total), text(S::discount), text(S::fromPass), text(S::payment), text(S::admin)},
+         false},
+        {S::lines,
+         {text(S::number), text(S::date), text(S::time), text(S::code), text(S::itemName), text(S::quantity),
+          text(S::price), text(S::discounted), text(S::sum), text(S::note)},
+         false},
     };
-    auto alpha = [](const char* name, const char* table, const QString& field, int since) {
-        return IndexDef{QString::fromUtf8(name), QString::fromUtf8(table), {field}, since, true};
+    const auto alpha = [](const QString& name, const QString& field, int since) {
+        IndexDef ix = index(name, ClientTable::name, {field}, since);
+        ix.alphabetic = true;
+        return ix;
     };
-    return {
-        ix("ix_1", "Продажи", {QStringLiteral("Дата")}, 1),
-        ix("ix_2", "Продажи", {QStringLiteral("№Продажи")}, 1),
-        ix("ix_3", "СоставПродаж", {QStringLiteral("Дата"), QStringLiteral("№Продажи")}, 1),
-        ix("ix_4", "Журнал", {QStringLiteral("Дата"), QStringLiteral("Время")}, 1),
-        ix("ix_5", "ДвижениеТоваров", {QStringLiteral("Дата")}, 1),
-        ix("ix_6", "РаботаАдминистраторов", {QStringLiteral("ДатаВход")}, 1),
-        ix("ix_7", "Абонементы", {QStringLiteral("№Абонемента")}, 1),
-        ix("ix_8", "Абонементы", {QStringLiteral("ДействуетДо")}, 1),
-        ix("ix_9", "Абонементы", {QStringLiteral("Клиент")}, 1),
-        ix("ix_10", "Клиенты", {QStringLiteral("№_абон")}, 1),
-        ix("ix_11", "Клиенты", {QStringLiteral("№_Карты")}, 1),
-        ix("ix_12", "Список товаров", {QStringLiteral("ШтрихКод")}, 1),
-        ix("ix_13", "Настойки соляриев", {QStringLiteral("№")}, 1),
-        ix("ix_14", "Солярии", {QStringLiteral("№")}, 1),
-        ix("ix_15", "ИнформацияДляСброса", {QStringLiteral("№")}, 1),
+    part.indexes = {
+        index(QStringLiteral("ix_1"), S::sales, {S::date}, 1),
+        index(QStringLiteral("ix_2"), S::sales, {S::number}, 1),
+        index(QStringLiteral("ix_3"), S::lines, {S::date, S::number}, 1),
+        index(QStringLiteral("ix_4"), JournalTable::name, {JournalTable::date, JournalTable::time}, 1),
+        index(QStringLiteral("ix_10"), ClientTable::name, {ClientTable::pass}, 1),
+        index(QStringLiteral("ix_11"), ClientTable::name, {ClientTable::card}, 1),
         // The client list is sorted by any of its name columns at a click on the title.
-        ix("ix_clients_Фамилия", "Клиенты", {QStringLiteral("Фамилия")}, 2),
-        ix("ix_clients_Имя", "Клиенты", {QStringLiteral("Имя")}, 2),
-        ix("ix_clients_Отчество", "Клиенты", {QStringLiteral("Отчество")}, 2),
+        index(QStringLiteral("ix_clients_") + ClientTable::surname, ClientTable::name, {ClientTable::surname},
+              2),
+        index(QStringLiteral("ix_clients_") + ClientTable::firstName, ClientTable::name,
+              {ClientTable::firstName}, 2),
+        index(QStringLiteral("ix_clients_") + ClientTable::patronymic, ClientTable::name,
+              {ClientTable::patronymic}, 2),
         // The same in alphabetical order, which is how the list sorts them since.
-        alpha("ix_clients_az_Фамилия", "Клиенты", QStringLiteral("Фамилия"), 3),
-        alpha("ix_clients_az_Имя", "Клиенты", QStringLiteral("Имя"), 3),
-        alpha("ix_clients_az_Отчество", "Клиенты", QStringLiteral("Отчество"), 3),
+        alpha(QStringLiteral("ix_clients_az_") + ClientTable::surname, ClientTable::surname, 3),
+        alpha(QStringLiteral("ix_clients_az_") + ClientTable::firstName, ClientTable::firstName, 3),
+        alpha(QStringLiteral("ix_clients_az_") + ClientTable::patronymic, ClientTable::patronymic, 3),
         // The goods return lists one client's sales at a click on the client.
-        ix("ix_sales_client", "Продажи", {QStringLiteral("№Клиента")}, 4),
+        index(QStringLiteral("ix_sales_client"), S::sales, {S::clientNumber}, 4),
     };
+    return part;
+}
+
+std::optional<SchemaDef>& installedDef() {
+    static std::optional<SchemaDef> def;
+    return def;
+}
+
+std::vector<SchemaPart>& installedParts() {
+    static std::vector<SchemaPart> parts;
+    return parts;
+}
+
+SchemaDef assemble(const std::vector<SchemaPart>& parts) {
+    SchemaDef def{5, {}, {}};
+    const auto add = [&def](const SchemaPart& part) {
+        def.tables.insert(def.tables.end(), part.tables.begin(), part.tables.end());
+        def.indexes.insert(def.indexes.end(), part.indexes.begin(), part.indexes.end());
+    };
+    add(sharedPart());
+    for (const SchemaPart& part : parts)
+        add(part);
+    return def;
 }
 
 // The version from which the alphabetical indexes are kept in the name order of today: symbols
@@ -167,9 +140,54 @@ void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringL
 
 } // namespace
 
+FieldDef text(const QString& name) {
+    return FieldDef{name, false, false, 1};
+}
+
+FieldDef number(const QString& name) {
+    return FieldDef{name, true, false, 1};
+}
+
+FieldDef alphabetic(const QString& name) {
+    return FieldDef{name, false, true, 1};
+}
+
+IndexDef index(const QString& name, const QString& table, QStringList fields, int since) {
+    return IndexDef{name, table, std::move(fields), since, false};
+}
+
+void insertRow(Database& db, const QString& table, const QStringList& fields, const QVariantList& values) {
+    QStringList cols;
+    QStringList marks;
+    for (const QString& f : fields) {
+        cols << quote(f);
+        marks << QStringLiteral("?");
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quote(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+}
+
+void install(std::vector<SchemaPart> parts) {
+    if (installedDef().has_value())
+        throw std::logic_error("the schema's parts are installed once, at start");
+    installedDef() = assemble(parts);
+    installedParts() = std::move(parts);
+}
+
+bool installed() {
+    return installedDef().has_value();
+}
+
+const std::vector<SchemaPart>& parts() {
+    return installedParts();
+}
+
 const SchemaDef& current() {
-    static const SchemaDef def{5, buildTables(), buildIndexes()};
-    return def;
+    if (installedDef().has_value())
+        return *installedDef();
+    static const SchemaDef shared = assemble({});
+    return shared;
 }
 
 int currentVersion() {

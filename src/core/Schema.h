@@ -2,12 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 namespace helvant {
 
 class Clock;
+class Database;
 class SqlDialect;
 
 // The tables of the salon's database, their fields and column kinds. Every table, field and
@@ -45,12 +48,37 @@ struct SchemaDef {
     std::vector<IndexDef> indexes;
 };
 
+// What one subsystem adds to the schema: the tables it owns, their indexes, and the rows a new
+// database starts with in them.
+struct SchemaPart {
+    std::vector<TableDef> tables;
+    std::vector<IndexDef> indexes;
+    std::function<void(Database&)> deliver;
+};
+
 namespace Schema {
 
 // The collation that sorts names alphabetically; the database registers it on its connection.
 inline const QString nameCollation = QStringLiteral("hv_name");
 
-// The schema this program writes, with its version.
+// Completes the schema with the subsystems' parts; every program calls it once at start,
+// before it opens a database. Until then only the shared tables are known and no database opens.
+void install(std::vector<SchemaPart> parts);
+bool installed();
+// The parts install() was given, for the rows a new database starts with.
+const std::vector<SchemaPart>& parts();
+
+// Helpers for a part's table list: a text field, a numeric field, and a name an administrator
+// reads in alphabetical order.
+FieldDef text(const QString& name);
+FieldDef number(const QString& name);
+FieldDef alphabetic(const QString& name);
+IndexDef index(const QString& name, const QString& table, QStringList fields, int since);
+
+// Adds one row to a table, for the rows a new database starts with.
+void insertRow(Database& db, const QString& table, const QStringList& fields, const QVariantList& values);
+
+// The schema this program writes, with its version: the shared tables, then the parts'.
 const SchemaDef& current();
 int currentVersion();
 const std::vector<TableDef>& tables();

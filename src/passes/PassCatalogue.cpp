@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "passes/PassTables.h"
@@ -9,7 +10,7 @@
 namespace helvant::PassCatalogue {
 
 void rebuild(Database& db) {
-    Table catalogue(db, QStringLiteral("Копия Список товаров"));
+    Table catalogue(db, PassTables::catalogue);
     Table types(db, PassTables::types);
     // A suspended type is not sold.
     types.setFilter(Filter::equal(PassTables::typeInUse, ValueText::yes));
@@ -23,21 +24,21 @@ void rebuild(Database& db) {
         const QString minutes = types.field(PassTables::typeMinutes);
         const QString beds = types.field(PassTables::typeBeds);
         catalogue.insert();
-        catalogue.setField(QStringLiteral("Код"), QStringLiteral("A") + number);
-        catalogue.setField(QStringLiteral("Название_группы"), QStringLiteral("Абонементы"));
-        catalogue.setField(QStringLiteral("Наименование"),
+        catalogue.setField(GoodsTable::code, QStringLiteral("A") + number);
+        catalogue.setField(GoodsTable::group, GoodsGroupTable::passGroup);
+        catalogue.setField(GoodsTable::itemName,
                            QStringLiteral("%1. %2 (%3 мин, солярии %4)").arg(number, name, minutes, beds));
-        catalogue.setField(QStringLiteral("Название абонемента"), number + QStringLiteral(". ") + name);
-        catalogue.setField(QStringLiteral("КоличествоМинут"), minutes);
-        catalogue.setField(QStringLiteral("Солярий"), beds);
-        catalogue.setField(QStringLiteral("ВремяДействия"), types.field(PassTables::typeMonths));
+        catalogue.setField(PassTables::typeName, number + QStringLiteral(". ") + name);
+        catalogue.setField(PassTables::typeMinutes, minutes);
+        catalogue.setField(PassTables::typeBeds, beds);
+        catalogue.setField(PassTables::typeMonths, types.field(PassTables::typeMonths));
         catalogue.setField(PassTables::typeNumber, number);
-        catalogue.setField(QStringLiteral("ШтрихКод"), QString());
-        catalogue.setField(QStringLiteral("Цена"), types.field(PassTables::typePrice));
-        catalogue.setField(QStringLiteral("Со_скидкой"), types.field(PassTables::typeDiscount));
-        catalogue.setField(QStringLiteral("ШтучныйТовар"), ValueText::yes);
-        catalogue.setField(QStringLiteral("Добавлен"), now);
-        catalogue.setField(QStringLiteral("В_наличии"), QStringLiteral("-"));
+        catalogue.setField(GoodsTable::barcode, QString());
+        catalogue.setField(GoodsTable::price, types.field(PassTables::typePrice));
+        catalogue.setField(GoodsTable::takesDiscount, types.field(PassTables::typeDiscount));
+        catalogue.setField(GoodsTable::byPiece, ValueText::yes);
+        catalogue.setField(GoodsTable::added, now);
+        catalogue.setField(GoodsTable::inStock, QStringLiteral("-")); // passes are not stocked
         catalogue.post();
     }
     tx.commit();

@@ -4,7 +4,7 @@ namespace helvant {
 
 class Database;
 
-// The Sale screen's catalogue of pass types (table "Копия Список товаров"), rebuilt from the
+// The Sale screen's catalogue of pass types (PassTables::catalogue), rebuilt from the
 // pass types so the Sale screen can list them beside the goods.
 namespace PassCatalogue {
 

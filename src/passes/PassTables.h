@@ -35,6 +35,10 @@ inline const QString passIssued = QStringLiteral("Дата выдачи");
 inline const QString passLastDay = QStringLiteral("ДействуетДо");
 inline const QString stagedCode = QStringLiteral("Код");
 
+// The Sale screen's catalogue of the pass types in use, rebuilt from the types: the goods' fields
+// (core names them) and the pass fields of a type.
+inline const QString catalogue = QStringLiteral("Копия Список товаров");
+
 // The client's current pass, in `Клиенты`.
 inline const QString& clientPass = ClientTable::pass;
 

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/SaleTables.h"
+#include "core/SharedTables.h"
 #include "core/ValueText.h"
 
 namespace helvant {
@@ -10,10 +11,10 @@ namespace F = SaleTables::Basket;
 
 GoodsItem GoodsItem::fromRecord(const Table& goods) {
     GoodsItem item;
-    item.code = goods.field(QStringLiteral("Код"));
-    item.name = goods.field(QStringLiteral("Наименование"));
-    item.priceText = goods.field(QStringLiteral("Цена"));
-    item.takesDiscount = ValueText::isYes(goods.field(QStringLiteral("Со_скидкой")));
+    item.code = goods.field(GoodsTable::code);
+    item.name = goods.field(GoodsTable::itemName);
+    item.priceText = goods.field(GoodsTable::price);
+    item.takesDiscount = ValueText::isYes(goods.field(GoodsTable::takesDiscount));
     item.piece = ValueText::isYes(goods.field(QStringLiteral("ШтучныйТовар")));
     return item;
 }

@@ -9,10 +9,6 @@ namespace helvant::DiscountTables {
 
 namespace {
 
-const QString kSums = QStringLiteral("СписокКонтрСумм");
-const QString kSum = QStringLiteral("сумма");
-const QString kIntervals = QStringLiteral("СписокИнтервалов");
-
 QStringList storedSums(Database& db) {
     QStringList sums;
     Table t(db, kSums);
@@ -33,9 +29,9 @@ void rewrite(Database& db, const std::vector<std::int64_t>& sums) {
     i.removeAll();
     for (const auto& row : PricingValidation::rebuildIntervals(sums)) {
         i.insert();
-        i.setField(QStringLiteral("от"), row.from);
-        i.setField(QStringLiteral("до"), row.to);
-        i.setField(QStringLiteral("скидка"), row.discount);
+        i.setField(kFrom, row.from);
+        i.setField(kTo, row.to);
+        i.setField(kDiscount, row.discount);
         i.post();
     }
 }
@@ -55,7 +51,7 @@ Cumulative load(Database& db) {
         c.sums.push_back(Decimal::parse(s));
     Table t(db, kIntervals);
     for (t.first(); !t.eof(); t.next())
-        c.discounts.push_back(Decimal::parseOrZero(t.field(QStringLiteral("скидка"))));
+        c.discounts.push_back(Decimal::parseOrZero(t.field(kDiscount)));
     return c;
 }
 
@@ -94,7 +90,7 @@ bool setIntervalDiscount(Database& db, int interval, const QString& typed) {
         return false;
     t.moveTo(interval + 1);
     t.edit();
-    t.setField(QStringLiteral("скидка"), *text);
+    t.setField(kDiscount, *text);
     t.post();
     return true;
 }

@@ -20,6 +20,14 @@ struct Cumulative {
     std::vector<Decimal> discounts; // one per interval, in the same order
 };
 
+// The control sums, one per row, and the discount of each interval between neighbouring sums.
+inline const QString kSums = QStringLiteral("СписокКонтрСумм");
+inline const QString kSum = QStringLiteral("сумма");
+inline const QString kIntervals = QStringLiteral("СписокИнтервалов");
+inline const QString kFrom = QStringLiteral("от");
+inline const QString kTo = QStringLiteral("до");
+inline const QString kDiscount = QStringLiteral("скидка");
+
 Cumulative load(Database& db);
 
 // The discount that applies to a client in a sale: the larger of the personal and the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Filter.h"
+#include "passes/PassTables.h"
 #include "shop/ShopTables.h"
 
 #include <QString>
@@ -13,10 +14,10 @@ namespace SaleGoods {
 inline const QString& goodsTable = ShopTables::goods;
 inline const QString& groupsTable = ShopTables::groups;
 // The catalogue of pass types offered for sale, rebuilt from the pass types.
-inline const QString passCatalogue = QStringLiteral("Копия Список товаров");
+inline const QString& passCatalogue = PassTables::catalogue;
 inline const QString& groupField = ShopTables::Goods::group;
-inline const QString nameField = QStringLiteral("Наименование");
-inline const QString codeField = QStringLiteral("Код");
+inline const QString& nameField = ShopTables::Goods::name;
+inline const QString& codeField = ShopTables::Goods::code;
 inline const QString& barcodeField = ShopTables::Goods::barcode;
 // The group whose list is the pass catalogue instead of goods.
 inline const QString& passGroup = ShopTables::passGroup;

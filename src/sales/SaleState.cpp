@@ -245,16 +245,16 @@ std::optional<PassOffer> SaleState::passOffer(const Table& catalogue) const {
         m_clientNumber == ClientTable::anonymousClient || m_clientLabel == noClient)
         return std::nullopt;
     PassOffer offer;
-    offer.typeNumber = catalogue.field(QStringLiteral("№_Типа"));
-    offer.name = catalogue.field(QStringLiteral("Название абонемента"));
-    offer.minutes = catalogue.field(QStringLiteral("КоличествоМинут"));
-    offer.beds = catalogue.field(QStringLiteral("Солярий"));
-    offer.months = catalogue.field(QStringLiteral("ВремяДействия"));
-    offer.price = catalogue.field(QStringLiteral("Цена"));
+    offer.typeNumber = catalogue.field(PassTables::typeNumber);
+    offer.name = catalogue.field(PassTables::typeName);
+    offer.minutes = catalogue.field(PassTables::typeMinutes);
+    offer.beds = catalogue.field(PassTables::typeBeds);
+    offer.months = catalogue.field(PassTables::typeMonths);
+    offer.price = catalogue.field(GoodsTable::price);
     offer.clientLabel = m_clientLabel;
     offer.discountedPrice =
         passSalePrice(ValueText::parseWhole(offer.price),
-                      ValueText::isYes(catalogue.field(QStringLiteral("Со_скидкой"))), m_discount)
+                      ValueText::isYes(catalogue.field(GoodsTable::takesDiscount)), m_discount)
             .price;
     return offer;
 }
@@ -266,7 +266,7 @@ void SaleState::passAdded() {
         throw DataError(QStringLiteral("Абонемент не добавлен в продажу"));
     const QString typeNumber = staged.field(PassTables::passType);
     Table catalogue(m_ctx.db, SaleGoods::passCatalogue);
-    if (!catalogue.locate(QStringLiteral("Код"), SaleTables::passCodePrefix + typeNumber))
+    if (!catalogue.locate(GoodsTable::code, SaleTables::passCodePrefix + typeNumber))
         throw DataError(QStringLiteral("Нет типа абонемента №%1").arg(typeNumber));
 
     m_hasPass = true;
@@ -277,10 +277,10 @@ void SaleState::passAdded() {
     offerBeds();
     computePrices();
 
-    const QString flag = catalogue.field(QStringLiteral("Со_скидкой"));
-    const QString priceText = catalogue.field(QStringLiteral("Цена"));
-    m_basket.addPassLine(catalogue.field(QStringLiteral("Код")),
-                         catalogue.field(QStringLiteral("Наименование")), priceText, flag,
+    const QString flag = catalogue.field(GoodsTable::takesDiscount);
+    const QString priceText = catalogue.field(GoodsTable::price);
+    m_basket.addPassLine(catalogue.field(GoodsTable::code), catalogue.field(GoodsTable::itemName), priceText,
+                         flag,
                          passSalePrice(ValueText::parseWhole(priceText), ValueText::isYes(flag), m_discount));
     recalculateSession();
 }

@@ -12,25 +12,24 @@ namespace ShopTables {
 // The goods catalogue with the stock of every article. Its list is shared, so core names it.
 inline const QString& goods = GoodsTable::name;
 namespace Goods {
-inline const QString code = QStringLiteral("Код");
-inline const QString name = QStringLiteral("Наименование");
-inline const QString inStock = QStringLiteral("В_наличии");
-inline const QString sold = QStringLiteral("Продано");
-inline const QString group = QStringLiteral("Название_группы");
-inline const QString price = QStringLiteral("Цена");
-inline const QString takesDiscount = QStringLiteral("Со_скидкой"); // "Да" or "Нет"
-inline const QString byPiece = QStringLiteral("ШтучныйТовар");
-inline const QString added = QStringLiteral("Добавлен");
-inline const QString barcode = QStringLiteral("ШтрихКод");
+inline const QString& code = GoodsTable::code;
+inline const QString& name = GoodsTable::itemName;
+inline const QString& inStock = GoodsTable::inStock;
+inline const QString& sold = GoodsTable::sold;
+inline const QString& group = GoodsTable::group;
+inline const QString& price = GoodsTable::price;
+inline const QString& takesDiscount = GoodsTable::takesDiscount;
+inline const QString& byPiece = GoodsTable::byPiece;
+inline const QString& added = GoodsTable::added;
+inline const QString& barcode = GoodsTable::barcode;
 } // namespace Goods
 
 // The goods groups, in the order the salon made them. Their list is shared, so core names it.
 inline const QString& groups = GoodsGroupTable::name;
 namespace Groups {
-inline const QString name = QStringLiteral("Название_группы");
+inline const QString& name = GoodsGroupTable::group;
 } // namespace Groups
-// The Sale screen's group of pass types: pass sales depend on it, so it is never deleted.
-inline const QString passGroup = QStringLiteral("Абонементы");
+inline const QString& passGroup = GoodsGroupTable::passGroup;
 
 // The append-only log of every change of stock.
 inline const QString movements = QStringLiteral("ДвижениеТоваров");

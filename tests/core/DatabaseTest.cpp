@@ -15,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -130,6 +132,38 @@ void damageTable(const QString& path, const QString& table) {
 class DatabaseOn : public ::testing::TestWithParam<Engine> {};
 
 } // namespace
+
+// The schema is put together from the shared tables and what each subsystem adds: a table named
+// by two of them, a field named twice, or an index on something no table holds would only show
+// when a database is created or upgraded.
+TEST(SchemaParts, NameEveryTableAndFieldOnceAndIndexOnlyWhatTheTablesHold) {
+    const SchemaDef& def = Schema::current();
+    EXPECT_EQ(def.tables.size(), 22u);
+    QSet<QString> tables;
+    for (const TableDef& table : def.tables) {
+        EXPECT_FALSE(tables.contains(table.name)) << table.name.toStdString();
+        tables.insert(table.name);
+        QSet<QString> fields;
+        for (const FieldDef& field : table.fields) {
+            EXPECT_FALSE(field.name.isEmpty()) << table.name.toStdString();
+            EXPECT_FALSE(fields.contains(field.name))
+                << table.name.toStdString() << "." << field.name.toStdString();
+            fields.insert(field.name);
+        }
+    }
+    QSet<QString> indexes;
+    for (const IndexDef& index : def.indexes) {
+        EXPECT_FALSE(indexes.contains(index.name)) << index.name.toStdString();
+        indexes.insert(index.name);
+        const TableDef* table = Schema::find(index.table);
+        ASSERT_NE(table, nullptr) << index.name.toStdString();
+        for (const QString& field : index.fields)
+            EXPECT_TRUE(
+                std::ranges::any_of(table->fields, [&](const FieldDef& f) { return f.name == field; }))
+                << index.name.toStdString() << ": " << field.toStdString();
+    }
+    EXPECT_EQ(indexes.size(), 22);
+}
 
 TEST_P(DatabaseOn, FirstStartWritesTheDeliveredContent) {
     TempDatabase t(GetParam());

@@ -166,6 +166,8 @@ QString typedText(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
+    // The client list is all this target reads: the shared tables are enough.
+    Schema::install({});
     fixture = new Fixture;
     return 0;
 }

@@ -7,7 +7,9 @@
 #include "core/Decimal.h"
 #include "core/SaleTables.h"
 #include "core/Schema.h"
+#include "core/SharedTables.h"
 #include "core/ValueText.h"
+#include "passes/PassTables.h"
 #include "shop/GoodsMovements.h"
 #include "shop/ShopTables.h"
 
@@ -58,11 +60,10 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
 
     Transaction tx(db);
     {
-        QSqlQuery q =
-            prepare(db, QStringLiteral("Клиенты"),
-                    {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
-                     QStringLiteral("Телефон"), QStringLiteral("№_абон"), QStringLiteral("№_Карты"),
-                     QStringLiteral("Скидка"), QStringLiteral("Потрачено"), QStringLiteral("Добавлен")});
+        QSqlQuery q = prepare(db, ClientTable::name,
+                              {ClientTable::surname, ClientTable::firstName, ClientTable::patronymic,
+                               ClientTable::phone, ClientTable::pass, ClientTable::card,
+                               ClientTable::discount, ClientTable::spent, ClientTable::added});
         for (int i = 0; i < size.clients; ++i) {
             // A number suffix keeps surnames varied enough for prefix searches to narrow.
             const QString surname =
@@ -114,13 +115,14 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
                 const bool session = k == 0;
                 const Decimal sum = session ? (sessionPrice * minutes).truncateToKopecks() : goodsPrice;
                 total += sum;
-                saleLines.append(
-                    {number, date, time, session ? SaleTables::sessionCode : QString::number(k),
-                     session ? QStringLiteral("Загар в солярии №%1").arg(1 + s % 16) : QStringLiteral("Крем"),
-                     session ? QString::number(minutes) : QStringLiteral("1"),
-                     (session ? minutePrice : goodsPrice).toText(),
-                     session && discounted ? sessionPrice.toText() : QStringLiteral("-"), sum.toText(),
-                     s % 50 == 0 && k == n - 1 ? QStringLiteral("Возврат товара") : QString()});
+                saleLines.append({number, date, time, session ? SaleTables::sessionCode : QString::number(k),
+                                  session ? QStringLiteral("Загар в солярии №%1").arg(1 + s % kMaxBeds)
+                                          : QStringLiteral("Крем"),
+                                  session ? QString::number(minutes) : QStringLiteral("1"),
+                                  (session ? minutePrice : goodsPrice).toText(),
+                                  session && discounted ? sessionPrice.toText() : QStringLiteral("-"),
+                                  sum.toText(),
+                                  s % 50 == 0 && k == n - 1 ? QStringLiteral("Возврат товара") : QString()});
             }
             run(sales, {number, date, time, QString::number(client), QStringLiteral("%1. Клиент").arg(client),
                         total.toText(), discounted ? QStringLiteral("5") : QStringLiteral("0"),
@@ -133,10 +135,10 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
         }
     }
     {
-        QStringList fields{QStringLiteral("Дата"), QStringLiteral("Время")};
-        for (int bed = 1; bed <= 16; ++bed)
+        QStringList fields{JournalTable::date, JournalTable::time};
+        for (int bed = 1; bed <= kMaxBeds; ++bed)
             fields << Schema::journalBedField(bed);
-        QSqlQuery q = prepare(db, QStringLiteral("Журнал"), fields);
+        QSqlQuery q = prepare(db, JournalTable::name, fields);
         const QStringList times = Schema::journalSlotTimes();
         for (int d = size.journalDays; d >= 1; --d) {
             const QString date = today.addDays(-d).text();
@@ -151,12 +153,10 @@ void fillLargeDatabase(Database& db, const LargeDatabaseSize& size) {
     {
         // A generator of its own, so the records above do not depend on the passes.
         std::mt19937 passRng(20261217);
-        QSqlQuery q =
-            prepare(db, QStringLiteral("Абонементы"),
-                    {QStringLiteral("№Абонемента"), QStringLiteral("Клиент"), QStringLiteral("№Типа"),
-                     QStringLiteral("Название абонемента"), QStringLiteral("КоличествоМинут"),
-                     QStringLiteral("Остаток"), QStringLiteral("Солярий"), QStringLiteral("Дата выдачи"),
-                     QStringLiteral("ДействуетДо")});
+        QSqlQuery q = prepare(db, PassTables::passes,
+                              {PassTables::passNumber, PassTables::passClient, PassTables::passType,
+                               PassTables::passName, PassTables::passMinutes, PassTables::passLeft,
+                               PassTables::passBeds, PassTables::passIssued, PassTables::passLastDay});
         const int passes = std::min(size.passes, size.clients);
         const int days = std::max(1, size.journalDays);
         for (int k = 0; k < passes; ++k) {

@@ -1,5 +1,6 @@
 // helvant-dbgen PATH [clients sales lines days]: writes a new database full of a busy salon's data.
 #include "LargeDatabase.h"
+#include "app/SchemaParts.h"
 
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    helvant::installSchemaParts();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const char* usage = "usage: helvant-dbgen PATH [clients sales lines days]\n"

@@ -1,6 +1,7 @@
 // helvant-migrate: moves a salon's database file onto the PostgreSQL server that the installation
 // settings name (see --help).
 #include "FileToServer.h"
+#include "app/SchemaParts.h"
 
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
@@ -36,6 +37,7 @@ int refuse(const QString& text, int code = 1) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    helvant::installSchemaParts();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

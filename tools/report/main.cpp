@@ -1,4 +1,5 @@
 // helvant-report: writes a report of the salon's database from the command line (see --help).
+#include "app/SchemaParts.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
@@ -26,6 +27,7 @@ int refuse(const QString& text, int code = 1) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    helvant::installSchemaParts();
     QCoreApplication app(argc, argv);
     helvant::SystemClock clock;
     QStringList args = QCoreApplication::arguments();

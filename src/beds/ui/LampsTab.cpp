@@ -24,13 +24,9 @@ namespace helvant {
 
 using namespace FormWidgets;
 
-namespace {
-const QString kLampTable = QStringLiteral("Настойки соляриев");
-const QString kNumber = QStringLiteral("№");
-} // namespace
-
 LampsTab::LampsTab(AppContext& ctx, Prompt& prompt, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_prompt(prompt), m_lamps(std::make_unique<Table>(ctx.db, kLampTable)) {
+    : QWidget(parent), m_ctx(ctx), m_prompt(prompt),
+      m_lamps(std::make_unique<Table>(ctx.db, LampHours::kTable)) {
     setObjectName(QStringLiteral("TabLamps"));
     std::vector<TableCursorModel::Column> columns;
     for (const char* f : {"№", "Ресурс ламп", "Осталось", "Время работы ламп", "Время работы солярия",
@@ -79,7 +75,7 @@ void LampsTab::applyLamps() {
     const auto resource = LampHours::checkResource(m_resource->text());
     if (!resource || !onRecord(*m_lamps))
         return;
-    const int bed = static_cast<int>(m_lamps->fieldInt(kNumber));
+    const int bed = static_cast<int>(m_lamps->fieldInt(LampHours::kNumber));
     if (m_replaceLamps->isChecked()) {
         if (!m_prompt.askYesNo(LampHours::kReplaceQuestion))
             return;
@@ -93,7 +89,7 @@ void LampsTab::applyLamps() {
 }
 
 void LampsTab::open() {
-    m_lamps->setSort(kNumber);
+    m_lamps->setSort(LampHours::kNumber);
     m_model->reload();
     m_date->setText(ValueText::dateTimeText(m_ctx.clock.now()).left(10));
     updateButtons();

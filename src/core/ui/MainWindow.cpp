@@ -466,11 +466,11 @@ void MainWindow::fillLoginList() {
 }
 
 void MainWindow::readDealerContacts() {
-    Table contacts(m_ctx.db, QStringLiteral("Контактные данные"));
-    contacts.setFilter(Filter::equal(QStringLiteral("Кто"), QStringLiteral("Дилер")));
+    Table contacts(m_ctx.db, ContactsTable::name);
+    contacts.setFilter(Filter::equal(ContactsTable::who, ContactsTable::dealer));
     contacts.first();
-    m_ctx.dealerPhone = contacts.eof() ? QString() : contacts.field(QStringLiteral("Телефон"));
-    m_ctx.dealerAddress = contacts.eof() ? QString() : contacts.field(QStringLiteral("Адрес"));
+    m_ctx.dealerPhone = contacts.eof() ? QString() : contacts.field(ContactsTable::phone);
+    m_ctx.dealerAddress = contacts.eof() ? QString() : contacts.field(ContactsTable::address);
 }
 
 void MainWindow::applyRights() {

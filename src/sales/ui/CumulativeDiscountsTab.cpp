@@ -19,21 +19,17 @@ namespace helvant {
 
 using namespace FormWidgets;
 
-namespace {
-const QString kSum = QStringLiteral("сумма");
-} // namespace
-
 CumulativeDiscountsTab::CumulativeDiscountsTab(AppContext& ctx, Prompt& prompt, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_prompt(prompt),
-      m_sums(std::make_unique<Table>(ctx.db, QStringLiteral("СписокКонтрСумм"))),
-      m_intervals(std::make_unique<Table>(ctx.db, QStringLiteral("СписокИнтервалов"))) {
+      m_sums(std::make_unique<Table>(ctx.db, DiscountTables::kSums)),
+      m_intervals(std::make_unique<Table>(ctx.db, DiscountTables::kIntervals)) {
     setObjectName(QStringLiteral("TabDiscounts"));
-    m_sumModel = new TableCursorModel(*m_sums, {{kSum, QStringLiteral("Сумма")}}, this);
+    m_sumModel = new TableCursorModel(*m_sums, {{DiscountTables::kSum, QStringLiteral("Сумма")}}, this);
     m_sumGrid = grid(m_sumModel, QStringLiteral("DBGridSums"), {120});
     followSelection(m_sumGrid, *m_sums, [this] { updateButtons(); });
     m_intervalModel = new TableCursorModel(
         *m_intervals,
-        {{QStringLiteral("от"), {}}, {QStringLiteral("до"), {}}, {QStringLiteral("скидка"), {}}}, this);
+        {{DiscountTables::kFrom, {}}, {DiscountTables::kTo, {}}, {DiscountTables::kDiscount, {}}}, this);
     m_intervalGrid = grid(m_intervalModel, QStringLiteral("DBGridIntervals"), {100, 100, 80});
     followSelection(m_intervalGrid, *m_intervals, [this] { updateButtons(); });
 
@@ -82,7 +78,8 @@ void CumulativeDiscountsTab::reload() {
 
 void CumulativeDiscountsTab::updateButtons() {
     m_addSum->setEnabled(PricingValidation::checkNewControlSum(m_newSum->text()).has_value());
-    m_deleteSum->setEnabled(onRecord(*m_sums) && PricingValidation::canDeleteControlSum(m_sums->field(kSum)));
+    m_deleteSum->setEnabled(onRecord(*m_sums) &&
+                            PricingValidation::canDeleteControlSum(m_sums->field(DiscountTables::kSum)));
     m_setDiscount->setEnabled(
         onRecord(*m_intervals) &&
         PricingValidation::intervalDiscountText(m_intervalDiscount->text()).has_value());
@@ -100,7 +97,7 @@ void CumulativeDiscountsTab::addControlSum() {
 void CumulativeDiscountsTab::deleteControlSum() {
     if (!onRecord(*m_sums))
         return;
-    DiscountTables::deleteControlSum(m_ctx.db, m_sums->field(kSum));
+    DiscountTables::deleteControlSum(m_ctx.db, m_sums->field(DiscountTables::kSum));
     reload();
 }
 

@@ -1,4 +1,5 @@
 #include "sales/ui/SaleScreen.h"
+#include "core/SharedTables.h"
 
 #include "core/AppContext.h"
 #include "core/SaleTables.h"
@@ -394,11 +395,11 @@ QWidget* SaleScreen::buildGoods() {
     layout->addLayout(groups);
 
     const std::vector<TableCursorModel::Column> columns{
-        {QStringLiteral("Код"), {}},
-        {SaleGoods::nameField, {}},
-        {QStringLiteral("В_наличии"), QStringLiteral("В наличии")},
-        {QStringLiteral("Цена"), {}},
-        {QStringLiteral("Со_скидкой"), QStringLiteral("Со скидкой")}};
+        {GoodsTable::code, {}},
+        {GoodsTable::itemName, {}},
+        {GoodsTable::inStock, QStringLiteral("В наличии")},
+        {GoodsTable::price, {}},
+        {GoodsTable::takesDiscount, QStringLiteral("Со скидкой")}};
     m_goodsModel = new TableCursorModel(*m_goods, columns, this);
     m_catalogueModel = new TableCursorModel(*m_catalogue, columns, this);
     m_goodsGrid = grid("GoodsGrid");

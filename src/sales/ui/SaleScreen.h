@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SharedTables.h"
 #include "core/ui/ActiveScreenScope.h"
 #include "passes/PassOffer.h"
 #include "sales/SaleState.h"
@@ -128,7 +129,7 @@ private:
     QLabel* m_passMinutes = nullptr;
     QCheckBox* m_ignorePass = nullptr;
     QButtonGroup* m_bedGroup = nullptr;
-    std::array<QRadioButton*, 16> m_bedButtons{};
+    std::array<QRadioButton*, kMaxBeds> m_bedButtons{};
     QList<QWidget*> m_baseRow;
     QList<QWidget*> m_discountedRow;
     QList<QWidget*> m_windowRow;
