@@ -2,7 +2,9 @@
 
 #include "core/Decimal.h"
 #include "reports/ReportError.h"
-#include "reports/XlsxPackage.h"
+#include "reports/WorkbookParts.h"
+#include "reports/XlsxText.h"
+#include "reports/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -459,14 +461,14 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
     saving.xfOf.assign(m_styles.size(), 0);
     saving.kinds.assign(m_texts->size(), kUnseen);
     try {
-        xlsx::ZipWriter zip(part);
+        ZipWriter zip(part);
         const int count = sheetCount();
-        xlsx::writeMember(zip, "[Content_Types].xml", xlsx::contentTypesXml(count));
-        xlsx::writeMember(zip, "_rels/.rels", xlsx::rootRelationshipsXml());
-        xlsx::writeMember(zip, "docProps/app.xml", xlsx::appPropertiesXml(names));
-        xlsx::writeMember(zip, "docProps/core.xml", xlsx::corePropertiesXml());
-        xlsx::writeMember(zip, "xl/workbook.xml", xlsx::workbookXml(names));
-        xlsx::writeMember(zip, "xl/_rels/workbook.xml.rels", xlsx::workbookRelationshipsXml(count));
+        zip.writeMember("[Content_Types].xml", xlsx::contentTypesXml(count));
+        zip.writeMember("_rels/.rels", xlsx::rootRelationshipsXml());
+        zip.writeMember("docProps/app.xml", xlsx::appPropertiesXml(names));
+        zip.writeMember("docProps/core.xml", xlsx::corePropertiesXml());
+        zip.writeMember("xl/workbook.xml", xlsx::workbookXml(names));
+        zip.writeMember("xl/_rels/workbook.xml.rels", xlsx::workbookRelationshipsXml(count));
         for (int index = 0; index < count; ++index) {
             zip.beginMember("xl/worksheets/sheet" + std::to_string(index + 1) + ".xml");
             xlsx::XmlWriter xml(zip);
@@ -475,9 +477,9 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
             xml.flush();
             zip.endMember();
         }
-        xlsx::writeMember(zip, "xl/styles.xml", xlsx::stylesXml(saving.xfs));
+        zip.writeMember("xl/styles.xml", xlsx::stylesXml(saving.xfs));
         zip.finish();
-    } catch (const xlsx::PackageError& e) {
+    } catch (const ZipError& e) {
         throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, e.reason()));
     }
     part.close();
