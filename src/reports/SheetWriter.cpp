@@ -1,6 +1,7 @@
 #include "reports/SheetWriter.h"
 
 #include "core/Decimal.h"
+#include "core/WorkFile.h"
 #include "reports/ReportError.h"
 #include "reports/WorkbookParts.h"
 #include "reports/XlsxText.h"
@@ -12,7 +13,9 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace helvant {
@@ -482,17 +485,29 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
     } catch (const ZipError& e) {
         throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, e.reason()));
     }
-    part.close();
-
     const QString partPath = part.fileName();
+    auto failed = [&path](const QString& why) {
+        return SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, why));
+    };
+    // On the disk before it takes the report's name: after a power cut the name never stands
+    // for a file whose contents were still in memory.
+    if (!WorkFile::flushToDisk(partPath))
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
+    part.close();
+    if (part.error() != QFileDevice::NoError)
+        throw failed(part.errorString());
+
     // A report lists clients and sales: a new one is its owner's alone, as the temporary file is
     // made. One written over an existing file keeps that file's mode.
     if (target.exists())
         QFile::setPermissions(partPath, QFile::permissions(target.absoluteFilePath()));
     if (std::rename(QFile::encodeName(partPath).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        throw SheetError(QStringLiteral("Не могу записать файл \"%1\"").arg(path));
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
     part.setAutoRemove(false);
+    // The new name, too, survives a power cut where the file system lets a folder be flushed; the
+    // report is in place either way.
+    WorkFile::flushToDisk(target.absolutePath());
 }
 
 SheetWriter::UsedRange SheetWriter::usedRange(const Sheet& s) const {
