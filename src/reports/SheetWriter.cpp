@@ -453,12 +453,15 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
         names << s.name;
     }
 
+    auto failed = [&path](const QString& why) {
+        return SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, why));
+    };
     // Written beside the target under another name, then renamed over it: a failed or broken
     // off save never leaves half a workbook under the report's name. The part file removes
     // itself on every way out but the last.
     QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
     if (!part.open())
-        throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, part.errorString()));
+        throw failed(part.errorString());
 
     Saving saving{path, cancelled};
     saving.xfOf.assign(m_styles.size(), 0);
@@ -483,12 +486,9 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
         zip.writeMember("xl/styles.xml", xlsx::stylesXml(saving.xfs));
         zip.finish();
     } catch (const ZipError& e) {
-        throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, e.reason()));
+        throw failed(e.reason());
     }
     const QString partPath = part.fileName();
-    auto failed = [&path](const QString& why) {
-        return SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, why));
-    };
     // On the disk before it takes the report's name: after a power cut the name never stands
     // for a file whose contents were still in memory.
     if (!WorkFile::flushToDisk(partPath))
