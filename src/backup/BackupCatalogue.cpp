@@ -100,7 +100,7 @@ QString keepCurrent(const QString& database, const QString& folder, const QDateT
         why = e;
         return QString();
     }
-    if (!OnlineCopy::flushToDisk(work)) {
+    if (!WorkFile::flushToDisk(work)) {
         discard();
         why = QStringLiteral("копия не записывается на диск %1").arg(work);
         return QString();
@@ -111,7 +111,7 @@ QString keepCurrent(const QString& database, const QString& folder, const QDateT
         const QString kept = dir.filePath(BackupRotation::beforeRestoreName(prefix, now, number));
         const WorkFile::Move moved = WorkFile::moveIntoPlace(work, kept);
         if (moved == WorkFile::Move::Done) {
-            OnlineCopy::flushToDisk(folder);
+            WorkFile::flushToDisk(folder);
             return kept;
         }
         if (moved == WorkFile::Move::Failed)

@@ -85,7 +85,7 @@ void checkUnverified(const BackupRequest& request, const QString& prefix, Backup
             out.checked << checked;
     }
     if (!out.checked.isEmpty())
-        OnlineCopy::flushToDisk(request.folder);
+        WorkFile::flushToDisk(request.folder);
 }
 
 } // namespace
@@ -169,7 +169,7 @@ BackupOutcome run(const BackupRequest& request) {
                                                : fail(QStringLiteral("копия не прошла проверку: %1").arg(e));
         }
     }
-    if (!OnlineCopy::flushToDisk(partPath)) {
+    if (!WorkFile::flushToDisk(partPath)) {
         discard();
         return fail(QStringLiteral("копия не записывается на диск %1").arg(partPath));
     }
@@ -177,7 +177,7 @@ BackupOutcome run(const BackupRequest& request) {
         discard();
         return fail(QStringLiteral("не переименовывается %1").arg(partPath));
     }
-    OnlineCopy::flushToDisk(request.folder); // the new name, too, survives a power cut
+    WorkFile::flushToDisk(request.folder); // the new name, too, survives a power cut
     out.ok = true;
     out.verified = !request.unverified;
     out.path = finalPath;

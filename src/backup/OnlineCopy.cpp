@@ -12,9 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace helvant::OnlineCopy {
 
 namespace {
@@ -94,15 +91,6 @@ qint64 sizeOf(const QString& path) {
     const qint64 pages = db.integer(QStringLiteral("PRAGMA page_count"));
     const qint64 pageSize = db.integer(QStringLiteral("PRAGMA page_size"));
     return pages < 0 || pageSize < 0 ? -1 : pages * pageSize;
-}
-
-bool flushToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 QString verify(const QString& path, Check check, const Cancelled& cancelled) {

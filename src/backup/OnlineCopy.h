@@ -29,9 +29,6 @@ QString copy(const QString& source, const QString& target,
 // The bytes a copy of the database at path takes; -1 when it can't be read.
 qint64 sizeOf(const QString& path);
 
-// Flushes a file (or a folder's entries) to the disk; false when it can't.
-bool flushToDisk(const QString& path);
-
 // The check of a copy, opened read-only: the quick one (PRAGMA quick_check: every page and
 // record readable and well formed) or the full one (PRAGMA integrity_check, which also matches
 // every index against its table and takes several times as long).

@@ -82,4 +82,15 @@ Move moveIntoPlace(const QString& from, const QString& to) {
     return errno == EEXIST ? Move::TargetExists : Move::Failed;
 }
 
+bool flushToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return ok;
+}
+
 } // namespace helvant::WorkFile

@@ -39,6 +39,9 @@ enum class Move { Done, TargetExists, Failed };
 // Gives the file `from` the name `to` only when no file has that name: never replaces one.
 Move moveIntoPlace(const QString& from, const QString& to);
 
+// Flushes a file, or a folder's entries, to the disk; false when it can't, with errno saying why.
+bool flushToDisk(const QString& path);
+
 } // namespace WorkFile
 
 } // namespace helvant

@@ -11,7 +11,7 @@ namespace helvant {
 
 DayQuery::DayQuery(Database& db, const QString& table, const QString& dateField, const QStringList& fields,
                    std::vector<std::pair<QString, QString>> alsoEqual)
-    : m_query(db.connection()) {
+    : m_query(db.connection()), m_fields(fields) {
     QStringList columns;
     for (const QString& f : fields)
         columns << Schema::quote(f);
@@ -33,6 +33,13 @@ void DayQuery::run(const Date& day) {
         SqlBind::bind(m_query, static_cast<int>(i) + 1, m_values[i]);
     if (!m_query.exec())
         throw DataError(m_query.lastError().text());
+}
+
+QString DayQuery::value(const QString& field) const {
+    const qsizetype index = m_fields.indexOf(field);
+    if (index < 0)
+        throw DataError(QStringLiteral("Поле \"%1\" не выбрано запросом").arg(field));
+    return value(static_cast<int>(index));
 }
 
 } // namespace helvant

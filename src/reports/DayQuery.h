@@ -26,11 +26,15 @@ public:
     bool next() { return m_query.next(); }
     // The field at index (in the order given) of the current record, as text; NULL reads as "".
     QString value(int index) const { return m_query.value(index).toString(); }
+    // The field of the current record named so (one of those given), as text; NULL reads as "".
+    // Throws DataError for a field the query does not select.
+    QString value(const QString& field) const;
     // Ends the current day's reading.
     void finish() { m_query.finish(); }
 
 private:
     QSqlQuery m_query;
+    QStringList m_fields;
     std::vector<QString> m_values;
 };
 

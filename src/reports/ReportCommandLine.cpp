@@ -21,9 +21,7 @@ std::optional<Date> readDate(const QString& text) {
 QString ReportCommandLine::usage() {
     QString kinds;
     for (const ReportKind& k : ReportKind::all())
-        kinds += QStringLiteral("  %1%2%3\n")
-                     .arg(k.commandName.leftJustified(16), k.itemText,
-                          k.built ? QString() : QStringLiteral(" (пока не создаётся)"));
+        kinds += QStringLiteral("  %1%2\n").arg(k.commandName.leftJustified(16), k.itemText);
     return QStringLiteral(
                "Использование: helvant-report --kind ВИД [--from ДД.ММ.ГГГГ] [--to ДД.ММ.ГГГГ] "
                "[--all-dates]\n"
@@ -69,8 +67,6 @@ ReportCommandLine ReportCommandLine::parse(const QStringList& args, const Clock&
             const ReportKind* kind = ReportKind::byCommandName(v);
             if (kind == nullptr)
                 return fail(QStringLiteral("Неизвестный вид отчёта \"%1\"; список видов: --help.").arg(v));
-            if (!kind->built)
-                return fail(QStringLiteral("Отчёт \"%1\" пока не создаётся этой версией программы.").arg(v));
             cl.request.kind = kind->index;
             kindGiven = true;
         } else if (a == QStringLiteral("--from") || a == QStringLiteral("--to")) {

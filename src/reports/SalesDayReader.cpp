@@ -1,64 +1,36 @@
 #include "reports/SalesDayReader.h"
 
-#include "core/Database.h"
 #include "core/Date.h"
 #include "core/SaleTables.h"
-#include "core/Schema.h"
-#include "core/SqlBind.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QStringList>
 
 namespace helvant {
 
-namespace {
-
-QSqlQuery prepareDayQuery(Database& db, const QString& table, const QStringList& fields) {
-    QStringList columns;
-    for (const QString& f : fields)
-        columns << Schema::quote(f);
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-                       .arg(columns.join(QStringLiteral(", ")), Schema::quote(table),
-                            Schema::quote(SaleTables::date), db.storageOrder(table))))
-        throw DataError(q.lastError().text());
-    return q;
-}
-
-void run(QSqlQuery& q, const QString& key) {
-    SqlBind::bind(q, 0, key);
-    if (!q.exec())
-        throw DataError(q.lastError().text());
-}
-
-} // namespace
+namespace T = SaleTables;
 
 SalesDayReader::SalesDayReader(Database& db)
-    : m_sales(prepareDayQuery(db, SaleTables::sales,
-                              {SaleTables::number, SaleTables::time, SaleTables::client, SaleTables::payment,
-                               SaleTables::discount, SaleTables::admin, SaleTables::total})),
-      m_lines(prepareDayQuery(db, SaleTables::lines,
-                              {SaleTables::number, SaleTables::time, SaleTables::code, SaleTables::itemName,
-                               SaleTables::quantity, SaleTables::price, SaleTables::discounted,
-                               SaleTables::sum, SaleTables::note})) {}
+    : m_sales(db, T::sales, T::date,
+              {T::number, T::time, T::client, T::payment, T::discount, T::admin, T::total}),
+      m_lines(db, T::lines, T::date,
+              {T::number, T::time, T::code, T::itemName, T::quantity, T::price, T::discounted, T::sum,
+               T::note}) {}
 
 std::vector<SalesDayReader::Sale> SalesDayReader::read(const Date& day) {
     const QString key = day.text();
     std::vector<Sale> sales;
-    run(m_sales, key);
+    m_sales.run(day);
     // The date of every record read is the day's key: it is what they were selected by.
     while (m_sales.next()) {
         Sale s;
-        s.number = m_sales.value(0).toString();
+        s.number = m_sales.value(T::number);
         s.date = key;
-        s.time = m_sales.value(1).toString();
-        s.client = m_sales.value(2).toString();
-        s.payment = m_sales.value(3).toString();
-        s.discount = m_sales.value(4).toString();
-        s.admin = m_sales.value(5).toString();
-        s.total = m_sales.value(6).toString();
+        s.time = m_sales.value(T::time);
+        s.client = m_sales.value(T::client);
+        s.payment = m_sales.value(T::payment);
+        s.discount = m_sales.value(T::discount);
+        s.admin = m_sales.value(T::admin);
+        s.total = m_sales.value(T::total);
         sales.push_back(std::move(s));
     }
     m_sales.finish();
@@ -66,19 +38,19 @@ std::vector<SalesDayReader::Sale> SalesDayReader::read(const Date& day) {
         return sales;
 
     QHash<QString, std::vector<Line>> linesOf;
-    run(m_lines, key);
+    m_lines.run(day);
     while (m_lines.next()) {
         Line l;
         l.date = key;
-        l.time = m_lines.value(1).toString();
-        l.code = m_lines.value(2).toString();
-        l.name = m_lines.value(3).toString();
-        l.quantity = m_lines.value(4).toString();
-        l.price = m_lines.value(5).toString();
-        l.discounted = m_lines.value(6).toString();
-        l.sum = m_lines.value(7).toString();
-        l.note = m_lines.value(8).toString();
-        linesOf[m_lines.value(0).toString()].push_back(std::move(l));
+        l.time = m_lines.value(T::time);
+        l.code = m_lines.value(T::code);
+        l.name = m_lines.value(T::itemName);
+        l.quantity = m_lines.value(T::quantity);
+        l.price = m_lines.value(T::price);
+        l.discounted = m_lines.value(T::discounted);
+        l.sum = m_lines.value(T::sum);
+        l.note = m_lines.value(T::note);
+        linesOf[m_lines.value(T::number)].push_back(std::move(l));
     }
     m_lines.finish();
     for (Sale& s : sales) {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QSqlQuery>
+#include "reports/DayQuery.h"
+
 #include <QString>
 
 #include <vector>
 
 namespace helvant {
-
-class Database;
-class Date;
 
 // Reads the sales of one day with their lines: one indexed query for the headers and one for
 // all lines of the day, both in the order the records were written. A sale's lines are the
@@ -27,8 +25,8 @@ public:
     std::vector<Sale> read(const Date& day);
 
 private:
-    QSqlQuery m_sales;
-    QSqlQuery m_lines;
+    DayQuery m_sales;
+    DayQuery m_lines;
 };
 
 } // namespace helvant

@@ -1,8 +1,11 @@
 #include "reports/SheetWriter.h"
 
 #include "core/Decimal.h"
+#include "core/WorkFile.h"
 #include "reports/ReportError.h"
-#include "reports/XlsxPackage.h"
+#include "reports/WorkbookParts.h"
+#include "reports/XlsxText.h"
+#include "reports/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +13,9 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace helvant {
@@ -448,25 +453,28 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
         names << s.name;
     }
 
+    auto failed = [&path](const QString& why) {
+        return SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, why));
+    };
     // Written beside the target under another name, then renamed over it: a failed or broken
     // off save never leaves half a workbook under the report's name. The part file removes
     // itself on every way out but the last.
     QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
     if (!part.open())
-        throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, part.errorString()));
+        throw failed(part.errorString());
 
     Saving saving{path, cancelled};
     saving.xfOf.assign(m_styles.size(), 0);
     saving.kinds.assign(m_texts->size(), kUnseen);
     try {
-        xlsx::ZipWriter zip(part);
+        ZipWriter zip(part);
         const int count = sheetCount();
-        xlsx::writeMember(zip, "[Content_Types].xml", xlsx::contentTypesXml(count));
-        xlsx::writeMember(zip, "_rels/.rels", xlsx::rootRelationshipsXml());
-        xlsx::writeMember(zip, "docProps/app.xml", xlsx::appPropertiesXml(names));
-        xlsx::writeMember(zip, "docProps/core.xml", xlsx::corePropertiesXml());
-        xlsx::writeMember(zip, "xl/workbook.xml", xlsx::workbookXml(names));
-        xlsx::writeMember(zip, "xl/_rels/workbook.xml.rels", xlsx::workbookRelationshipsXml(count));
+        zip.writeMember("[Content_Types].xml", xlsx::contentTypesXml(count));
+        zip.writeMember("_rels/.rels", xlsx::rootRelationshipsXml());
+        zip.writeMember("docProps/app.xml", xlsx::appPropertiesXml(names));
+        zip.writeMember("docProps/core.xml", xlsx::corePropertiesXml());
+        zip.writeMember("xl/workbook.xml", xlsx::workbookXml(names));
+        zip.writeMember("xl/_rels/workbook.xml.rels", xlsx::workbookRelationshipsXml(count));
         for (int index = 0; index < count; ++index) {
             zip.beginMember("xl/worksheets/sheet" + std::to_string(index + 1) + ".xml");
             xlsx::XmlWriter xml(zip);
@@ -475,22 +483,31 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
             xml.flush();
             zip.endMember();
         }
-        xlsx::writeMember(zip, "xl/styles.xml", xlsx::stylesXml(saving.xfs));
+        zip.writeMember("xl/styles.xml", xlsx::stylesXml(saving.xfs));
         zip.finish();
-    } catch (const xlsx::PackageError& e) {
-        throw SheetError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, e.reason()));
+    } catch (const ZipError& e) {
+        throw failed(e.reason());
     }
-    part.close();
-
     const QString partPath = part.fileName();
+    // On the disk before it takes the report's name: after a power cut the name never stands
+    // for a file whose contents were still in memory.
+    if (!WorkFile::flushToDisk(partPath))
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
+    part.close();
+    if (part.error() != QFileDevice::NoError)
+        throw failed(part.errorString());
+
     // A report lists clients and sales: a new one is its owner's alone, as the temporary file is
     // made. One written over an existing file keeps that file's mode.
     if (target.exists())
         QFile::setPermissions(partPath, QFile::permissions(target.absoluteFilePath()));
     if (std::rename(QFile::encodeName(partPath).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        throw SheetError(QStringLiteral("Не могу записать файл \"%1\"").arg(path));
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
     part.setAutoRemove(false);
+    // The new name, too, survives a power cut where the file system lets a folder be flushed; the
+    // report is in place either way.
+    WorkFile::flushToDisk(target.absolutePath());
 }
 
 SheetWriter::UsedRange SheetWriter::usedRange(const Sheet& s) const {

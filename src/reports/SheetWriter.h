@@ -85,8 +85,8 @@ public:
     // Only the highlight colour (35) is known.
     void setFillColour(const CellRange& range, int colourIndex);
     // Writes the workbook to path, replacing a file that is there: the new file appears whole
-    // or not at all. Throws SheetError with the reason; ReportCancelled, leaving nothing, when
-    // cancelled says so between rows.
+    // or not at all, and is on the disk before it has the name. Throws SheetError with the
+    // reason; ReportCancelled, leaving nothing, when cancelled says so between rows.
     void saveAs(const QString& path, const std::function<bool()>& cancelled = {}) const;
 
     // The current sheet as built, for tests.

@@ -107,6 +107,8 @@ TEST(ReportKinds, ListTheNineKindsWithTheirTitlesAndDateModes) {
             EXPECT_EQ(k.title, k.itemText);
         }
         EXPECT_EQ(ReportKind::byCommandName(k.commandName), &k);
+        EXPECT_EQ(ReportKind::byIndex(k.index), &k);
+        EXPECT_NE(k.fill, nullptr) << k.commandName.toStdString();
     }
     const bool dated[] = {true, true, false, true, false, false, true, false, true};
     for (int i = 0; i < 9; ++i)
@@ -170,12 +172,6 @@ TEST(ReportCommandLine, RefusesBadArgumentsWithAReason) {
         EXPECT_TRUE(cl.error.contains(QString::fromUtf8(c.mentions)))
             << c.args.join(QLatin1Char(' ')).toStdString() << " -> " << cl.error.toStdString();
     }
-    // A kind without a builder yet is named and refused.
-    for (const ReportKind& k : ReportKind::all())
-        if (!k.built) {
-            const auto cl = ReportCommandLine::parse({QStringLiteral("--kind"), k.commandName}, clock);
-            EXPECT_TRUE(cl.error.contains(QStringLiteral("пока не создаётся"))) << cl.error.toStdString();
-        }
 }
 
 TEST(ReportCommandLine, TakesAnyDatesForAKindThatIgnoresThem) {

@@ -1,7 +1,6 @@
 #include "reports/ui/ReportsScreen.h"
 #include "core/Database.h"
 
-#include "reports/ReportKinds.h"
 #include "reports/ReportTask.h"
 #include "reports/SalesData.h"
 #include "support/Printers.h"
@@ -121,12 +120,6 @@ TEST_F(ReportsScreenTest, AKindSetsItsDateModeTitleAndPickers) {
                     .startsWith(QStringLiteral("Действующие абонементы. ")));
     EXPECT_TRUE(screen().dialogFileName().startsWith(QStringLiteral("Действующие абонементы. ")));
     EXPECT_TRUE(child<QPushButton>("Button1")->isEnabled());
-    // A kind without a builder yet cannot be started.
-    for (const ReportKind& k : ReportKind::all())
-        if (!k.built) {
-            screen().findChild<QRadioButton*>(QStringLiteral("Kind%1").arg(k.index))->click();
-            EXPECT_FALSE(child<QPushButton>("Button1")->isEnabled()) << k.commandName.toStdString();
-        }
 
     child<QRadioButton>("Kind0")->click();
     EXPECT_TRUE(child<QGroupBox>("RadioGroup2")->isEnabled());

@@ -1,5 +1,6 @@
 #include "reports/SalesReport.h"
 #include "core/Table.h"
+#include "reports/DayQuery.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportError.h"
 #include "reports/ReportPeriod.h"
@@ -354,7 +355,15 @@ TEST(SalesDayReader, GivesEachSaleTheLinesAFilterOnNumberAndDateLists) {
     a.lines = {sessionLine(QStringLiteral("10"), QStringLiteral("150"))};
     TestSale b;
     b.number = QStringLiteral("2");
-    b.lines = {goodsLine(QStringLiteral("5"), QStringLiteral("Крем"), QStringLiteral("99"))};
+    b.time = QStringLiteral("10:11:12");
+    b.client = QStringLiteral("7. Сидорова Е. В.");
+    b.payment = QStringLiteral("Карта");
+    b.discount = QStringLiteral("5");
+    b.admin = QStringLiteral("Орлова");
+    b.total = QStringLiteral("94,05");
+    b.lines = {goodsLine(QStringLiteral("5"), QStringLiteral("Крем"), QStringLiteral("99"),
+                         QStringLiteral("скидка")),
+               sessionLine(QStringLiteral("3"), QStringLiteral("45"))};
     TestSale c = a;
     c.date = QStringLiteral("06.03.2026");
     addSale(*tmp.db, a);
@@ -378,19 +387,61 @@ TEST(SalesDayReader, GivesEachSaleTheLinesAFilterOnNumberAndDateLists) {
         sales.setFilter(Filter::equal(T::date, QString::fromLatin1(day)));
         Table lines(*tmp.db, T::lines);
         std::size_t k = 0;
+        // Every field as the cursor reads it by name: none is taken from another's column.
+        auto fields = [](const Table& t, const QStringList& names) {
+            QStringList values;
+            for (const QString& n : names)
+                values << t.field(n);
+            return values.join(QLatin1Char('|'));
+        };
+        const QStringList saleFields{T::number,  T::date,     T::time,  T::client,
+                                     T::payment, T::discount, T::admin, T::total};
+        const QStringList lineFields{T::date,  T::time,       T::code, T::itemName, T::quantity,
+                                     T::price, T::discounted, T::sum,  T::note};
         for (sales.first(); !sales.eof(); sales.next(), ++k) {
             ASSERT_LT(k, read.size());
-            EXPECT_EQ(read[k].number, sales.field(T::number));
+            const auto& sale = read[k];
+            EXPECT_EQ(QStringList({sale.number, sale.date, sale.time, sale.client, sale.payment,
+                                   sale.discount, sale.admin, sale.total})
+                          .join(QLatin1Char('|')),
+                      fields(sales, saleFields));
             lines.setFilter(Filter::allOf({Filter::equal(T::number, sales.field(T::number)),
                                            Filter::equal(T::date, sales.field(T::date))}));
             QStringList expected, got;
             for (lines.first(); !lines.eof(); lines.next())
-                expected << lines.field(T::code) + QLatin1Char('/') + lines.field(T::itemName);
-            for (const auto& l : read[k].lines)
-                got << l.code + QLatin1Char('/') + l.name;
+                expected << fields(lines, lineFields);
+            for (const auto& l : sale.lines)
+                got << QStringList(
+                           {l.date, l.time, l.code, l.name, l.quantity, l.price, l.discounted, l.sum, l.note})
+                           .join(QLatin1Char('|'));
             EXPECT_EQ(got, expected) << day << " sale " << k;
         }
         EXPECT_EQ(k, read.size()) << day;
     }
     EXPECT_EQ(reader.read(d("05.03.2026")).front().lines.size(), 3u);
+}
+
+TEST(DayQuery, ReadsTheFieldsByTheirNamesInAnyOrder) {
+    TempDatabase tmp;
+    namespace T = SaleTables;
+    TestSale sale;
+    sale.lines = {
+        goodsLine(QStringLiteral("5"), QStringLiteral("Крем"), QStringLiteral("99"), QStringLiteral("п")),
+        sessionLine(QStringLiteral("10"), QStringLiteral("150"))};
+    addSale(*tmp.db, sale);
+
+    DayQuery query(*tmp.db, T::lines, T::date, {T::note, T::code, T::sum, T::itemName});
+    query.run(d("05.03.2026"));
+    QStringList read;
+    while (query.next())
+        read << query.value(T::code) + QLatin1Char('/') + query.value(T::itemName) + QLatin1Char('/') +
+                    query.value(T::sum) + QLatin1Char('/') + query.value(T::note);
+    EXPECT_EQ(read,
+              QStringList({QStringLiteral("5/Крем/99/п"), QStringLiteral("0/Загар в солярии №1/150/")}));
+
+    // A field the query does not select is a mistake, not an empty value.
+    query.run(d("05.03.2026"));
+    ASSERT_TRUE(query.next());
+    EXPECT_THROW(query.value(T::price), DataError);
+    query.finish();
 }

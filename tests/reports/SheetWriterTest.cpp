@@ -1,6 +1,7 @@
 #include "reports/SheetWriter.h"
 #include "reports/ReportError.h"
 
+#include "reports/SyncWatch.h"
 #include "support/XlsxReader.h"
 
 #include "support/FileModes.h"
@@ -10,12 +11,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
+#include <utility>
+#include <vector>
 
 using namespace helvant;
 using Align = SheetWriter::Align;
@@ -482,6 +488,47 @@ TEST(SheetWriter, AFailedWriteKeepsTheEarlierFileAndLeavesNoPart) {
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
         try {
             large.saveAs(path);
+        } catch (const SheetError& e) {
+            error = QString::fromStdString(e.what());
+        }
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Не могу записать файл"))) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.xlsx")});
+    XlsxReader r;
+    ASSERT_TRUE(r.load(path)) << r.error().toStdString();
+    EXPECT_EQ(r.text(QStringLiteral("A1")), QStringLiteral("прежний"));
+}
+
+TEST(SheetWriter, FlushesTheFileToTheDiskBeforeItTakesItsNameAndReportsAFailedFlush) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("t.xlsx"));
+    SheetWriter first;
+    first.setValue(1, 1, QStringLiteral("прежний"));
+    // Each flush: whether it was of the folder, and whether the report's name was there yet.
+    std::vector<std::pair<bool, bool>> flushes;
+    {
+        const SyncWatch watch([&](int fd) {
+            struct stat st {};
+            fstat(fd, &st);
+            flushes.emplace_back(S_ISDIR(st.st_mode), QFileInfo::exists(path));
+            return SyncWatch::passOn(fd);
+        });
+        first.saveAs(path);
+    }
+    const std::vector<std::pair<bool, bool>> fileThenFolder{{false, false}, {true, true}};
+    EXPECT_EQ(flushes, fileThenFolder);
+
+    // A disk that fails the flush: the save fails, the earlier report stays and no part is left.
+    SheetWriter second;
+    second.setValue(1, 1, QStringLiteral("новый"));
+    QString error;
+    {
+        const SyncWatch watch([](int) {
+            errno = EIO;
+            return -1;
+        });
+        try {
+            second.saveAs(path);
         } catch (const SheetError& e) {
             error = QString::fromStdString(e.what());
         }

@@ -74,8 +74,6 @@ ReportsScreen::ReportsScreen(AppContext& ctx, Prompt& prompt, QWidget* parent)
     for (const ReportKind& k : ReportKind::all()) {
         auto* b = new QRadioButton(k.itemText);
         b->setObjectName(QStringLiteral("Kind%1").arg(k.index));
-        if (!k.built)
-            b->setToolTip(QStringLiteral("Этот отчёт пока не создаётся"));
         m_kinds->addButton(b, k.index);
         kindLayout->addWidget(b);
     }
@@ -275,8 +273,7 @@ void ReportsScreen::buildEnded() {
 }
 
 void ReportsScreen::updateCreateButton() {
-    const ReportKind* kind = ReportKind::byIndex(m_kinds->checkedId());
-    m_create->setEnabled(!building() && kind != nullptr && kind->built);
+    m_create->setEnabled(!building() && ReportKind::byIndex(m_kinds->checkedId()) != nullptr);
 }
 
 } // namespace helvant
