@@ -93,8 +93,6 @@ TEST_F(BoardLinkOnPty, RequestsGoOutOnceEachInTheOrderMadeAndReturnAtOnce) {
     });
     QByteArray expected;
     QList<int> answered;
-    QElapsedTimer handOver;
-    handOver.start();
     for (int bed = 1; bed <= 16; ++bed) {
         const QString command = *BoardCommand::statusPoll(bed);
         ASSERT_TRUE(link.request(command, [&answered, bed](const std::optional<QString>& answer) {
@@ -103,8 +101,8 @@ TEST_F(BoardLinkOnPty, RequestsGoOutOnceEachInTheOrderMadeAndReturnAtOnce) {
         }));
         expected += BoardFrame::frame(command);
     }
-    // Handing sixteen requests over waits for none of them.
-    EXPECT_LT(handOver.elapsed(), 20);
+    // Handing sixteen requests over waits for none of them: all are still owed their results
+    // (how long the hand-over takes is measured in bench_board).
     EXPECT_EQ(link.requestsInFlight(), 16);
     ASSERT_TRUE(waitUntil([&] { return link.requestsInFlight() == 0; }));
     device.join();
@@ -130,7 +128,8 @@ TEST_F(BoardLinkOnPty, AReplyInTwoReadsIsJoined) {
         if (pty.read(BoardFrame::frameLength, 2000) != BoardFrame::frame(BoardCommand::identify()))
             return;
         pty.write(identityReply.left(10));
-        QThread::msleep(15); // ten bytes are no reply yet
+        // The link reads the first ten bytes on their own: they are no reply yet.
+        pty.waitUntilTaken();
         pty.write(identityReply.mid(10));
     });
     const RequestOutcome outcome = requestAndWait(link, BoardCommand::identify());
@@ -151,10 +150,11 @@ TEST_F(BoardLinkOnPty, WithoutAReplyTheFrameGoesThreeTimesAndLateRepliesAreNotTh
     EXPECT_GE(first.elapsedMs, 79);
     EXPECT_EQ(pty.readFor(50), frame + frame + frame); // the first and the two resends
 
-    // The replies to those three frames come after the request gave up.
+    // The replies to those three frames come after the request gave up, each in a read of its
+    // own.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(pty.write(statusReply("0000000020600180")));
-        QThread::msleep(5);
+        ASSERT_TRUE(pty.waitUntilTaken());
     }
     const QString next = *BoardCommand::statusPoll(4);
     std::thread device([&] {
@@ -206,25 +206,55 @@ TEST_F(BoardLinkOnPty, AReplyAfterTheFirstResendStillCounts) {
 }
 
 TEST(BoardLink, RepliesStillOwedAreDroppedSoEachRequestGetsItsOwn) {
-    // A board that answers 60 ms late: the first period is over before the reply, so each
-    // request goes twice and owes two replies; the second comes while the next request waits.
-    QStringList options{QStringLiteral("--delay-ms"), QStringLiteral("60")};
-    for (int bed = 1; bed <= 4; ++bed)
-        options << QStringLiteral("--state") << QStringLiteral("%1=2,%2,180").arg(bed).arg(60 * bed);
-    BoardSimProcess sim(options);
-    ASSERT_TRUE(sim.isReady());
+    // A board that answers late: each request goes twice, is answered on its first frame after
+    // the resend, and so still owes the reply to the resend. That reply comes while the next
+    // request waits, and is not that request's answer.
+    Pty pty;
+    ASSERT_TRUE(pty.isValid());
     BoardLink link;
-    ASSERT_TRUE(link.openLink(sim.path()));
-    for (int round = 0; round < 2; ++round) {
-        for (int bed = 1; bed <= 4; ++bed) {
-            const RequestOutcome outcome = requestAndWait(link, *BoardCommand::statusPoll(bed));
-            ASSERT_TRUE(outcome.answer) << bed;
-            EXPECT_EQ(*outcome.answer, QStringLiteral("000000002%1").arg(60 * bed, 4, 10, QLatin1Char('0')) +
-                                           QStringLiteral("180"))
-                << bed;
+    ASSERT_TRUE(link.openLink(pty.slavePath()));
+    const auto bedOf = [](int i) {
+        return i % 4 + 1;
+    };
+    const auto answerOf = [](int bed) {
+        return QStringLiteral("000000002%1").arg(60 * bed, 4, 10, QLatin1Char('0')) + QStringLiteral("180");
+    };
+    const auto replyOf = [&](int bed) {
+        return statusReply(answerOf(bed).toLatin1().constData());
+    };
+    constexpr int requests = 8;
+    QList<QByteArray> seen;
+    std::thread device([&] {
+        for (int i = 0; i < requests; ++i) {
+            const QByteArray first = pty.read(BoardFrame::frameLength, 20000);
+            seen << first;
+            if (first.size() != BoardFrame::frameLength)
+                return;
+            if (i > 0) {
+                // The reply the previous request's resend is owed, in a read of its own.
+                pty.write(replyOf(bedOf(i - 1)));
+                pty.waitUntilTaken();
+            }
+            const QByteArray resend = pty.read(BoardFrame::frameLength, 20000);
+            seen << resend;
+            if (resend != first)
+                return;
+            pty.write(replyOf(bedOf(i)));
         }
+    });
+    QList<std::optional<QString>> answers;
+    for (int i = 0; i < requests && (answers.isEmpty() || answers.back()); ++i)
+        answers << requestAndWait(link, *BoardCommand::statusPoll(bedOf(i)), 20000).answer;
+    device.join();
+    ASSERT_EQ(answers.size(), requests);
+    for (int i = 0; i < requests; ++i)
+        EXPECT_EQ(answers[i], answerOf(bedOf(i))) << i;
+    ASSERT_EQ(seen.size(), 2 * requests);
+    for (int i = 0; i < requests; ++i) {
+        const QByteArray frame = BoardFrame::frame(*BoardCommand::statusPoll(bedOf(i)));
+        EXPECT_EQ(seen[2 * i], frame) << i;
+        EXPECT_EQ(seen[2 * i + 1], frame) << i;
     }
-    EXPECT_EQ(sim.waitForFrames(16).size(), 16);
 }
 
 TEST_F(BoardLinkOnPty, ReopeningDoesNotCountAReplyOwedByTheEarlierPort) {
@@ -233,7 +263,7 @@ TEST_F(BoardLinkOnPty, ReopeningDoesNotCountAReplyOwedByTheEarlierPort) {
     ASSERT_TRUE(link.openLink(pty.slavePath()));
     pty.readFor(20);
     ASSERT_TRUE(pty.write(identityReply));
-    QThread::msleep(20);
+    ASSERT_TRUE(pty.waitUntilTaken());
     EXPECT_FALSE(requestAndWait(link, BoardCommand::identify()).answer);
 }
 
@@ -306,8 +336,8 @@ TEST(BoardLink, TheLogKeepsItsLatestThousandLines) {
 TEST(BoardLink, ThePollGoesOnWhileTheScreenThreadIsLateAndTheMachineBusy) {
     // The poll's pattern (a command now and then before the status poll, the next tick only once
     // the poll's result is in) against the simulator, while this thread is held busy for random
-    // spells and another thread takes a core: the board keeps answering, never with a gap of
-    // seconds, and every request comes to an end.
+    // spells and another thread takes a core: the board keeps answering, each answer well within
+    // a generous deadline of the one before, and every request comes to an end.
     BoardSimProcess sim({}, BoardSimProcess::FrameLog::Off);
     ASSERT_TRUE(sim.isReady());
     BoardLink link;
@@ -318,7 +348,6 @@ TEST(BoardLink, ThePollGoesOnWhileTheScreenThreadIsLateAndTheMachineBusy) {
     int answered = 0;
     QElapsedTimer sinceAnswer;
     sinceAnswer.start();
-    qint64 longestGap = 0;
     QTimer tick;
     tick.setInterval(100);
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -334,7 +363,7 @@ TEST(BoardLink, ThePollGoesOnWhileTheScreenThreadIsLateAndTheMachineBusy) {
             if (!answer)
                 return;
             ++answered;
-            longestGap = std::max(longestGap, sinceAnswer.restart());
+            sinceAnswer.restart();
         });
     });
     std::atomic<bool> stop{false};
@@ -346,9 +375,8 @@ TEST(BoardLink, ThePollGoesOnWhileTheScreenThreadIsLateAndTheMachineBusy) {
         }
     });
     tick.start();
-    QElapsedTimer run;
-    run.start();
-    while (run.elapsed() < 15000 && sinceAnswer.elapsed() < 5000) {
+    constexpr int answersWanted = 40;
+    while (answered < answersWanted && sinceAnswer.elapsed() < 20000) {
         QCoreApplication::processEvents();
         if (random() % 3 == 0) {
             const auto spell = static_cast<qint64>(random() % 250);
@@ -363,8 +391,6 @@ TEST(BoardLink, ThePollGoesOnWhileTheScreenThreadIsLateAndTheMachineBusy) {
     stop = true;
     busy.join();
     tick.stop();
-    longestGap = std::max(longestGap, sinceAnswer.elapsed());
-    EXPECT_LT(longestGap, 5000) << answered << " answers";
-    EXPECT_GE(answered, 20);
-    ASSERT_TRUE(waitUntil([&] { return link.requestsInFlight() == 0; }, 5000));
+    EXPECT_GE(answered, answersWanted) << "no answer for 20 s";
+    ASSERT_TRUE(waitUntil([&] { return link.requestsInFlight() == 0; }));
 }

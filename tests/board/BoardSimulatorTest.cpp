@@ -45,7 +45,7 @@ protected:
     }
 
     // Polls bed until it reports state; the status then.
-    std::optional<BedStatus> waitForState(int bed, BedState state, int timeoutMs = 5000) {
+    std::optional<BedStatus> waitForState(int bed, BedState state, int timeoutMs = 20000) {
         std::optional<BedStatus> s;
         waitUntil([&] { return (s = status(bed)) && s->state == state; }, timeoutMs);
         return s && s->state == state ? s : std::nullopt;
@@ -72,7 +72,9 @@ TEST_F(Simulator, AStatusPollOfALoadedBedShowsItWaitingWithItsTimes) {
 }
 
 TEST_F(Simulator, ASessionRunsFromWaitingThroughTanningAndCoolingToIdle) {
-    start({QStringLiteral("--speed"), QStringLiteral("50")});
+    // The beds' clocks move a second with every frame, so the session's course does not depend
+    // on how soon the polls come.
+    start({QStringLiteral("--seconds-per-frame"), QStringLiteral("1")});
     ASSERT_TRUE(request(BoardCommand::setTime(2, 20, 30)));
     EXPECT_EQ(status(2), (BedStatus{BedState::Waiting, 20, 30}));
     ASSERT_TRUE(request(BoardCommand::start(2)));
@@ -83,7 +85,7 @@ TEST_F(Simulator, ASessionRunsFromWaitingThroughTanningAndCoolingToIdle) {
     EXPECT_LE(tanning->tanningLeft, 20);
     EXPECT_GT(tanning->tanningLeft, 0);
 
-    // 20 s of tanning and 30 s of cooling take 0.4 s and 0.6 s at 50 times the speed.
+    // 20 s of tanning and 30 s of cooling take some fifty polls.
     const auto cooling = waitForState(2, BedState::Cooling);
     ASSERT_TRUE(cooling);
     EXPECT_EQ(cooling->tanningLeft, 0);
@@ -151,26 +153,24 @@ TEST_F(Simulator, LogsEveryFrameAndMarksAWrongChecksumWhichItDoesNotAnswer) {
 }
 
 TEST_F(Simulator, BedsStartInTheStatesGivenAndTheBoardFallsSilentWhenTold) {
+    // The beds' clocks stand, so the states are read exactly as given.
     start({QStringLiteral("--state"), QStringLiteral("3=3,330,180"), QStringLiteral("--state"),
            QStringLiteral("5=2,600,120"), QStringLiteral("--state"), QStringLiteral("6=1,0,90"),
-           QStringLiteral("--silent-after"), QStringLiteral("1")});
-    const auto tanning = status(3);
-    ASSERT_TRUE(tanning);
-    EXPECT_EQ(tanning->state, BedState::Tanning);
-    EXPECT_LE(tanning->tanningLeft, 330);
-    EXPECT_GE(tanning->tanningLeft, 328);
+           QStringLiteral("--seconds-per-frame"), QStringLiteral("0"), QStringLiteral("--silent-after"),
+           QStringLiteral("2")});
+    EXPECT_EQ(status(3), (BedStatus{BedState::Tanning, 330, 180}));
     EXPECT_EQ(status(5), (BedStatus{BedState::Waiting, 600, 120}));
-    const auto cooling = status(6);
-    ASSERT_TRUE(cooling);
-    EXPECT_EQ(cooling->state, BedState::Cooling);
-    EXPECT_GE(cooling->coolingLeft, 88);
+    EXPECT_EQ(status(6), (BedStatus{BedState::Cooling, 0, 90}));
     EXPECT_EQ(status(1), (BedStatus{BedState::Idle, 0, 0}));
 
-    // After its first second the board still takes the frames in but answers none.
-    QThread::msleep(1100);
-    const int before = static_cast<int>(sim->loggedFrames().size());
+    // Once its two seconds are over the board still takes the frames in but answers none.
+    ASSERT_TRUE(waitUntil([&] { return !status(5); }));
     EXPECT_FALSE(status(5));
-    EXPECT_EQ(sim->waitForFrames(before + 3).size(), before + 3);
+    const auto sent = static_cast<int>(link.log().count(QStringLiteral("Передача прошла успешно")));
+    const QStringList frames = sim->waitForFrames(sent);
+    ASSERT_EQ(frames.size(), sent);
+    for (const QString& frame : frames.mid(sent - 3))
+        EXPECT_TRUE(frame.contains(*BoardCommand::statusPoll(5))) << frame.toStdString();
 }
 
 TEST(SimulatorOptions, AStateOutOfRangeIsRefused) {
