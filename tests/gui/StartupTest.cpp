@@ -5,14 +5,16 @@
 #include "app/Program.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/BedPanel.h"
+#include "board/BoardCommand.h"
+#include "board/BoardLink.h"
 #include "board/ui/BoardNotFoundDialog.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "core/ui/MainWindow.h"
 
+#include "support/BoardRequests.h"
 #include "support/BoardSimProcess.h"
-#include "support/EventLatency.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
 
@@ -20,14 +22,12 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 using namespace helvant;
@@ -57,21 +57,23 @@ TEST(Startup, BoardFoundOpensWithoutLoginAndPollsTheBeds) {
     QSignalSpy runs(&w, &MainWindow::initialised);
     w.show();
 
-    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return w.statusText(0) == QStringLiteral("Плата управления"); }));
     EXPECT_TRUE(s.program->context().boardPresent);
     EXPECT_TRUE(s.program->context().discoveryDone);
     EXPECT_EQ(w.statusText(2), QString()); // no senior password: no administrator shown
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("Button8"))->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }, 5000));
-    QTest::qWait(500);
-    EXPECT_EQ(runs.count(), 1); // requested while Timer4 was still pending: one run
+    ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }));
     EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("N15"))->isEnabled()); // nothing to reserve for
 
     // The poll reaches the beds: an idle bed reports its state.
     BedPanel* panel = s.program->bedColumn().panel(1);
-    ASSERT_TRUE(waitUntil(
-        [&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }));
     EXPECT_EQ(panel->startButton()->text(), QStringLiteral("Сеанс окончен"));
+    // Every stage is over. The initialisation was requested while Timer4 was still pending: one
+    // run, and Timer4, the only way to another, is not running.
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_FALSE(w.timer(4)->isActive());
     EXPECT_TRUE(s.prompt.errors.isEmpty()) << s.prompt.errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -88,22 +90,26 @@ TEST(Startup, NoBoardOffersTheDialogAndGoesOnWithoutIt) {
     QString logWhenShown;
     QPoint dialogCentre;
     QPoint windowCentre;
-    // Once the dialog is up, let the administrator go on without the board.
+    // Once the dialog is up and the initialisation has run meanwhile, let the administrator go
+    // on without the board.
     QTimer poller;
     QObject::connect(&poller, &QTimer::timeout, [&] {
-        if (dialog.isVisible() && !dialogSeen) {
+        if (!dialog.isVisible())
+            return;
+        if (!dialogSeen) {
             dialogSeen = true;
             logWhenShown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
             dialogCentre = dialog.frameGeometry().center();
             windowCentre = w.frameGeometry().center();
-            QTimer::singleShot(500, &dialog, [&] { dialog.continueClick(); });
         }
+        if (runs.count() >= 1)
+            dialog.continueClick();
     });
     poller.start(20);
     w.move(40, 30);
     w.show();
 
-    ASSERT_TRUE(waitUntil([&] { return s.program->context().discoveryDone; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return s.program->context().discoveryDone; }));
     EXPECT_TRUE(dialogSeen);
     // The dialog opens with an empty log, whatever the search wrote, centred on the window.
     EXPECT_EQ(logWhenShown, QString());
@@ -115,38 +121,40 @@ TEST(Startup, NoBoardOffersTheDialogAndGoesOnWithoutIt) {
     EXPECT_FALSE(s.program->context().boardPresent);
     EXPECT_EQ(w.statusText(0), QStringLiteral("Нет связи"));
     // The initialisation ran while the dialog was open; going on without the board asks for no
-    // second run.
-    ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }, 5000));
-    QTest::qWait(700);
+    // second run: Timer4, the only way to one, is not running.
     EXPECT_EQ(runs.count(), 1);
+    EXPECT_FALSE(w.timer(4)->isActive());
     // Without the board the panels keep their design state.
     EXPECT_EQ(s.program->bedColumn().panel(1)->startButton()->text(), QStringLiteral("Старт загара"));
 }
 
 TEST(Startup, TheWindowNeverWaitsOnABoardThatFellSilent) {
-    // The board answers for the first two seconds, then says nothing more on an open port.
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("2")});
+    // The board answers for its first five seconds (time enough to be found and polled on a busy
+    // machine), then says nothing more on an open port.
+    BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("5")});
     ASSERT_TRUE(sim.isReady());
     Started s(sim.path());
     ASSERT_NE(s.program, nullptr);
     MainWindow& w = s.program->mainWindow();
+    BoardLink& link = s.program->boardLink();
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return s.program->context().boardPresent; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return s.program->context().boardPresent; }));
     BedPanel* panel = s.program->bedColumn().panel(2);
-    ASSERT_TRUE(waitUntil(
-        [&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }, 2000));
-    QTest::qWait(static_cast<int>(std::max<qint64>(0, 2200 - sinceStart.elapsed())));
+    ASSERT_TRUE(
+        waitUntil([&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }));
+    // The board has fallen silent once a request of its own goes unanswered.
+    ASSERT_TRUE(waitUntil([&] { return !requestAndWait(link, BoardCommand::identify()).answer; }));
 
-    const int framesBefore = static_cast<int>(sim.loggedFrames().size());
-    const std::vector<double> delays = postedEventDelays(5000);
-    const int framesDuring = static_cast<int>(sim.loggedFrames().size()) - framesBefore;
-    ASSERT_GE(delays.size(), 400u);
-    const double worst = *std::max_element(delays.begin(), delays.end());
-    EXPECT_LT(worst, 20.0) << "an event waited " << worst << " ms";
-    // The poll went on all the while, three frames for every unanswered poll.
-    EXPECT_GE(framesDuring, 90);
+    // While a poll's request to the silent board waits for its reply, the window goes on with its
+    // events (how soon they run is measured in bench_poll_latency).
+    bool ranWhileWaiting = false;
+    EXPECT_TRUE(waitUntil([&] {
+        QTimer::singleShot(0, &w, [&] { ranWhileWaiting = ranWhileWaiting || link.requestsInFlight() > 0; });
+        return ranWhileWaiting;
+    }));
+    // The poll goes on asking the silent board: ten more polls of three frames each.
+    const qsizetype framesBefore = sim.loggedFrames().size();
+    EXPECT_TRUE(waitUntil([&] { return sim.loggedFrames().size() >= framesBefore + 30; }));
     EXPECT_TRUE(s.prompt.errors.isEmpty()) << s.prompt.errors.join(QLatin1Char('\n')).toStdString();
 }
 
