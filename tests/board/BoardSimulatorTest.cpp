@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -157,14 +158,19 @@ TEST_F(Simulator, BedsStartInTheStatesGivenAndTheBoardFallsSilentWhenTold) {
     start({QStringLiteral("--state"), QStringLiteral("3=3,330,180"), QStringLiteral("--state"),
            QStringLiteral("5=2,600,120"), QStringLiteral("--state"), QStringLiteral("6=1,0,90"),
            QStringLiteral("--seconds-per-frame"), QStringLiteral("0"), QStringLiteral("--silent-after"),
-           QStringLiteral("2")});
+           QStringLiteral("3")});
+    // The simulator's clock started before this one.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     EXPECT_EQ(status(3), (BedStatus{BedState::Tanning, 330, 180}));
     EXPECT_EQ(status(5), (BedStatus{BedState::Waiting, 600, 120}));
     EXPECT_EQ(status(6), (BedStatus{BedState::Cooling, 0, 90}));
     EXPECT_EQ(status(1), (BedStatus{BedState::Idle, 0, 0}));
 
-    // Once its two seconds are over the board still takes the frames in but answers none.
-    ASSERT_TRUE(waitUntil([&] { return !status(5); }));
+    // Once its three seconds are over the board still takes the frames in but answers none. Its
+    // silence is set by time, so time has to pass here; an unanswered request before that could
+    // be a late reply on a busy machine.
+    ASSERT_TRUE(waitUntil([&] { return sinceStart.elapsed() >= 3000; }));
     EXPECT_FALSE(status(5));
     const auto sent = static_cast<int>(link.log().count(QStringLiteral("Передача прошла успешно")));
     const QStringList frames = sim->waitForFrames(sent);

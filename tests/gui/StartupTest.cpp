@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,6 +134,9 @@ TEST(Startup, TheWindowNeverWaitsOnABoardThatFellSilent) {
     // machine), then says nothing more on an open port.
     BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("5")});
     ASSERT_TRUE(sim.isReady());
+    // The simulator's clock started before this one.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     Started s(sim.path());
     ASSERT_NE(s.program, nullptr);
     MainWindow& w = s.program->mainWindow();
@@ -142,8 +146,10 @@ TEST(Startup, TheWindowNeverWaitsOnABoardThatFellSilent) {
     BedPanel* panel = s.program->bedColumn().panel(2);
     ASSERT_TRUE(
         waitUntil([&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }));
-    // The board has fallen silent once a request of its own goes unanswered.
-    ASSERT_TRUE(waitUntil([&] { return !requestAndWait(link, BoardCommand::identify()).answer; }));
+    // The board's silence is set by time, so time has to pass here (an unanswered request could
+    // be a late reply on a busy machine); once it has, no request is answered.
+    ASSERT_TRUE(waitUntil([&] { return sinceStart.elapsed() >= 5000; }));
+    EXPECT_FALSE(requestAndWait(link, BoardCommand::identify()).answer);
 
     // While a poll's request to the silent board waits for its reply, the window goes on with its
     // events (how soon they run is measured in bench_poll_latency).
