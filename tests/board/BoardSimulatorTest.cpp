@@ -33,11 +33,15 @@ protected:
         ASSERT_TRUE(link.openLink(sim->path()));
     }
 
-    // Sends command as the poll does; the answer, or nothing when none came.
+    // Sends command as the poll does until the board answers it; the answer, or nothing when
+    // none came for 20 s. On a busy machine a reply can come later than the link waits for it;
+    // every command here leaves the board as it is when sent again.
     std::optional<QString> request(const std::optional<QString>& command) {
         if (!command)
             return std::nullopt;
-        return requestAndWait(link, *command).answer;
+        std::optional<QString> answer;
+        waitUntil([&] { return (answer = requestAndWait(link, *command).answer).has_value(); });
+        return answer;
     }
 
     std::optional<BedStatus> status(int bed) {
@@ -171,7 +175,7 @@ TEST_F(Simulator, BedsStartInTheStatesGivenAndTheBoardFallsSilentWhenTold) {
     // silence is set by time, so time has to pass here; an unanswered request before that could
     // be a late reply on a busy machine.
     ASSERT_TRUE(waitUntil([&] { return sinceStart.elapsed() >= 3000; }));
-    EXPECT_FALSE(status(5));
+    EXPECT_FALSE(requestAndWait(link, *BoardCommand::statusPoll(5)).answer);
     const auto sent = static_cast<int>(link.log().count(QStringLiteral("Передача прошла успешно")));
     const QStringList frames = sim->waitForFrames(sent);
     ASSERT_EQ(frames.size(), sent);

@@ -190,7 +190,9 @@ struct Outgoing {
 
 class Simulator {
 public:
-    Simulator(const Options& options, int master) : m_options(options), m_master(master) {}
+    // The board's time runs from started.
+    Simulator(const Options& options, int master, Clock::time_point started)
+        : m_options(options), m_master(master), m_start(started) {}
 
     // The states were checked with the options.
     void setBeds() {
@@ -199,7 +201,6 @@ public:
     }
 
     int run() {
-        m_start = Clock::now();
         char buffer[512];
         while (!stopRequested) {
             pollfd p{m_master, POLLIN, 0};
@@ -346,12 +347,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The board's time (its beds' clocks, --silent-after) runs from before the path is printed,
+    // so whoever reads the path and then starts a clock of its own is never ahead of the board.
+    const auto started = Clock::now();
     simline::Line line;
     if (!line.open(options.link, true))
         return 1;
     const int master = line.master();
 
-    Simulator simulator(options, master);
+    Simulator simulator(options, master, started);
     simulator.setBeds();
     return simulator.run();
 }
