@@ -205,55 +205,98 @@ TEST_F(BoardLinkOnPty, AReplyAfterTheFirstResendStillCounts) {
     EXPECT_TRUE(pty.readFor(100).isEmpty()); // no third frame
 }
 
-TEST(BoardLink, RepliesStillOwedAreDroppedSoEachRequestGetsItsOwn) {
-    // A board that answers late: each request goes twice, is answered on its first frame after
-    // the resend, and so still owes the reply to the resend. That reply comes while the next
-    // request waits, and is not that request's answer.
-    Pty pty;
-    ASSERT_TRUE(pty.isValid());
-    BoardLink link;
-    ASSERT_TRUE(link.openLink(pty.slavePath()));
-    const auto bedOf = [](int i) {
-        return i % 4 + 1;
-    };
-    const auto answerOf = [](int bed) {
-        return QStringLiteral("000000002%1").arg(60 * bed, 4, 10, QLatin1Char('0')) + QStringLiteral("180");
-    };
-    const auto replyOf = [&](int bed) {
-        return statusReply(answerOf(bed).toLatin1().constData());
-    };
-    constexpr int requests = 8;
+namespace {
+
+// One round of eight status polls against a board that answers late: each request goes twice and
+// is answered on its first frame after the resend, so it still owes the reply to the resend.
+// That reply comes while the next request waits. The answers the requests got (a request whose
+// reply came later than the link waits, on a busy machine, gets none and ends the round) and the
+// frames the board saw.
+struct OwedRound {
+    QList<std::optional<QString>> answers;
     QList<QByteArray> seen;
+};
+
+QString lateBoardAnswer(int bed) {
+    return QStringLiteral("000000002%1").arg(60 * bed, 4, 10, QLatin1Char('0')) + QStringLiteral("180");
+}
+
+int bedOfRequest(int i) {
+    return i % 4 + 1;
+}
+
+constexpr int owedRoundRequests = 8;
+
+OwedRound runOwedRound() {
+    OwedRound round;
+    Pty pty;
+    BoardLink link;
+    if (!pty.isValid() || !link.openLink(pty.slavePath()))
+        return round;
+    const auto replyOf = [](int bed) {
+        return statusReply(lateBoardAnswer(bed).toLatin1().constData());
+    };
+    std::atomic<bool> over{false};
+    // The next frame, or what came of it once the round is over.
+    const auto readFrame = [&] {
+        QByteArray frame;
+        while (frame.size() < BoardFrame::frameLength && !over)
+            frame += pty.read(BoardFrame::frameLength - frame.size(), 10);
+        return frame;
+    };
     std::thread device([&] {
-        for (int i = 0; i < requests; ++i) {
-            const QByteArray first = pty.read(BoardFrame::frameLength, 20000);
-            seen << first;
+        for (int i = 0; i < owedRoundRequests; ++i) {
+            const QByteArray first = readFrame();
+            round.seen << first;
             if (first.size() != BoardFrame::frameLength)
                 return;
             if (i > 0) {
                 // The reply the previous request's resend is owed, in a read of its own.
-                pty.write(replyOf(bedOf(i - 1)));
+                pty.write(replyOf(bedOfRequest(i - 1)));
                 pty.waitUntilTaken();
             }
-            const QByteArray resend = pty.read(BoardFrame::frameLength, 20000);
-            seen << resend;
+            const QByteArray resend = readFrame();
+            round.seen << resend;
             if (resend != first)
                 return;
-            pty.write(replyOf(bedOf(i)));
+            pty.write(replyOf(bedOfRequest(i)));
         }
     });
-    QList<std::optional<QString>> answers;
-    for (int i = 0; i < requests && (answers.isEmpty() || answers.back()); ++i)
-        answers << requestAndWait(link, *BoardCommand::statusPoll(bedOf(i)), 20000).answer;
+    for (int i = 0; i < owedRoundRequests && (round.answers.isEmpty() || round.answers.back()); ++i)
+        round.answers << requestAndWait(link, *BoardCommand::statusPoll(bedOfRequest(i)), 20000).answer;
+    // A round cut short leaves the device waiting for frames that never come.
+    over = true;
     device.join();
-    ASSERT_EQ(answers.size(), requests);
-    for (int i = 0; i < requests; ++i)
-        EXPECT_EQ(answers[i], answerOf(bedOf(i))) << i;
-    ASSERT_EQ(seen.size(), 2 * requests);
-    for (int i = 0; i < requests; ++i) {
-        const QByteArray frame = BoardFrame::frame(*BoardCommand::statusPoll(bedOf(i)));
-        EXPECT_EQ(seen[2 * i], frame) << i;
-        EXPECT_EQ(seen[2 * i + 1], frame) << i;
+    return round;
+}
+
+} // namespace
+
+TEST(BoardLink, RepliesStillOwedAreDroppedSoEachRequestGetsItsOwn) {
+    // No request ever takes another's reply for its answer. A slow machine can only make a reply
+    // later than the link waits, so the request gets none; then the round is run again, until
+    // one has every request answered.
+    OwedRound round;
+    QElapsedTimer deadline;
+    deadline.start();
+    do {
+        round = runOwedRound();
+        for (int i = 0; i < round.answers.size(); ++i) {
+            if (round.answers[i]) {
+                EXPECT_EQ(*round.answers[i], lateBoardAnswer(bedOfRequest(i))) << i;
+            }
+        }
+        if (HasFailure())
+            return;
+    } while ((round.answers.size() < owedRoundRequests || !round.answers.back()) &&
+             deadline.elapsed() < 30000);
+    ASSERT_EQ(round.answers.size(), owedRoundRequests);
+    ASSERT_TRUE(round.answers.back());
+    ASSERT_EQ(round.seen.size(), 2 * owedRoundRequests);
+    for (int i = 0; i < owedRoundRequests; ++i) {
+        const QByteArray frame = BoardFrame::frame(*BoardCommand::statusPoll(bedOfRequest(i)));
+        EXPECT_EQ(round.seen[2 * i], frame) << i;
+        EXPECT_EQ(round.seen[2 * i + 1], frame) << i;
     }
 }
 

@@ -129,6 +129,9 @@ TEST_F(Simulator, LogsEveryFrameAndMarksAWrongChecksumWhichItDoesNotAnswer) {
     start();
     ASSERT_TRUE(request(BoardCommand::statusPoll(16)));
     link.closeLink();
+    // The poll went once, or more often when its reply was late on a busy machine.
+    const auto polls = static_cast<int>(link.log().count(QStringLiteral("Передача прошла успешно")));
+    ASSERT_GE(polls, 1);
 
     // A frame with its checksum spoilt, written past the program's link.
     const int fd = ::open(sim->path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
@@ -137,12 +140,12 @@ TEST_F(Simulator, LogsEveryFrameAndMarksAWrongChecksumWhichItDoesNotAnswer) {
     bad[24] = 'F';
     bad[25] = 'F';
     ASSERT_EQ(::write(fd, bad.constData(), static_cast<size_t>(bad.size())), bad.size());
-    const QStringList frames = sim->waitForFrames(2);
+    const QStringList frames = sim->waitForFrames(polls + 1);
     pollfd answer{fd, POLLIN, 0};
     EXPECT_EQ(::poll(&answer, 1, 150), 0) << "a frame with a wrong checksum was answered";
     ::close(fd);
 
-    ASSERT_EQ(frames.size(), 2);
+    ASSERT_EQ(frames.size(), polls + 1);
     // "2026-03-05 10:00:00.123 91600000000000000 97"
     const QRegularExpression line(
         QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (\d{17}) ([0-9A-F]{2})(.*)$)"));
@@ -151,8 +154,8 @@ TEST_F(Simulator, LogsEveryFrameAndMarksAWrongChecksumWhichItDoesNotAnswer) {
     EXPECT_EQ(good.captured(1), QStringLiteral("91600000000000000"));
     EXPECT_EQ(good.captured(2), QStringLiteral("97"));
     EXPECT_TRUE(good.captured(3).isEmpty());
-    const auto spoilt = line.match(frames.at(1));
-    ASSERT_TRUE(spoilt.hasMatch()) << frames.at(1).toStdString();
+    const auto spoilt = line.match(frames.last());
+    ASSERT_TRUE(spoilt.hasMatch()) << frames.last().toStdString();
     EXPECT_EQ(spoilt.captured(2), QStringLiteral("FF"));
     EXPECT_EQ(spoilt.captured(3), QStringLiteral(" wrong checksum, expected 91"));
 }
