@@ -2,7 +2,8 @@
 // thread posts a zero-time event to it every 10 ms, and the delay from posting to running is
 // recorded.
 // The whole program runs (main window, bed column, link log) against the board simulator, with
-// a board that answers, one that answers 60 ms late, and one that has gone silent.
+// a board that answers, one that answers 60 ms late, and one that has gone silent. The target:
+// no event waits 20 ms, whichever the board.
 
 #include "BenchMain.h"
 #include "app/Program.h"

@@ -8,6 +8,7 @@
 #include "core/InstallSettings.h"
 
 #include "support/BoardSimProcess.h"
+#include "support/PollTicks.h"
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
@@ -25,7 +26,9 @@
 using namespace helvant;
 
 TEST(BedSession, PanelFollowsTheBoardThroughASession) {
-    BoardSimProcess sim({QStringLiteral("--speed"), QStringLiteral("30")});
+    // The bed's clock moves two seconds with every frame: a minute of tanning and one of cooling
+    // take thirty frames each, however busy the machine is.
+    BoardSimProcess sim({QStringLiteral("--seconds-per-frame"), QStringLiteral("2")});
     ASSERT_TRUE(sim.isReady());
     TempDatabase tmp;
     InstallSettings settings(tmp.dir.path());
@@ -45,31 +48,22 @@ TEST(BedSession, PanelFollowsTheBoardThroughASession) {
     poll.setPolledHandler([&](const BedPoll::Polled& polled) {
         panel.showDisplay(bedDisplay(polled.status, ctx.bedMinutes[1], ctx.bedCancelAllowed[1]));
     });
-    auto tick = [&] {
-        poll.tick();
-        QTest::qWait(20);
-    };
-    auto tickUntil = [&](const QString& prefix) {
-        for (int i = 0; i < 400; ++i) {
-            tick();
-            if (panel.countdownLabel()->text().startsWith(prefix))
-                return true;
-        }
-        return false;
+    auto shows = [&](const QString& prefix) {
+        return tickUntil(poll, [&] { return panel.countdownLabel()->text().startsWith(prefix); });
     };
 
-    ASSERT_TRUE(tickUntil(QStringLiteral("ожидание")));
+    ASSERT_TRUE(shows(QStringLiteral("ожидание")));
     EXPECT_EQ(panel.countdownLabel()->text(), QStringLiteral("ожидание 01:00 из 1 мин"));
     EXPECT_EQ(panel.startButton()->text(), QStringLiteral("Старт"));
     EXPECT_TRUE(panel.startButton()->isEnabled());
     EXPECT_EQ(panel.progressBar()->value(), 0);
 
     QTest::mouseClick(panel.startButton(), Qt::LeftButton);
-    ASSERT_TRUE(tickUntil(QStringLiteral("загар")));
+    ASSERT_TRUE(shows(QStringLiteral("загар")));
     EXPECT_EQ(panel.startButton()->text(), QStringLiteral("Стоп"));
-    ASSERT_TRUE(tickUntil(QStringLiteral("охлаждение")));
+    ASSERT_TRUE(shows(QStringLiteral("охлаждение")));
     EXPECT_FALSE(panel.startButton()->isEnabled());
-    ASSERT_TRUE(tickUntil(QStringLiteral("простой")));
+    ASSERT_TRUE(shows(QStringLiteral("простой")));
     EXPECT_EQ(panel.countdownLabel()->text(), QStringLiteral("простой 00:00 из 1 мин"));
     EXPECT_EQ(panel.startButton()->text(), QStringLiteral("Сеанс окончен"));
     EXPECT_EQ(panel.progressBar()->value(), 100);
@@ -107,11 +101,12 @@ TEST(BedSession, EveryPanelShowsItsOwnBedWhenTheBoardAnswersLate) {
         timer1.setInterval(100);
         QObject::connect(&timer1, &QTimer::timeout, [&] { poll.tick(); });
         timer1.start();
-        QTest::qWait(2000);
+        // Every bed answered twice.
+        const bool answered = waitUntil([&] { return polled.size() >= 8; });
         timer1.stop();
-        QTest::qWait(200);
+        ASSERT_TRUE(waitUntil([&] { return !poll.inFlight(); }));
 
-        ASSERT_GE(polled.size(), 8);
+        ASSERT_TRUE(answered) << polled.size() << " answers";
         for (const BedPoll::Polled& p : polled)
             EXPECT_EQ(p.status, (BedStatus{BedState::Waiting, 60 * p.bed, 180})) << "bed " << p.bed;
         for (int bed = 1; bed <= 4; ++bed)

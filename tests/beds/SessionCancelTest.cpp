@@ -14,6 +14,7 @@
 
 #include "support/BoardSimProcess.h"
 #include "support/FakePrompt.h"
+#include "support/PollTicks.h"
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
@@ -304,8 +305,10 @@ TEST_F(SessionCancelTest, DialogShowsTheSaleAndAsksForAReasonItKeepsForTheNextCa
 }
 
 TEST_F(SessionCancelTest, WaitingBedOnTheBoardGoesThroughTheChosenCoolingToIdle) {
-    BoardSimProcess sim({QStringLiteral("--speed"), QStringLiteral("30"), QStringLiteral("--state"),
-                         QStringLiteral("1=2,600,180")});
+    // The bed's clock moves two seconds with every frame: the course of the cooling does not depend
+    // on how busy the machine is.
+    BoardSimProcess sim({QStringLiteral("--seconds-per-frame"), QStringLiteral("2"),
+                         QStringLiteral("--state"), QStringLiteral("1=2,600,180")});
     ASSERT_TRUE(sim.isReady());
     BoardLink link;
     ASSERT_TRUE(link.openLink(sim.path()));
@@ -319,16 +322,10 @@ TEST_F(SessionCancelTest, WaitingBedOnTheBoardGoesThroughTheChosenCoolingToIdle)
         if (seen.isEmpty() || seen.back() != p.status.state)
             seen << p.status.state;
     });
-    auto tickUntil = [&](BedState state) {
-        for (int i = 0; i < 400; ++i) {
-            poll.tick();
-            QTest::qWait(20);
-            if (!seen.isEmpty() && seen.back() == state)
-                return true;
-        }
-        return false;
+    auto reaches = [&](BedState state) {
+        return tickUntil(poll, [&] { return !seen.isEmpty() && seen.back() == state; });
     };
-    ASSERT_TRUE(tickUntil(BedState::Waiting));
+    ASSERT_TRUE(reaches(BedState::Waiting));
     EXPECT_EQ(ctx.bedRemaining[1], 600);
 
     const auto offer = SessionCancel::offer(ctx, 1);
@@ -337,7 +334,7 @@ TEST_F(SessionCancelTest, WaitingBedOnTheBoardGoesThroughTheChosenCoolingToIdle)
     SessionCancel::cancelSession(ctx, requester, *offer, 1, QStringLiteral("передумал"));
     EXPECT_EQ(lineSum(QStringLiteral("3")), QStringLiteral("0"));
     EXPECT_EQ(total(QStringLiteral("3")), QStringLiteral("0"));
-    ASSERT_TRUE(tickUntil(BedState::Idle));
+    ASSERT_TRUE(reaches(BedState::Idle));
     EXPECT_EQ(seen, (QList<BedState>{BedState::Waiting, BedState::Cooling, BedState::Idle}));
     EXPECT_FALSE(ctx.bedBusy[1]);
     EXPECT_EQ(ctx.bedMinutes[1], 0);

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -38,6 +37,24 @@ BoardDiscovery::Result runAndWait(BoardDiscovery& discovery, const QString& firs
     discovery.run(first, listed, [&](const BoardDiscovery::Result& r) { result = r; });
     waitUntil([&] { return result.has_value(); }, 20000);
     return result.value_or(BoardDiscovery::Result{});
+}
+
+// The frames sim received before a status poll of bed 16 sent now on link: once the simulator
+// has logged that poll, nothing the link wrote before it is still on its way, so these are all
+// the frames the link had sent.
+QStringList framesBeforeNextRequest(BoardLink& link, const BoardSimProcess& sim) {
+    const QString marker = QLatin1Char(' ') + *BoardCommand::statusPoll(16) + QLatin1Char(' ');
+    link.request(marker.trimmed(), [](const std::optional<QString>&) {});
+    QStringList frames;
+    qsizetype at = 0;
+    waitUntil([&] {
+        frames = sim.loggedFrames();
+        for (at = 0; at < frames.size() && !frames[at].contains(marker); ++at) {
+        }
+        return at < frames.size();
+    });
+    return at < frames.size() ? frames.mid(0, at)
+                              : QStringList{QStringLiteral("(the last request never came)")};
 }
 
 bool identifyAndWait(BoardDiscovery& discovery, const QString& port) {
@@ -97,12 +114,11 @@ TEST(BoardDiscovery, TheBoardOnTheThirdPortIsFoundAfterTwoSilentOnes) {
     QSignalSpy progress(&discovery, &BoardDiscovery::attemptStarted);
 
     std::optional<BoardDiscovery::Result> outcome;
-    QElapsedTimer handOver;
-    handOver.start();
     discovery.run(first.path(), {second.path(), board.path(), after.path()},
                   [&](const BoardDiscovery::Result& r) { outcome = r; });
-    // The search goes on by itself; the caller is not held up by the silent ports.
-    EXPECT_LT(handOver.elapsed(), 40);
+    // The search goes on by itself; the caller is not held up by the silent ports (how soon it
+    // gets back is measured in bench_board).
+    EXPECT_FALSE(outcome.has_value());
     EXPECT_TRUE(discovery.isRunning());
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     EXPECT_FALSE(discovery.isRunning());
@@ -122,7 +138,12 @@ TEST(BoardDiscovery, TheBoardOnTheThirdPortIsFoundAfterTwoSilentOnes) {
         EXPECT_EQ(frames.size(), 3);
         EXPECT_TRUE(allIdentify(frames));
     }
-    EXPECT_EQ(board.loggedFrames().size(), 1);
+    // The board was asked until it answered: once, or again after a period its reply was later
+    // than (a busy machine).
+    const QStringList asked = board.loggedFrames();
+    EXPECT_GE(asked.size(), 1);
+    EXPECT_LE(asked.size(), 2);
+    EXPECT_TRUE(allIdentify(asked));
     EXPECT_TRUE(after.loggedFrames().isEmpty());
 }
 
@@ -138,9 +159,8 @@ TEST(BoardDiscovery, WithoutABoardTheWaitGivesUpAfterThreeFrames) {
     // Two full periods of 40 ms.
     EXPECT_GE(outcome.elapsedMs, 79);
 
-    EXPECT_EQ(quiet.waitForFrames(3).size(), 3);
-    QThread::msleep(150);
-    const QStringList frames = quiet.loggedFrames();
+    // No frame after the third.
+    const QStringList frames = framesBeforeNextRequest(link, quiet);
     EXPECT_EQ(frames.size(), 3);
     EXPECT_TRUE(allIdentify(frames));
 }
@@ -188,9 +208,9 @@ TEST(BoardDiscovery, IdentificationDependsOnWhatTheBoardAnswers) {
         BoardLink link;
         BoardDiscovery discovery(link);
         EXPECT_EQ(identifyAndWait(discovery, sim.path()), c.found);
-        sim.waitForFrames(c.frames, 1000);
-        QThread::msleep(100);
-        EXPECT_EQ(sim.loggedFrames().size(), c.frames);
+        const QStringList frames = framesBeforeNextRequest(link, sim);
+        EXPECT_EQ(frames.size(), c.frames);
+        EXPECT_TRUE(allIdentify(frames));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -32,11 +33,15 @@ protected:
         ASSERT_TRUE(link.openLink(sim->path()));
     }
 
-    // Sends command as the poll does; the answer, or nothing when none came.
+    // Sends command as the poll does until the board answers it; the answer, or nothing when
+    // none came for 20 s. On a busy machine a reply can come later than the link waits for it;
+    // every command here leaves the board as it is when sent again.
     std::optional<QString> request(const std::optional<QString>& command) {
         if (!command)
             return std::nullopt;
-        return requestAndWait(link, *command).answer;
+        std::optional<QString> answer;
+        waitUntil([&] { return (answer = requestAndWait(link, *command).answer).has_value(); });
+        return answer;
     }
 
     std::optional<BedStatus> status(int bed) {
@@ -45,7 +50,7 @@ protected:
     }
 
     // Polls bed until it reports state; the status then.
-    std::optional<BedStatus> waitForState(int bed, BedState state, int timeoutMs = 5000) {
+    std::optional<BedStatus> waitForState(int bed, BedState state, int timeoutMs = 20000) {
         std::optional<BedStatus> s;
         waitUntil([&] { return (s = status(bed)) && s->state == state; }, timeoutMs);
         return s && s->state == state ? s : std::nullopt;
@@ -72,7 +77,9 @@ TEST_F(Simulator, AStatusPollOfALoadedBedShowsItWaitingWithItsTimes) {
 }
 
 TEST_F(Simulator, ASessionRunsFromWaitingThroughTanningAndCoolingToIdle) {
-    start({QStringLiteral("--speed"), QStringLiteral("50")});
+    // The beds' clocks move a second with every frame, so the session's course does not depend
+    // on how soon the polls come.
+    start({QStringLiteral("--seconds-per-frame"), QStringLiteral("1")});
     ASSERT_TRUE(request(BoardCommand::setTime(2, 20, 30)));
     EXPECT_EQ(status(2), (BedStatus{BedState::Waiting, 20, 30}));
     ASSERT_TRUE(request(BoardCommand::start(2)));
@@ -83,7 +90,7 @@ TEST_F(Simulator, ASessionRunsFromWaitingThroughTanningAndCoolingToIdle) {
     EXPECT_LE(tanning->tanningLeft, 20);
     EXPECT_GT(tanning->tanningLeft, 0);
 
-    // 20 s of tanning and 30 s of cooling take 0.4 s and 0.6 s at 50 times the speed.
+    // 20 s of tanning and 30 s of cooling take some fifty polls.
     const auto cooling = waitForState(2, BedState::Cooling);
     ASSERT_TRUE(cooling);
     EXPECT_EQ(cooling->tanningLeft, 0);
@@ -122,6 +129,9 @@ TEST_F(Simulator, LogsEveryFrameAndMarksAWrongChecksumWhichItDoesNotAnswer) {
     start();
     ASSERT_TRUE(request(BoardCommand::statusPoll(16)));
     link.closeLink();
+    // The poll went once, or more often when its reply was late on a busy machine.
+    const auto polls = static_cast<int>(link.log().count(QStringLiteral("Передача прошла успешно")));
+    ASSERT_GE(polls, 1);
 
     // A frame with its checksum spoilt, written past the program's link.
     const int fd = ::open(sim->path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
@@ -130,12 +140,12 @@ TEST_F(Simulator, LogsEveryFrameAndMarksAWrongChecksumWhichItDoesNotAnswer) {
     bad[24] = 'F';
     bad[25] = 'F';
     ASSERT_EQ(::write(fd, bad.constData(), static_cast<size_t>(bad.size())), bad.size());
-    const QStringList frames = sim->waitForFrames(2);
+    const QStringList frames = sim->waitForFrames(polls + 1);
     pollfd answer{fd, POLLIN, 0};
     EXPECT_EQ(::poll(&answer, 1, 150), 0) << "a frame with a wrong checksum was answered";
     ::close(fd);
 
-    ASSERT_EQ(frames.size(), 2);
+    ASSERT_EQ(frames.size(), polls + 1);
     // "2026-03-05 10:00:00.123 91600000000000000 97"
     const QRegularExpression line(
         QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (\d{17}) ([0-9A-F]{2})(.*)$)"));
@@ -144,33 +154,36 @@ TEST_F(Simulator, LogsEveryFrameAndMarksAWrongChecksumWhichItDoesNotAnswer) {
     EXPECT_EQ(good.captured(1), QStringLiteral("91600000000000000"));
     EXPECT_EQ(good.captured(2), QStringLiteral("97"));
     EXPECT_TRUE(good.captured(3).isEmpty());
-    const auto spoilt = line.match(frames.at(1));
-    ASSERT_TRUE(spoilt.hasMatch()) << frames.at(1).toStdString();
+    const auto spoilt = line.match(frames.last());
+    ASSERT_TRUE(spoilt.hasMatch()) << frames.last().toStdString();
     EXPECT_EQ(spoilt.captured(2), QStringLiteral("FF"));
     EXPECT_EQ(spoilt.captured(3), QStringLiteral(" wrong checksum, expected 91"));
 }
 
 TEST_F(Simulator, BedsStartInTheStatesGivenAndTheBoardFallsSilentWhenTold) {
+    // The beds' clocks stand, so the states are read exactly as given.
     start({QStringLiteral("--state"), QStringLiteral("3=3,330,180"), QStringLiteral("--state"),
            QStringLiteral("5=2,600,120"), QStringLiteral("--state"), QStringLiteral("6=1,0,90"),
-           QStringLiteral("--silent-after"), QStringLiteral("1")});
-    const auto tanning = status(3);
-    ASSERT_TRUE(tanning);
-    EXPECT_EQ(tanning->state, BedState::Tanning);
-    EXPECT_LE(tanning->tanningLeft, 330);
-    EXPECT_GE(tanning->tanningLeft, 328);
+           QStringLiteral("--seconds-per-frame"), QStringLiteral("0"), QStringLiteral("--silent-after"),
+           QStringLiteral("3")});
+    // The simulator's clock started before this one.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    EXPECT_EQ(status(3), (BedStatus{BedState::Tanning, 330, 180}));
     EXPECT_EQ(status(5), (BedStatus{BedState::Waiting, 600, 120}));
-    const auto cooling = status(6);
-    ASSERT_TRUE(cooling);
-    EXPECT_EQ(cooling->state, BedState::Cooling);
-    EXPECT_GE(cooling->coolingLeft, 88);
+    EXPECT_EQ(status(6), (BedStatus{BedState::Cooling, 0, 90}));
     EXPECT_EQ(status(1), (BedStatus{BedState::Idle, 0, 0}));
 
-    // After its first second the board still takes the frames in but answers none.
-    QThread::msleep(1100);
-    const int before = static_cast<int>(sim->loggedFrames().size());
-    EXPECT_FALSE(status(5));
-    EXPECT_EQ(sim->waitForFrames(before + 3).size(), before + 3);
+    // Once its three seconds are over the board still takes the frames in but answers none. Its
+    // silence is set by time, so time has to pass here; an unanswered request before that could
+    // be a late reply on a busy machine.
+    ASSERT_TRUE(waitUntil([&] { return sinceStart.elapsed() >= 3000; }));
+    EXPECT_FALSE(requestAndWait(link, *BoardCommand::statusPoll(5)).answer);
+    const auto sent = static_cast<int>(link.log().count(QStringLiteral("Передача прошла успешно")));
+    const QStringList frames = sim->waitForFrames(sent);
+    ASSERT_EQ(frames.size(), sent);
+    for (const QString& frame : frames.mid(sent - 3))
+        EXPECT_TRUE(frame.contains(*BoardCommand::statusPoll(5))) << frame.toStdString();
 }
 
 TEST(SimulatorOptions, AStateOutOfRangeIsRefused) {

@@ -14,7 +14,7 @@
 #include "GuiSteps.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
-#include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,9 @@ namespace {
 
 const QString kNo = QStringLiteral("№");
 
-class ClientTabTest : public ProgramFixture {
+class ClientTabTest : public ScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The start-up stages are not what these tests are about.
-        stopStartupStages();
-
+    void prepare() override {
         addClient("Иванова", "Мария", "Сергеевна", "05.03.1990", "120"); // 2
         addClient("Петров", "Иван", "Олегович", "", "121");              // 3
         addClient("Сидорова", "Ивета", "Павловна", "", "122");           // 4

@@ -392,6 +392,8 @@ TEST(Database, AFirstStartKilledAtAnyMomentLeavesNoFileOrAWholeOne) {
             }
             _exit(0);
         }
+        // Not a wait for anything: the kill comes at this moment of the first start, and whatever
+        // the start has done by then, the next one copes.
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);

@@ -168,14 +168,16 @@ TEST_F(MainWindowTest, EachStartOfTimer4GivesExactlyOneRun) {
     // Running from creation; further requests while it runs change nothing.
     window().requestInitialisation();
     window().requestInitialisation();
-    EXPECT_TRUE(runs.wait(2000));
-    QTest::qWait(700);
-    EXPECT_EQ(runs.count(), 1);
+    EXPECT_TRUE(runs.wait(20000));
+    // The run stopped Timer4, the only way to another run: none is due.
     EXPECT_FALSE(window().timer(MainWindow::Timer::Initialisation)->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs.count(), 1);
 
     window().requestInitialisation();
-    EXPECT_TRUE(runs.wait(2000));
-    QTest::qWait(700);
+    EXPECT_TRUE(runs.wait(20000));
+    EXPECT_FALSE(window().timer(MainWindow::Timer::Initialisation)->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(runs.count(), 2);
 }
 

@@ -9,7 +9,7 @@
 #include "core/ui/TableCursorModel.h"
 
 #include "support/Printers.h"
-#include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/WaitUntil.h"
 
 #include <QFile>
@@ -24,14 +24,10 @@ namespace {
 const QString kClients = QStringLiteral("Клиенты");
 const QString kSurname = QStringLiteral("Фамилия");
 
-class ServerOutage : public ProgramFixture {
+class ServerOutage : public ScreenFixture {
 protected:
     ServerOutage() { onServer = true; }
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        stopStartupStages();
+    void prepare() override {
         using std::chrono::milliseconds;
         program->connectionKeeper().setBackoff({milliseconds(10), milliseconds(50)});
     }

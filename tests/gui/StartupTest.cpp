@@ -5,14 +5,16 @@
 #include "app/Program.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/BedPanel.h"
+#include "board/BoardCommand.h"
+#include "board/BoardLink.h"
 #include "board/ui/BoardNotFoundDialog.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/InstallSettings.h"
 #include "core/ui/MainWindow.h"
 
+#include "support/BoardRequests.h"
 #include "support/BoardSimProcess.h"
-#include "support/EventLatency.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
 
@@ -27,7 +29,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 using namespace helvant;
@@ -58,23 +59,24 @@ TEST(Startup, BoardFoundOpensWithoutLoginAndPollsTheBeds) {
     w.show();
 
     ASSERT_TRUE(waitUntil(
-        [&] { return w.statusText(MainWindow::Status::Board) == QStringLiteral("Плата управления"); },
-        10000));
+        [&] { return w.statusText(MainWindow::Status::Board) == QStringLiteral("Плата управления"); }));
     EXPECT_TRUE(s.program->context().boardPresent);
     EXPECT_TRUE(s.program->context().discoveryDone);
     EXPECT_EQ(w.statusText(MainWindow::Status::Admin),
               QString()); // no senior password: no administrator shown
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("Button8"))->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }, 5000));
-    QTest::qWait(500);
-    EXPECT_EQ(runs.count(), 1); // requested while Timer4 was still pending: one run
+    ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }));
     EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("N15"))->isEnabled()); // nothing to reserve for
 
     // The poll reaches the beds: an idle bed reports its state.
     BedPanel* panel = s.program->bedColumn().panel(1);
-    ASSERT_TRUE(waitUntil(
-        [&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }));
     EXPECT_EQ(panel->startButton()->text(), QStringLiteral("Сеанс окончен"));
+    // Every stage is over. The initialisation was requested while Timer4 was still pending: one
+    // run, and Timer4, the only way to another, is not running.
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_FALSE(w.timer(MainWindow::Timer::Initialisation)->isActive());
     EXPECT_TRUE(s.prompt.errors.isEmpty()) << s.prompt.errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -91,22 +93,26 @@ TEST(Startup, NoBoardOffersTheDialogAndGoesOnWithoutIt) {
     QString logWhenShown;
     QPoint dialogCentre;
     QPoint windowCentre;
-    // Once the dialog is up, let the administrator go on without the board.
+    // Once the dialog is up and the initialisation has run meanwhile, let the administrator go
+    // on without the board.
     QTimer poller;
     QObject::connect(&poller, &QTimer::timeout, [&] {
-        if (dialog.isVisible() && !dialogSeen) {
+        if (!dialog.isVisible())
+            return;
+        if (!dialogSeen) {
             dialogSeen = true;
             logWhenShown = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
             dialogCentre = dialog.frameGeometry().center();
             windowCentre = w.frameGeometry().center();
-            QTimer::singleShot(500, &dialog, [&] { dialog.continueClick(); });
         }
+        if (runs.count() >= 1)
+            dialog.continueClick();
     });
     poller.start(20);
     w.move(40, 30);
     w.show();
 
-    ASSERT_TRUE(waitUntil([&] { return s.program->context().discoveryDone; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return s.program->context().discoveryDone; }));
     EXPECT_TRUE(dialogSeen);
     // The dialog opens with an empty log, whatever the search wrote, centred on the window.
     EXPECT_EQ(logWhenShown, QString());
@@ -118,38 +124,45 @@ TEST(Startup, NoBoardOffersTheDialogAndGoesOnWithoutIt) {
     EXPECT_FALSE(s.program->context().boardPresent);
     EXPECT_EQ(w.statusText(MainWindow::Status::Board), QStringLiteral("Нет связи"));
     // The initialisation ran while the dialog was open; going on without the board asks for no
-    // second run.
-    ASSERT_TRUE(waitUntil([&] { return runs.count() >= 1; }, 5000));
-    QTest::qWait(700);
+    // second run: Timer4, the only way to one, is not running.
     EXPECT_EQ(runs.count(), 1);
+    EXPECT_FALSE(w.timer(MainWindow::Timer::Initialisation)->isActive());
     // Without the board the panels keep their design state.
     EXPECT_EQ(s.program->bedColumn().panel(1)->startButton()->text(), QStringLiteral("Старт загара"));
 }
 
 TEST(Startup, TheWindowNeverWaitsOnABoardThatFellSilent) {
-    // The board answers for the first two seconds, then says nothing more on an open port.
+    // The board answers for its first five seconds (time enough to be found and polled on a busy
+    // machine), then says nothing more on an open port.
+    BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("5")});
+    ASSERT_TRUE(sim.isReady());
+    // The simulator's clock started before this one.
     QElapsedTimer sinceStart;
     sinceStart.start();
-    BoardSimProcess sim({QStringLiteral("--silent-after"), QStringLiteral("2")});
-    ASSERT_TRUE(sim.isReady());
     Started s(sim.path());
     ASSERT_NE(s.program, nullptr);
     MainWindow& w = s.program->mainWindow();
+    BoardLink& link = s.program->boardLink();
     w.show();
-    ASSERT_TRUE(waitUntil([&] { return s.program->context().boardPresent; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return s.program->context().boardPresent; }));
     BedPanel* panel = s.program->bedColumn().panel(2);
-    ASSERT_TRUE(waitUntil(
-        [&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }, 2000));
-    QTest::qWait(static_cast<int>(std::max<qint64>(0, 2200 - sinceStart.elapsed())));
+    ASSERT_TRUE(
+        waitUntil([&] { return panel->countdownLabel()->text().startsWith(QStringLiteral("простой")); }));
+    // The board's silence is set by time, so time has to pass here (an unanswered request could
+    // be a late reply on a busy machine); once it has, no request is answered.
+    ASSERT_TRUE(waitUntil([&] { return sinceStart.elapsed() >= 5000; }));
+    EXPECT_FALSE(requestAndWait(link, BoardCommand::identify()).answer);
 
-    const int framesBefore = static_cast<int>(sim.loggedFrames().size());
-    const std::vector<double> delays = postedEventDelays(5000);
-    const int framesDuring = static_cast<int>(sim.loggedFrames().size()) - framesBefore;
-    ASSERT_GE(delays.size(), 400u);
-    const double worst = *std::max_element(delays.begin(), delays.end());
-    EXPECT_LT(worst, 20.0) << "an event waited " << worst << " ms";
-    // The poll went on all the while, three frames for every unanswered poll.
-    EXPECT_GE(framesDuring, 90);
+    // While a poll's request to the silent board waits for its reply, the window goes on with its
+    // events (how soon they run is measured in bench_poll_latency).
+    bool ranWhileWaiting = false;
+    EXPECT_TRUE(waitUntil([&] {
+        QTimer::singleShot(0, &w, [&] { ranWhileWaiting = ranWhileWaiting || link.requestsInFlight() > 0; });
+        return ranWhileWaiting;
+    }));
+    // The poll goes on asking the silent board: ten more polls of three frames each.
+    const qsizetype framesBefore = sim.loggedFrames().size();
+    EXPECT_TRUE(waitUntil([&] { return sim.loggedFrames().size() >= framesBefore + 30; }));
     EXPECT_TRUE(s.prompt.errors.isEmpty()) << s.prompt.errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -8,7 +8,7 @@
 
 #include "clients/GuiSteps.h"
 #include "support/Printers.h"
-#include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,9 @@ namespace {
 // The Sale screen, which opens the dialog and takes the scanner back when it closes.
 constexpr int kSaleScreen = 15;
 
-class PassScreensTest : public ProgramFixture {
+class PassScreensTest : public ScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        stopStartupStages();
+    void prepare() override {
         addClient(12, "Иванова", "Анна", "Петровна");
         addClient(112, "Петров", "Иван", "Олегович");
         addPass("12345", "12. Иванова А. П.", "30");

@@ -235,10 +235,12 @@ TEST_F(ReportsScreenTest, ClosingDuringABuildCancelsItAndLeavesNoFile) {
     const QString path = child<QLineEdit>("Edit1")->text();
     child<QPushButton>("Button1")->click();
     ASSERT_TRUE(screen().building());
+    QSignalSpy ended(&screen(), &ReportsScreen::reportFailed);
     screen().reject();
     EXPECT_FALSE(screen().isVisible());
     EXPECT_FALSE(screen().building());
-    QTest::qWait(50); // let the queued end arrive
+    // The build's end comes queued from its thread.
+    EXPECT_TRUE(!ended.isEmpty() || ended.wait(20000));
     EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QDir(reportsFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());

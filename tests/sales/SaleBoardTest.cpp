@@ -11,6 +11,7 @@
 #include "sales/SaleState.h"
 
 #include "support/BoardSimProcess.h"
+#include "support/PollTicks.h"
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
@@ -39,17 +40,8 @@ struct ProgramRun {
                 panel.showDisplay(bedDisplay(polled.status, ctx.bedMinutes[3], ctx.bedCancelAllowed[3]));
         });
     }
-    void tick() {
-        poll.tick();
-        QTest::qWait(10);
-    }
-    bool tickUntil(const QString& prefix) {
-        for (int i = 0; i < 600; ++i) {
-            tick();
-            if (panel.countdownLabel()->text().startsWith(prefix))
-                return true;
-        }
-        return false;
+    bool shows(const QString& prefix) {
+        return tickUntil(poll, [&] { return panel.countdownLabel()->text().startsWith(prefix); });
     }
 
     AppContext ctx;
@@ -61,7 +53,9 @@ struct ProgramRun {
 } // namespace
 
 TEST(SaleOnTheBoard, TenMinutesOnBed3AreLoadedRunToIdleAndSurviveARestart) {
-    BoardSimProcess sim({QStringLiteral("--speed"), QStringLiteral("400")});
+    // The beds' clocks move ten seconds with every frame: ten minutes of tanning and three of
+    // cooling take 60 and 18 frames, however busy the machine is.
+    BoardSimProcess sim({QStringLiteral("--seconds-per-frame"), QStringLiteral("10")});
     ASSERT_TRUE(sim.isReady());
     TempDatabase tmp;
     InstallSettings settings(tmp.dir.path());
@@ -83,7 +77,7 @@ TEST(SaleOnTheBoard, TenMinutesOnBed3AreLoadedRunToIdleAndSurviveARestart) {
     run->panel.setClientLabel(posted.clientLabel);
     EXPECT_TRUE(posted.commandQueued);
 
-    ASSERT_TRUE(run->tickUntil(QStringLiteral("ожидание")));
+    ASSERT_TRUE(run->shows(QStringLiteral("ожидание")));
     EXPECT_EQ(run->panel.countdownLabel()->text(), QStringLiteral("ожидание 10:00 из 10 мин"));
     EXPECT_TRUE(sim.loggedFrames().join(QLatin1Char('\n')).contains(QStringLiteral("70300000000600180")));
 
@@ -92,9 +86,7 @@ TEST(SaleOnTheBoard, TenMinutesOnBed3AreLoadedRunToIdleAndSurviveARestart) {
     run.reset();
     tmp.reopen();
     run = std::make_unique<ProgramRun>(*tmp.db, tmp.clock, settings, requester);
-    for (int i = 0; i < 100 && run->answers < run->ctx.bedCount; ++i)
-        run->tick();
-    ASSERT_GE(run->answers, run->ctx.bedCount);
+    ASSERT_TRUE(tickUntil(run->poll, [&] { return run->answers >= run->ctx.bedCount; }));
     EXPECT_TRUE(run->ctx.bedBusy[3]);
     EXPECT_EQ(run->ctx.bedMinutes[3], 10);
     EXPECT_TRUE(run->ctx.bedCancelAllowed[3]);
@@ -103,11 +95,11 @@ TEST(SaleOnTheBoard, TenMinutesOnBed3AreLoadedRunToIdleAndSurviveARestart) {
     EXPECT_FALSE(again.bedEnabled(3)) << "a waiting bed can't be sold twice";
     EXPECT_TRUE(again.bedEnabled(2));
 
-    ASSERT_TRUE(run->tickUntil(QStringLiteral("ожидание")));
+    ASSERT_TRUE(run->shows(QStringLiteral("ожидание")));
     QTest::mouseClick(run->panel.startButton(), Qt::LeftButton);
-    ASSERT_TRUE(run->tickUntil(QStringLiteral("загар")));
-    ASSERT_TRUE(run->tickUntil(QStringLiteral("охлаждение")));
-    ASSERT_TRUE(run->tickUntil(QStringLiteral("простой")));
+    ASSERT_TRUE(run->shows(QStringLiteral("загар")));
+    ASSERT_TRUE(run->shows(QStringLiteral("охлаждение")));
+    ASSERT_TRUE(run->shows(QStringLiteral("простой")));
     EXPECT_EQ(run->panel.countdownLabel()->text(), QStringLiteral("простой 00:00 из 10 мин"));
     EXPECT_FALSE(run->ctx.bedBusy[3]);
 }

@@ -14,7 +14,7 @@
 
 #include "clients/GuiSteps.h"
 #include "support/Printers.h"
-#include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/WriteFault.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +36,9 @@ using namespace helvant;
 
 namespace {
 
-class SaleScreenTest : public ProgramFixture {
+class SaleScreenTest : public ScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        stopStartupStages();
+    void prepare() override {
         Table groups(ctx().db, QStringLiteral("Список групп товаров"));
         groups.insert();
         groups.setField(QStringLiteral("Название_группы"), QStringLiteral("Кремы"));
@@ -90,7 +86,7 @@ protected:
     void TearDown() override {
         if (program)
             screen().hide();
-        ProgramFixture::TearDown();
+        ScreenFixture::TearDown();
     }
     template <typename T> T* find(const char* name) {
         T* w = screen().findChild<T*>(QString::fromLatin1(name));

@@ -11,7 +11,7 @@
 #include "ReturnFixture.h"
 #include "clients/GuiSteps.h"
 #include "support/Printers.h"
-#include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,9 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class ReturnScreenTest : public ProgramFixture {
+class ReturnScreenTest : public ScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        stopStartupStages();
+    void prepare() override {
         Table clients(ctx().db, ClientTable::name);
         for (const char* n : {"5", "6"}) {
             clients.insert();

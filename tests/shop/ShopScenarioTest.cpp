@@ -17,7 +17,7 @@
 
 #include "clients/GuiSteps.h"
 #include "support/Printers.h"
-#include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,20 +41,14 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class ShopScenarioTest : public ProgramFixture {
+class ShopScenarioTest : public ScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        stopStartupStages();
-    }
     void TearDown() override {
         if (program) {
             program->warehouseScreen().hide();
             program->returnScreen().hide();
         }
-        ProgramFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     void trigger(const char* menuItem) {

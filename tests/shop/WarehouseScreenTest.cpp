@@ -13,7 +13,7 @@
 
 #include "clients/GuiSteps.h"
 #include "support/Printers.h"
-#include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +39,9 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class WarehouseScreenTest : public ProgramFixture {
+class WarehouseScreenTest : public ScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        stopStartupStages();
+    void prepare() override {
         addGroup("Кремы");
         addGroup("Масла");
         addArticle("Кремы", "Крем дневной", "7", "4600000000017");
@@ -55,7 +51,7 @@ protected:
     void TearDown() override {
         if (program)
             screen().hide();
-        ProgramFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     void addGroup(const char* name) {

@@ -38,7 +38,7 @@ public:
         return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     // Waits until the simulator has logged at least count frames.
-    QStringList waitForFrames(int count, int timeoutMs = 3000) const {
+    QStringList waitForFrames(int count, int timeoutMs = 20000) const {
         waitUntil([&] { return loggedFrames().size() >= count; }, timeoutMs);
         return loggedFrames();
     }

@@ -71,6 +71,24 @@ QByteArray Pty::readFor(int waitMs) {
     return read(std::numeric_limits<qsizetype>::max(), waitMs);
 }
 
+bool Pty::waitUntilTaken(int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The slave side's input is the line's, whoever has the slave open. Asking it for input also
+    // moves what the kernel still holds in its buffers into the line first, so no input means
+    // the code under test has read it all.
+    for (;;) {
+        pollfd p{m_slave, POLLIN, 0};
+        if (::poll(&p, 1, 0) < 0)
+            return false;
+        if ((p.revents & POLLIN) == 0)
+            return true;
+        if (Clock::now() > deadline)
+            return false;
+        ::usleep(500);
+    }
+}
+
 Pty::LineSettings Pty::lineSettings() const {
     return ptyLineSettings(m_slave);
 }

@@ -24,6 +24,9 @@ public:
     QByteArray read(qsizetype count, int timeoutMs);
     // Everything that arrives within waitMs.
     QByteArray readFor(int waitMs);
+    // Waits until the code under test has read everything written to it so far (or timeoutMs
+    // has passed): what is written next comes to it in a read of its own.
+    bool waitUntilTaken(int timeoutMs = 20000);
 
     // The line settings the code under test left on the port.
     struct LineSettings {

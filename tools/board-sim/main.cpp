@@ -28,6 +28,9 @@ struct Options {
     std::string link;
     std::string log;
     double speed = 1.0;
+    // When not negative, the beds' clocks move this many seconds with every frame received, and
+    // the real time does not count.
+    double secondsPerFrame = -1;
     bool silent = false;
     int delayMs = 0;
     bool split = false;
@@ -48,12 +51,16 @@ using simline::stopRequested;
 
 void usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [--link PATH] [--log FILE] [--speed N] [--silent] [--delay-ms N] [--split]\n"
-                 "          [--garbage-every N] [--silent-after SECONDS] [--silent-for SECONDS]\n"
+                 "usage: %s [--link PATH] [--log FILE] [--speed N] [--seconds-per-frame N] [--silent]\n"
+                 "          [--delay-ms N] [--split] [--garbage-every N] [--silent-after SECONDS]\n"
+                 "          [--silent-for SECONDS]\n"
                  "          [--state BED=STATE,SECONDS,COOLING]...\n"
                  "  --link PATH        make PATH a symbolic link to the pseudo-terminal\n"
                  "  --log FILE         append every received frame to FILE\n"
                  "  --speed N          run the beds' clocks N times faster\n"
+                 "  --seconds-per-frame N\n"
+                 "                     move the beds' clocks N seconds with every frame received,\n"
+                 "                     whatever the real time (N may be 0: the clocks stand)\n"
                  "  --silent           receive and log, never answer\n"
                  "  --delay-ms N       answer N milliseconds late\n"
                  "  --split            send each reply in two writes\n"
@@ -70,6 +77,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
     static const option longOptions[] = {{"link", required_argument, nullptr, 'l'},
                                          {"log", required_argument, nullptr, 'g'},
                                          {"speed", required_argument, nullptr, 's'},
+                                         {"seconds-per-frame", required_argument, nullptr, 'n'},
                                          {"silent", no_argument, nullptr, 'q'},
                                          {"delay-ms", required_argument, nullptr, 'd'},
                                          {"split", no_argument, nullptr, 'p'},
@@ -92,6 +100,11 @@ bool parseOptions(int argc, char** argv, Options& o) {
         case 's':
             o.speed = std::strtod(optarg, &end);
             if (*end != '\0' || !(o.speed > 0))
+                return false;
+            break;
+        case 'n':
+            o.secondsPerFrame = std::strtod(optarg, &end);
+            if (*end != '\0' || !(o.secondsPerFrame >= 0))
                 return false;
             break;
         case 'q':
@@ -177,7 +190,9 @@ struct Outgoing {
 
 class Simulator {
 public:
-    Simulator(const Options& options, int master) : m_options(options), m_master(master) {}
+    // The board's time runs from started.
+    Simulator(const Options& options, int master, Clock::time_point started)
+        : m_options(options), m_master(master), m_start(started) {}
 
     // The states were checked with the options.
     void setBeds() {
@@ -186,7 +201,6 @@ public:
     }
 
     int run() {
-        m_start = Clock::now();
         char buffer[512];
         while (!stopRequested) {
             pollfd p{m_master, POLLIN, 0};
@@ -257,7 +271,10 @@ private:
             (m_options.silentFor < 0 || elapsed < m_options.silentAfter + m_options.silentFor))
             return;
 
-        m_board.advanceTo(elapsed * m_options.speed);
+        ++m_framesAnswerable;
+        m_board.advanceTo(m_options.secondsPerFrame >= 0
+                              ? static_cast<double>(m_framesAnswerable) * m_options.secondsPerFrame
+                              : elapsed * m_options.speed);
         const auto answer = m_board.handle(command);
         if (!answer)
             return;
@@ -317,6 +334,7 @@ private:
     std::string m_in;
     std::deque<Outgoing> m_out;
     long long m_replies = 0;
+    long long m_framesAnswerable = 0;
     unsigned m_seed = 12345;
 };
 
@@ -329,12 +347,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The board's time (its beds' clocks, --silent-after) runs from before the path is printed,
+    // so whoever reads the path and then starts a clock of its own is never ahead of the board.
+    const auto started = Clock::now();
     simline::Line line;
     if (!line.open(options.link, true))
         return 1;
     const int master = line.master();
 
-    Simulator simulator(options, master);
+    Simulator simulator(options, master, started);
     simulator.setBeds();
     return simulator.run();
 }
