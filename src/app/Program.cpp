@@ -164,13 +164,7 @@ void Program::createScreens(Prompt& prompt) {
     wireWarehouse();
 
     // "Отчёт" opens the Reports screen; applyRights governs it with the reports right.
-    QAction* report = m_mainWindow->item(MainWindow::Item::Report);
-    m_mainWindow->setAvailable(report);
-    QObject::connect(report, &QAction::triggered, m_reports.get(), [this] {
-        m_reports->show();
-        m_reports->raise();
-        m_reports->activateWindow();
-    });
+    openFromItem(MainWindow::Item::Report, m_reports.get());
 
     m_clientTab->setOpenSale([this] { m_sale->openSale(); });
     m_journalTab->setOpenSale([this] { m_sale->openSale(); });
@@ -188,6 +182,16 @@ void Program::createScreens(Prompt& prompt) {
     QObject::connect(m_mainWindow.get(), &MainWindow::aboutRequested, m_about.get(), [this] {
         m_about->show();
         m_about->raise();
+    });
+}
+
+void Program::openFromItem(MainWindow::Item item, QWidget* window) {
+    QAction* action = m_mainWindow->item(item);
+    m_mainWindow->setAvailable(action);
+    QObject::connect(action, &QAction::triggered, window, [window] {
+        window->show();
+        window->raise();
+        window->activateWindow();
     });
 }
 
@@ -321,13 +325,7 @@ void Program::createSettingsTabs(Prompt& prompt) {
 
 void Program::wireSettings() {
     // "Настройки" opens the Settings screen; applyRights governs it with the settings right.
-    QAction* item = m_mainWindow->item(MainWindow::Item::Settings);
-    m_mainWindow->setAvailable(item);
-    QObject::connect(item, &QAction::triggered, m_settings.get(), [this] {
-        m_settings->show();
-        m_settings->raise();
-        m_settings->activateWindow();
-    });
+    openFromItem(MainWindow::Item::Settings, m_settings.get());
     m_bedsTab->setBedCountChanged([this] {
         m_mainWindow->bedCountLayout();
         m_mainWindow->layoutRefresh();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/MainWindow.h"
+
 #include <memory>
 
 namespace helvant {
@@ -41,7 +43,6 @@ class IssuePassDialog;
 class JournalTab;
 class JournalUpdateDialog;
 class LampsTab;
-class MainWindow;
 class PassTypesTab;
 class Prompt;
 class ReportsScreen;
@@ -114,6 +115,8 @@ private:
     void keepServerConnection();
     // Automatic backups, their status panel and the restore menu item.
     void wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt);
+    // A window beside the main one, shown (or brought to the front) by its menu item.
+    void openFromItem(MainWindow::Item item, QWidget* window);
     // The journal tab's hooks: choosing a client, the bed panels' next-booking lines, the client list.
     void wireJournal(Prompt& prompt);
     // The Settings screen's tabs, each from the subsystem whose rules it edits, in their order.

@@ -16,6 +16,7 @@
 
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/Pty.h"
 #include "support/ScannerSimProcess.h"
 
@@ -28,12 +29,10 @@ namespace {
 const QString cardNumber = QStringLiteral("4600000000017");
 
 // The program with the scanner simulator attached as the stored scanner port, and two clients.
-class ScannerInProgram : public ProgramFixture {
+// The start-up stages are stopped: they would open the scanner once more while a code is on its way.
+class ScannerInProgram : public ScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        // The start-up stages would open the scanner once more while a code is on its way.
-        stopStartupStages();
+    void prepare() override {
         ASSERT_TRUE(sim.isReady());
         ctx().params.write(
             {{ParamKey::scannerPort, sim.path()}, {ParamKey::scannerSpeed, QStringLiteral("9600")}});
