@@ -30,7 +30,7 @@ public:
 
     // What waits for the end of its reply.
     qsizetype pendingBytes() const { return m_assembler.pending().size(); }
-    int owed(qint64 nowMs) { return m_ledger.owed(nowMs); }
+    int owed(qint64 nowMs) const { return m_ledger.owed(nowMs); }
 
 private:
     ReplyAssembler m_assembler;

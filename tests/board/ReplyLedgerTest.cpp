@@ -18,7 +18,10 @@ TEST(ReplyLedger, RepliesGoToTheOldestFrameOwedOneUntilTheDebtIsForgotten) {
     EXPECT_EQ(ledger.replyCame(110), 1u);
     EXPECT_EQ(ledger.replyCame(150), 1u);
     EXPECT_EQ(ledger.owed(150), 2);
-    // The third frame of request 1 is owed for 300 ms only; after that the reply is request 2's.
+    // The third frame of request 1 is owed for 300 ms only: once the link read after that (here
+    // a read without a whole reply), the next reply is request 2's.
+    EXPECT_EQ(ledger.owed(381), 1);
+    EXPECT_TRUE(ledger.repliesCame(381, 0).empty());
     EXPECT_EQ(ledger.replyCame(385), 2u);
     EXPECT_EQ(ledger.owed(385), 0);
 
@@ -35,6 +38,33 @@ TEST(ReplyLedger, RepliesGoToTheOldestFrameOwedOneUntilTheDebtIsForgotten) {
     ledger.sent(4, 2000);
     ledger.clear();
     EXPECT_FALSE(ledger.replyCame(2001));
+}
+
+// A machine too busy to run the link for a while: the replies read afterwards may have come at
+// any time since the link last read, so the debts owed then are still owed. Judged at the late
+// read, the reply owed to request 1's resend would answer request 2.
+TEST(ReplyLedger, RepliesReadAfterTheLinkWasHeldUpAreMatchedAsOfItsLastRead) {
+    for (const qint64 lateRead : {350, 390, 1000})
+        for (const bool resentFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << lateRead << (resentFirst ? ", resent first" : ""));
+            ReplyLedger ledger;
+            ledger.sent(1, 0);
+            ledger.sent(1, 40); // resent: the first frame's reply comes at 60, the resend's is owed
+            EXPECT_EQ(ledger.replyCame(60), 1u);
+            ledger.sent(2, 100);
+            // The link's wait for request 2 may end before the read: it sends it again.
+            if (resentFirst)
+                ledger.sent(2, lateRead);
+            const auto requests = ledger.repliesCame(lateRead, 2);
+            EXPECT_EQ(requests, (std::vector<std::optional<quint64>>{1u, 2u}));
+        }
+
+    // A debt past its bound when the link read stays forgotten, however late the next read.
+    ReplyLedger ledger;
+    ledger.sent(3, 0);
+    EXPECT_TRUE(ledger.repliesCame(350, 0).empty());
+    ledger.sent(4, 400);
+    EXPECT_EQ(ledger.repliesCame(2000, 1), (std::vector<std::optional<quint64>>{4u}));
 }
 
 TEST(ReplyReader, EachReplyOfAReadIsMatchedInTurnAndHalfARepliesWaits) {
