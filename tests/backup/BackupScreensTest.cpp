@@ -7,6 +7,7 @@
 
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/WaitUntil.h"
 
 #include <QAction>
@@ -21,14 +22,11 @@ using namespace helvant;
 
 namespace {
 
-class BackupScreens : public ProgramFixture {
+// The start-up stages are stopped: their writes (the pass catalogue, the journal's days) would
+// count as changes whenever a slow machine let them run between a backup and the program's end.
+class BackupScreens : public ScreenFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        program->backupService().waitForIdle();
-    }
+    void prepare() override { program->backupService().waitForIdle(); }
     QString folder() const { return settings->backupDirectory(); }
     QStringList backups() const {
         return QDir(folder()).entryList({QStringLiteral("base1 *.db")}, QDir::Files, QDir::Name);
