@@ -16,9 +16,9 @@
 
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
-#include "support/ScreenFixture.h"
 #include "support/Pty.h"
 #include "support/ScannerSimProcess.h"
+#include "support/ScreenFixture.h"
 
 #include <QLineEdit>
 
