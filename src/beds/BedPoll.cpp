@@ -17,22 +17,36 @@ QString twoDigits(int v) {
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
+const QStringList& bedStateNames() {
+    static const QStringList names{QStringLiteral("простой"), QStringLiteral("охлаждение"),
+                                   QStringLiteral("ожидание"), QStringLiteral("загар")};
+    return names;
+}
+
+const QStringList& bedStateCaptions() {
+    static const QStringList captions{QStringLiteral("Сеанс окончен"), QStringLiteral("Охлаждение"),
+                                      QStringLiteral("Старт"), QStringLiteral("Стоп")};
+    return captions;
+}
+
 } // namespace
+
+const QStringList& bedStartCaptions() {
+    static const QStringList all = bedStateCaptions() + QStringList{QStringLiteral("Старт загара")};
+    return all;
+}
 
 BedDisplay bedDisplay(const BedStatus& status, int minutesSold, bool cancelAllowed) {
     BedDisplay d;
-    static const QString names[] = {QStringLiteral("простой"), QStringLiteral("охлаждение"),
-                                    QStringLiteral("ожидание"), QStringLiteral("загар")};
-    static const QString captions[] = {QStringLiteral("Сеанс окончен"), QStringLiteral("Охлаждение"),
-                                       QStringLiteral("Старт"), QStringLiteral("Стоп")};
     const int s = static_cast<int>(status.state);
-    d.startCaption = captions[s];
+    d.startCaption = bedStateCaptions()[s];
     d.startEnabled = status.state == BedState::Waiting || status.state == BedState::Tanning;
     d.resetEnabled = status.state != BedState::Tanning && cancelAllowed;
     const bool counting = status.state == BedState::Waiting || status.state == BedState::Tanning;
     const int v = counting ? status.tanningLeft : status.coolingLeft;
-    d.countdown = names[s] + QLatin1Char(' ') + twoDigits(v / 60) + QLatin1Char(':') + twoDigits(v % 60) +
-                  QStringLiteral(" из ") + QString::number(minutesSold) + QStringLiteral(" мин");
+    d.countdown = bedStateNames()[s] + QLatin1Char(' ') + twoDigits(v / 60) + QLatin1Char(':') +
+                  twoDigits(v % 60) + QStringLiteral(" из ") + QString::number(minutesSold) +
+                  QStringLiteral(" мин");
     if (status.state == BedState::Cooling)
         d.progress = 100 - (v * 100) / 180;
     else if (minutesSold != 0)

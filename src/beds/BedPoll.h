@@ -4,6 +4,7 @@
 #include "core/SharedTables.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -24,6 +25,8 @@ struct BedDisplay {
 };
 
 BedDisplay bedDisplay(const BedStatus& status, int minutesSold, bool cancelAllowed);
+// Every caption the start button shows, the one before the first poll included.
+const QStringList& bedStartCaptions();
 
 // The poll of the beds: each tick first sends the queued command, then asks one bed for its
 // state, in turn over the beds in use. The answers come back later; a tick while the last

@@ -4,7 +4,7 @@
 
 namespace helvant::LayoutRules {
 
-inline constexpr int kBedPanelStep = 70;
+inline constexpr int kBedPanelStep = 84;
 
 // The bed column is wider when its panels overflow it, to make room for the scroll bar.
 inline int bedColumnWidth(int bedCount, int columnHeight) {

@@ -16,7 +16,7 @@ using namespace helvant;
 TEST(BedPanel, DesignStateAndPrices) {
     BedPanel panel(7);
     EXPECT_EQ(panel.objectName(), QStringLiteral("BedPanel7"));
-    EXPECT_EQ(panel.size(), QSize(306, 66));
+    EXPECT_EQ(panel.size(), QSize(306, 80));
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("NumberBox"))->text(), QStringLiteral("№7"));
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("ClientLabel"))->text(),
               QStringLiteral("Не выбран клиент"));

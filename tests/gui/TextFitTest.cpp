@@ -1,9 +1,17 @@
 // Every text of every screen fits the control that shows it, with the fonts of a Linux desktop
 // (the program asks for Tahoma, which such a desktop replaces with its own sans font).
 #include "app/Program.h"
+#include "beds/BedPoll.h"
+#include "beds/ui/BedColumn.h"
+#include "beds/ui/BedPanel.h"
 #include "beds/ui/LampWarningDialog.h"
 #include "board/ui/BoardNotFoundDialog.h"
+#include "clients/ClientRegistry.h"
+#include "core/Schema.h"
+#include "core/SharedTables.h"
+#include "core/Table.h"
 #include "core/ui/MainWindow.h"
+#include "core/ui/TableCursorModel.h"
 
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
@@ -13,6 +21,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -20,6 +30,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -96,6 +108,35 @@ QStringList clippedTexts(const QWidget* screen) {
     return clipped;
 }
 
+// The grid's titles and values that neither fit their columns nor show whole on hover.
+QStringList clippedInGrid(const QTableView* grid) {
+    QStringList clipped;
+    const QHeaderView* header = grid->horizontalHeader();
+    const QAbstractItemModel* model = grid->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        if (header->sectionSizeHint(c) > header->sectionSize(c) &&
+            model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString() != title)
+            clipped << QStringLiteral("%1 title \"%2\": needs %3 px, has %4")
+                           .arg(grid->objectName(), title)
+                           .arg(header->sectionSizeHint(c))
+                           .arg(header->sectionSize(c));
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex cell = model->index(r, c);
+            const QString text = cell.data().toString();
+            const int need = desktopWidth(grid, text) + 8;
+            if (need > grid->columnWidth(c) && cell.data(Qt::ToolTipRole).toString() != text)
+                clipped << QStringLiteral("%1 \"%2\": needs %3 px, has %4, no tip")
+                               .arg(grid->objectName(), text)
+                               .arg(need)
+                               .arg(grid->columnWidth(c));
+        }
+    }
+    return clipped;
+}
+
 class TextFit : public ProgramFixture {
 protected:
     void SetUp() override {
@@ -150,4 +191,51 @@ TEST_F(TextFit, EveryScreenShowsItsTextsWhole) {
     board.setPorts({QString(100000, QLatin1Char('x')), QStringLiteral("ttyUSB0")});
     board.prepare();
     expectFits(board, [&] { EXPECT_LE(board.width(), board.screen()->availableGeometry().width()); });
+}
+
+TEST_F(TextFit, TheClientListTheJournalAndTheBedPanelsShowTheirTextsAtTheSmallestWindow) {
+    window().initialise();
+    ClientCard card;
+    card.surname = QStringLiteral("Константинопольская-Щедрина");
+    card.firstName = QStringLiteral("Александра");
+    card.patronymic = QStringLiteral("Вениаминовна");
+    card.phone = QStringLiteral("+7 (727) 000-00-00");
+    ClientRegistry::addClient(ctx().clients, card, clock);
+    ctx().clients.edit();
+    ctx().clients.setField(ClientTable::pass, QStringLiteral("1234567890"));
+    ctx().clients.setField(ClientTable::card, QStringLiteral("CARD-000000123456"));
+    ctx().clients.post();
+    ctx().journal.first();
+    ctx().journal.edit();
+    ctx().journal.setField(Schema::journalBedField(1),
+                           QStringLiteral("2. Константинопольская-Щедрина А. В."));
+    ctx().journal.post();
+    ctx().bedCount = 16;
+    window().bedCountLayout();
+    window().resize(window().minimumSize());
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    window().clientModel()->reload();
+    window().journalModel()->reload();
+    window().layoutRefresh();
+    QCoreApplication::processEvents();
+
+    QStringList clipped = clippedInGrid(window().clientGrid());
+    clipped << clippedInGrid(window().journalGrid());
+    // Every state's texts on a bed panel, for the longest session.
+    BedPanel* panel = program->bedColumn().panel(16);
+    for (const BedState state : {BedState::Idle, BedState::Cooling, BedState::Waiting, BedState::Tanning}) {
+        panel->showDisplay(bedDisplay({state, 3540, 180}, 59, true));
+        clipped << clippedTexts(panel);
+        EXPECT_EQ(panel->countdownLabel()->text(), bedDisplay({state, 3540, 180}, 59, true).countdown);
+    }
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+    // For a look with one's own eyes: HELVANT_GRAB_DIR=folder.
+    if (const QString dir = qEnvironmentVariable("HELVANT_GRAB_DIR"); !dir.isEmpty()) {
+        window().grab().save(QDir(dir).filePath(QStringLiteral("main-window-clients.png")));
+        window().pages()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        window().grab().save(QDir(dir).filePath(QStringLiteral("main-window-journal.png")));
+    }
+    window().hide();
 }

@@ -25,7 +25,8 @@ QLabel* label(QWidget* parent, const QString& text, const QString& name, const Q
 BedPanel::BedPanel(int bed, QWidget* parent) : QFrame(parent), m_bed(bed) {
     setObjectName(QStringLiteral("BedPanel%1").arg(bed));
     setFrameShape(QFrame::StyledPanel);
-    setFixedSize(306, 66);
+    // A row below the buttons keeps the countdown whole ("охлаждение 03:00 из 59 мин").
+    setFixedSize(306, 80);
 
     auto* number =
         label(this, QStringLiteral("№%1").arg(bed), QStringLiteral("NumberBox"), QRect(2, 2, 44, 40));
@@ -33,13 +34,19 @@ BedPanel::BedPanel(int bed, QWidget* parent) : QFrame(parent), m_bed(bed) {
     big.setBold(true);
     number->setFont(big);
     number->setAlignment(Qt::AlignCenter);
+    // The box takes the widest number in the font at hand (a desktop's hinting sets text up to a
+    // tenth wider than measured); the texts beside it give up what it takes beyond its design width.
+    const int numberWidth =
+        std::max(44, number->fontMetrics().horizontalAdvance(QStringLiteral("№16")) * 11 / 10 + 4);
+    number->setGeometry(2, 2, numberWidth, 40);
+    const int shift = numberWidth - 44;
 
-    m_client =
-        label(this, QStringLiteral("Не выбран клиент"), QStringLiteral("ClientLabel"), QRect(50, 1, 150, 14));
+    m_client = label(this, QStringLiteral("Не выбран клиент"), QStringLiteral("ClientLabel"),
+                     QRect(50 + shift, 1, 150 - shift, 14));
     // The price row takes the room its caption needs in the font at hand, up to the window labels.
     auto* priceRow = new QWidget(this);
     priceRow->setObjectName(QStringLiteral("PriceRow"));
-    priceRow->setGeometry(50, 15, 152, 14);
+    priceRow->setGeometry(50 + shift, 15, 152 - shift, 14);
     auto* row = new QHBoxLayout(priceRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -58,25 +65,35 @@ BedPanel::BedPanel(int bed, QWidget* parent) : QFrame(parent), m_bed(bed) {
     m_window->hide();
     m_windowPrice->hide();
     m_nextBooking = label(this, QStringLiteral("На сегодня записей нет"), QStringLiteral("NextBookingLabel"),
-                          QRect(50, 29, 254, 14));
+                          QRect(50 + shift, 29, 254 - shift, 14));
     m_nextBooking->installEventFilter(this);
 
     m_start = new QPushButton(QStringLiteral("Старт загара"), this);
     m_start->setObjectName(QStringLiteral("StartButton"));
     m_start->setAccessibleName(QStringLiteral("Старт загара, солярий №%1").arg(bed));
-    m_start->setGeometry(2, 44, 100, 20);
+    // The buttons take what their longest captions need; the progress bar has the rest of the row.
+    const auto buttonWidth = [this](const QStringList& captions) {
+        int widest = 0;
+        for (const QString& c : captions)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(c));
+        return widest * 11 / 10 + 16;
+    };
+    const int startWidth = buttonWidth(bedStartCaptions());
+    const int resetWidth = std::max(44, buttonWidth({QStringLiteral("Сброс")}));
+    const int progressLeft = 2 + startWidth + 2 + resetWidth + 2;
+    m_start->setGeometry(2, 44, startWidth, 20);
     m_start->setEnabled(false);
     m_reset = new QPushButton(QStringLiteral("Сброс"), this);
     m_reset->setObjectName(QStringLiteral("ResetButton"));
     m_reset->setAccessibleName(QStringLiteral("Сброс, солярий №%1").arg(bed));
-    m_reset->setGeometry(104, 44, 44, 20);
+    m_reset->setGeometry(4 + startWidth, 44, resetWidth, 20);
     m_reset->setEnabled(false);
     m_countdown = label(this, QStringLiteral("0:00 из 0 минут"), QStringLiteral("CountdownLabel"),
-                        QRect(150, 43, 152, 12));
+                        QRect(2, 65, 300, 13));
     m_countdown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
-    m_progress->setGeometry(150, 56, 152, 8);
+    m_progress->setGeometry(progressLeft, 48, 302 - progressLeft, 12);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);

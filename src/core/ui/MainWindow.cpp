@@ -531,9 +531,11 @@ void MainWindow::layoutRefresh() {
     for (int bed = 1; bed <= shown; ++bed)
         m_journalGrid->setColumnWidth(bed, journalWidth);
 
+    // Never narrower than the column's title.
     const auto clientWidths = LayoutRules::clientColumnWidths(m_clientGrid->width());
     for (int c = 1; c <= 9; ++c)
-        m_clientGrid->setColumnWidth(c, clientWidths[static_cast<std::size_t>(c)]);
+        m_clientGrid->setColumnWidth(c, std::max(clientWidths[static_cast<std::size_t>(c)],
+                                                 m_clientGrid->horizontalHeader()->sectionSizeHint(c)));
 }
 
 void MainWindow::onTabChanged(int index) {

@@ -50,12 +50,17 @@ QVariant TableCursorModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (m_decorator)
-        return m_decorator(index.row(), index.column(), role);
+        if (QVariant decorated = m_decorator(index.row(), index.column(), role); decorated.isValid())
+            return decorated;
+    // A narrow column cuts its values; the whole value shows on hover.
+    if (role == Qt::ToolTipRole)
+        return data(index, Qt::DisplayRole);
     return {};
 }
 
 QVariant TableCursorModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+    const bool text = role == Qt::DisplayRole || role == Qt::ToolTipRole;
+    if (orientation != Qt::Horizontal || !text || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const auto& c = m_columns[static_cast<std::size_t>(section)];
     return c.title.isEmpty() ? c.field : c.title;

@@ -37,15 +37,9 @@ JournalTab::~JournalTab() = default;
 
 void JournalTab::wire() {
     // The slot time column is narrow by design, but never narrower than its text; a booking cut
-    // by a narrow bed column shows in full as the cell's tip.
+    // by a narrow bed column shows in full as the cell's tip (as every grid's cells do).
     const int timeWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("20:40")) + 12;
     m_grid->setColumnWidth(0, std::max(35, timeWidth));
-    TableCursorModel* model = m_window.journalModel();
-    model->setDecorator([model](int row, int column, int role) -> QVariant {
-        if (role == Qt::ToolTipRole && column > 0)
-            return model->index(row, column).data();
-        return {};
-    });
 
     connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         runGuarded(m_prompt, [&] { clickCell(index.row(), index.column()); });

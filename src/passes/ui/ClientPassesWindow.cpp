@@ -32,16 +32,8 @@ ClientPassesWindow::ClientPassesWindow(AppContext& ctx, Prompt& prompt, QWidget*
                                     {PassTables::passIssued, QStringLiteral("Дата выдачи")},
                                     {PassTables::passLastDay, QStringLiteral("Действует до")}},
                                    this);
-    // The width rule may cut a long name or bed list: the whole text shows on hovering.
-    m_model->setDecorator([this](int row, int column, int role) -> QVariant {
-        if (role != Qt::ToolTipRole)
-            return {};
-        try {
-            return m_passes.fieldAt(row + 1, m_model->column(column).field);
-        } catch (const std::exception&) {
-            return {}; // the row went away; the next reload drops it
-        }
-    });
+    // The width rule may cut a long name or bed list: the whole text shows on hovering, as in
+    // every grid.
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("PassesGrid"));
     m_grid->setAccessibleName(QStringLiteral("Абонементы клиента"));
