@@ -2,7 +2,9 @@
 // program asks with, and the file dialog the reports are saved through.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,6 +33,16 @@ TEST(RussianDialogs, StandardButtonsAndTheSaveDialogReadInRussian) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Сохранить"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Отмена"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("Save")));
+
+    // The dialog the reports are saved through, at its smallest, for a look with one's own eyes.
+    if (const QString dir = qEnvironmentVariable("HELVANT_GRAB_DIR"); !dir.isEmpty()) {
+        dialog.setWindowTitle(QStringLiteral("Сохранить отчёт"));
+        dialog.setNameFilter(QStringLiteral("Книга Excel (*.xlsx)"));
+        dialog.resize(dialog.minimumSizeHint());
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.grab().save(QDir(dir).filePath(QStringLiteral("save-dialog.png")));
+    }
 }
 
 } // namespace

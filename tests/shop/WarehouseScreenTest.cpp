@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +145,10 @@ TEST_F(WarehouseScreenTest, OpensFromTheShopMenuBesideTheMainWindowAndLeavesTheS
     EXPECT_EQ(screen().objectName(), u("TForm16"));
     EXPECT_FALSE(screen().isModal());
     EXPECT_EQ(screen().minimumSize(), QSize(900, 620));
+    screen().resize(screen().minimumSize());
+    QCoreApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("HELVANT_GRAB_DIR"); !dir.isEmpty())
+        screen().grab().save(QDir(dir).filePath(u("warehouse.png")));
     EXPECT_EQ(ctx().activeScreen, 16);
     EXPECT_EQ(listed(), (QStringList{u("Крем дневной"), u("Крем ночной"), u("Масло")}));
     EXPECT_EQ(items(find<QComboBox>("GroupList")),
