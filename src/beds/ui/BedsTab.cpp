@@ -196,6 +196,8 @@ void BedsTab::changeMinutePrice() {
         return;
     BedPriceSettings::storeMinutePrice(m_ctx.db, selectedBed(), *price);
     reloadBeds();
+    if (m_pricesChanged)
+        m_pricesChanged();
 }
 
 void BedsTab::applyWindow() {
@@ -207,6 +209,8 @@ void BedsTab::applyWindow() {
         return;
     BedPriceSettings::storeWindow(m_ctx.db, selectedBed(), *record);
     reloadBeds();
+    if (m_pricesChanged)
+        m_pricesChanged();
 }
 
 void BedsTab::fillFromSettings() {
