@@ -160,7 +160,13 @@ std::optional<int> Decimal::compareTexts(std::string_view a, std::string_view b)
     const auto x = splitNumber(a);
     const auto y = splitNumber(b);
     if (!x || !y) {
-        // A number stored with an exponent by an older version: rare, so it may be built.
+        // A number stored with an exponent by an older version: rare, so it may be built. An empty
+        // or other text that is no number stays on the cheap path.
+        const auto exponentMark = [](std::string_view t) {
+            return t.find('e') != std::string_view::npos || t.find('E') != std::string_view::npos;
+        };
+        if (!exponentMark(a) && !exponentMark(b))
+            return std::nullopt;
         const auto p = tryParse(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())));
         const auto q = tryParse(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
         if (!p || !q)

@@ -11,6 +11,7 @@
 #include "scanner/ScannerLink.h"
 
 #include "support/FakePrompt.h"
+#include "support/Printers.h"
 #include "support/ProgramFixture.h"
 #include "support/WaitUntil.h"
 
