@@ -422,6 +422,15 @@ TEST_F(SaleScreenTest, TheOpenScreenShowsEveryTextWhole) {
             continue;
         EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
     }
+
+    // The minutes' message beside the field wraps, and is shown whole.
+    typeMinutes(QStringLiteral("99"));
+    QCoreApplication::processEvents();
+    QLabel* message = find<QLabel>("MinutesMessageLabel");
+    ASSERT_TRUE(message->isVisible());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width())) << message->width();
+    if (!dir.isEmpty())
+        screen().grab().save(QDir(dir).filePath(QStringLiteral("sale-screen-minutes-refused.png")));
     screen().hide();
 }
 
