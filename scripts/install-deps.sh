@@ -15,6 +15,8 @@ packages=(
     postgresql
     libsqlite3-dev
     qt6-serialport-dev
+    # Qt's own dialogs in Russian
+    qt6-translations-l10n
     libboost-dev
     libboost-date-time-dev
     zlib1g-dev

@@ -6,8 +6,8 @@ namespace helvant::Rights {
 
 namespace {
 
-std::array<QString, kCount> readKeys(Params& params) {
-    std::array<QString, kCount> values;
+KeyValues readKeys(Params& params) {
+    KeyValues values;
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = params.read(keys()[i]);
     return values;
@@ -15,7 +15,7 @@ std::array<QString, kCount> readKeys(Params& params) {
 
 } // namespace
 
-const std::array<QString, kCount>& keys() {
+const KeyValues& keys() {
     return ParamKey::reservable;
 }
 
@@ -26,14 +26,20 @@ const std::array<QString, kCount>& texts() {
                                                QStringLiteral("изменение информации о клиенте"),
                                                QStringLiteral("настройки программы"),
                                                QStringLiteral("магазин>>склад"),
-                                               QStringLiteral("создание отчетов")};
+                                               QStringLiteral("создание отчетов"),
+                                               QStringLiteral("восстановление из резервной копии")};
     return t;
 }
 
-Flags openFunctions(bool seniorUnlocked, const QString& pass, const std::array<QString, kCount>& keyValues) {
+bool alwaysReserved(int function) {
+    return function == kSettings || function == kRestore;
+}
+
+Flags openFunctions(bool seniorUnlocked, const QString& pass, const KeyValues& keyValues) {
+    const bool everything = seniorUnlocked || pass.isEmpty();
     Flags open{};
     for (std::size_t i = 0; i < open.size(); ++i)
-        open[i] = seniorUnlocked || pass.isEmpty() || Params::isRightOpen(keyValues[i]);
+        open[i] = everything || (i < keyValues.size() && Params::isRightOpen(keyValues[i]));
     return open;
 }
 
@@ -44,20 +50,23 @@ Flags openFunctions(bool seniorUnlocked, Params& params) {
 Flags reserved(Params& params) {
     const auto values = readKeys(params);
     Flags checked{};
-    for (std::size_t i = 0; i < checked.size(); ++i)
+    for (std::size_t i = 0; i < values.size(); ++i)
         checked[i] = !Params::isRightOpen(values[i]);
+    checked[kRestore] = true;
     return checked;
 }
 
-void keepSettingsReserved(Flags& checked) {
-    checked[kSettings] = true;
+void keepAlwaysReserved(Flags& checked) {
+    for (int i = 0; i < kCount; ++i)
+        if (alwaysReserved(i))
+            checked[static_cast<std::size_t>(i)] = true;
 }
 
 void storeReserved(Params& params, const Flags& checked) {
     Flags stored = checked;
-    keepSettingsReserved(stored);
+    keepAlwaysReserved(stored);
     QList<QPair<QString, QString>> fields;
-    for (std::size_t i = 0; i < stored.size(); ++i)
+    for (std::size_t i = 0; i < keys().size(); ++i)
         fields.append({keys()[i], stored[i] ? QStringLiteral("1") : QStringLiteral("0")});
     params.write(fields);
 }

@@ -167,7 +167,7 @@ void Program::createScreens(Prompt& prompt) {
     openFromItem(MainWindow::Item::Report, m_reports.get());
 
     m_clientTab->setOpenSale([this] { m_sale->openSale(); });
-    m_journalTab->setOpenSale([this] { m_sale->openSale(); });
+    m_journalTab->setOpenSale([this](int bookedBed) { m_sale->openSale(bookedBed); });
     m_sale->setIssuePass([this](const PassOffer& offer) { m_issuePass->openFor(offer); });
     m_sale->setPostSale([this] {
         const PostedSale posted = postSale(*m_ctx, m_sale->state());
@@ -208,9 +208,10 @@ void Program::wireJournal(Prompt& prompt) {
     m_journalTab->setClientLocated([this] { m_clientTab->refresh(); });
     for (int bed = 1; bed <= kMaxBeds; ++bed) {
         BedPanel* panel = m_bedColumn->panel(bed);
-        QObject::connect(
-            panel, &BedPanel::nextBookingDoubleClicked, m_journalTab,
-            guarded(prompt, [this, panel] { m_journalTab->saleFromNextBookingLine(panel->nextBooking()); }));
+        QObject::connect(panel, &BedPanel::nextBookingDoubleClicked, m_journalTab,
+                         guarded(prompt, [this, panel, bed] {
+                             m_journalTab->saleFromNextBookingLine(panel->nextBooking(), bed);
+                         }));
     }
 }
 
@@ -385,6 +386,7 @@ void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt&
     QAction* about = m_mainWindow->item(MainWindow::Item::About);
     m_mainWindow->menuBar()->insertMenu(about, menu);
     m_mainWindow->setAvailable(restore);
+    m_mainWindow->govern(Rights::kRestore, restore);
     QObject::connect(restore, &QAction::triggered, m_restore.get(), [this] { m_restore->run(); });
 
     m_backup->start();

@@ -9,6 +9,7 @@
 #include "core/Version.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Prompt.h"
+#include "core/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Helvant"));
     QApplication::setApplicationVersion(QStringLiteral(HELVANT_VERSION));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    helvant::installQtTranslations(app);
 
     helvant::MessageBoxPrompt prompt;
     const QString dataDirectory = helvant::InstallSettings::defaultDataDirectory();

@@ -5,11 +5,18 @@
 #include "core/Database.h"
 #include "core/Date.h"
 #include "core/Filter.h"
+#include "core/Plural.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "passes/PassTables.h"
 
 namespace helvant::PassIssue {
+
+QString monthsText(const QString& months) {
+    if (const auto n = ValueText::tryParseWhole(months))
+        return monthsCountText(*n);
+    return months + QStringLiteral(" месяцев");
+}
 
 QString passValidUntil(const Date& today, int months) {
     return ValueText::dateText(today.addMonths(months));

@@ -18,7 +18,10 @@ namespace PassIssue {
 
 inline const QString addText = QStringLiteral("Добавить");
 inline const QString numberTakenText = QStringLiteral("№ Абонемента уже используется");
-inline const QString monthsSuffix = QStringLiteral(" месяцев");
+
+// The validity as the dialog shows it: "1 месяц", "3 месяца", "60 месяцев"; a stored value that
+// is not a whole number is shown as it stands.
+QString monthsText(const QString& months);
 
 // The last day of a pass sold on `today` for `months` calendar months, as dd.MM.yyyy. The day
 // is kept, cut to the target month's length; the last day of a month gives the last day of the

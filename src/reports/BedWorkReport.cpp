@@ -161,7 +161,8 @@ void BedWorkReport::build(SheetWriter& sheet, const ReportPeriod& period, const 
         ++row;
     }
 
-    // The totals row: the beds' totals only, no date and no grand total.
+    // The totals row: its label and the beds' totals, no grand total.
+    sheet.setValue(row, A, QStringLiteral("Итого"));
     for (int bed = 1; bed <= kMaxBeds; ++bed)
         sheet.setValue(row, bed + 1, ValueText::wholeText(bedTotals[bed]));
     ++row;

@@ -2,6 +2,7 @@
 
 #include "admin/Administrators.h"
 #include "core/Decimal.h"
+#include "core/Plural.h"
 #include "core/SharedTables.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
@@ -174,7 +175,7 @@ void goods(Database& db, const QString& sortField, SheetWriter& sheet, const Rep
         if (found != goodsOf.cend()) {
             const std::vector<QStringList>& items = found.value();
             const int n = static_cast<int>(items.size());
-            sheet.setValue(g, A, QStringLiteral("%1, %2 товаров").arg(name).arg(n));
+            sheet.setValue(g, A, name + QStringLiteral(", ") + goodsCountText(n));
             sheet.setBold(CellRef{g, A});
             sheet.merge(range(g, A, g, G));
             for (int i = 1; i <= n; ++i) {

@@ -17,12 +17,14 @@ QList<int> parseBedList(const QString& text) {
 }
 
 Choice choose(const std::optional<QList<int>>& passBeds, const AppContext::PerBed<bool>& busy, int bedCount,
-              const QList<int>& preferred) {
+              const QList<int>& preferred, int first) {
     Choice c;
     const int inUse = std::clamp(bedCount, 1, AppContext::kMaxBeds);
     for (int bed = 1; bed <= inUse; ++bed)
         c.enabled[static_cast<std::size_t>(bed)] =
             !busy[static_cast<std::size_t>(bed)] && (!passBeds || passBeds->contains(bed));
+    if (first >= 1 && first <= inUse && c.enabled[static_cast<std::size_t>(first)])
+        c.selected = first;
     for (int bed = 1; bed <= inUse && c.selected == 0; ++bed)
         if (c.enabled[static_cast<std::size_t>(bed)] && preferred.contains(bed))
             c.selected = bed;

@@ -22,10 +22,11 @@ struct Choice {
 };
 
 // `passBeds` restricts the choice to the beds of a pass that is used; without it every bed in
-// use is offered. Busy beds and beds above `bedCount` are never offered. The first offered
-// bed is selected, preferring a bed of the pass (`preferred`) when there is one.
+// use is offered. Busy beds and beds above `bedCount` are never offered. `first` (the bed of a
+// booking the sale is for) is selected when it is offered; otherwise the first offered bed,
+// preferring a bed of the pass (`preferred`) when there is one.
 Choice choose(const std::optional<QList<int>>& passBeds, const AppContext::PerBed<bool>& busy, int bedCount,
-              const QList<int>& preferred = {});
+              const QList<int>& preferred = {}, int first = 0);
 
 } // namespace BedChoice
 

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/NumberRule.h"
+#include "core/Plural.h"
 #include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/Table.h"
@@ -20,15 +21,7 @@
 namespace helvant {
 
 QString minuteWord(std::int64_t minutes) {
-    const std::int64_t lastTwo = minutes % 100;
-    const std::int64_t last = minutes % 10;
-    if (lastTwo >= 5 && lastTwo <= 20)
-        return QStringLiteral("минут");
-    if (last == 1)
-        return QStringLiteral("минута");
-    if (last >= 2 && last <= 4)
-        return QStringLiteral("минуты");
-    return QStringLiteral("минут");
+    return pluralForm(minutes, QStringLiteral("минута"), QStringLiteral("минуты"), QStringLiteral("минут"));
 }
 
 SaleState::SaleState(AppContext& ctx) : m_ctx(ctx), m_basket(ctx.db) {}
@@ -37,8 +30,9 @@ int SaleState::bedCount() const {
     return std::clamp(m_ctx.bedCount, 1, AppContext::kMaxBeds);
 }
 
-QStringList SaleState::open() {
+QStringList SaleState::open(int bookedBed) {
     QStringList messages;
+    m_bookedBed = bookedBed;
     Table& clients = m_ctx.clients;
     // The client is read before the pass check, which may change the record.
     m_clientNumber = ClientRegistry::currentNumber(clients);
@@ -73,7 +67,7 @@ QStringList SaleState::open() {
 void SaleState::offerBeds() {
     const bool restricted = m_hasPass && !m_ignorePass;
     m_beds = BedChoice::choose(restricted ? std::optional<QList<int>>(m_passBeds) : std::nullopt,
-                               m_ctx.bedBusy, m_ctx.bedCount, m_passBeds);
+                               m_ctx.bedBusy, m_ctx.bedCount, m_passBeds, m_bookedBed);
     if (m_beds.selected != 0)
         m_bed = m_beds.selected;
     else

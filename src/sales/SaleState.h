@@ -37,8 +37,9 @@ public:
     explicit SaleState(AppContext& ctx);
 
     // Takes the current client of the shared client list: checks the pass, reads the discounts,
-    // offers the beds. Gives the messages to show, in order.
-    QStringList open();
+    // offers the beds. Gives the messages to show, in order. A sale for a booking starts on the
+    // booked bed when that bed can be chosen.
+    QStringList open(int bookedBed = 0);
     // As the screen appears: the sale number, a fresh basket with its session line, no staged
     // pass, zero minutes and amounts, the prices of the selected bed.
     void start();
@@ -141,6 +142,7 @@ private:
 
     BedChoice::Choice m_beds;
     int m_bed = 1;
+    int m_bookedBed = 0;
     BedMinutePrices m_prices;
 
     std::int64_t m_minutes = 0;

@@ -39,7 +39,7 @@ public:
 
     // The caption of the Settings screen's connect button for the link's state.
     static QString buttonCaption(bool open) {
-        return open ? QStringLiteral("Плата подключена") : QStringLiteral("Отключена");
+        return open ? QStringLiteral("Сканер подключен") : QStringLiteral("Отключена");
     }
 
     // Whether two port names mean the same device: a bare name is a device in /dev, and links

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Filter.h"
 #include "core/NumberRule.h"
+#include "core/Plural.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "shop/ShopTables.h"
@@ -124,7 +125,7 @@ ButtonState groupDeletion(Database& db, const QString& group) {
             return {kRemove, true};
         return {QStringLiteral("В группе 1 товар"), false};
     }
-    return {QStringLiteral("В группе %1 товаров").arg(count), false};
+    return {QStringLiteral("В группе ") + goodsCountText(count), false};
 }
 
 void removeGroup(Database& db, const QString& group) {

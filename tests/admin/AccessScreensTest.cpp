@@ -61,7 +61,8 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(checked.wait(20000));
     }
-    const QStringList everything{"N4", "N12", "Button7", "N3", "Button4", "N28", "N15", "N13", "N18"};
+    const QStringList everything{"N4",  "N12", "Button7", "N3",  "Button4",
+                                 "N28", "N15", "N13",     "N18", "RestoreBackup"};
 };
 
 } // namespace
@@ -86,11 +87,13 @@ TEST_F(AccessScreensTest, OrdinaryRightsDisableExactlyTheReservedControls) {
     ctx().params.write(ParamKey::seniorPassword, QStringLiteral("$argon2id$stand-in"));
     setKeys("0");
     window().applyRights();
-    EXPECT_EQ(enabledNames(), everything);
+    // Restoring a backup replaces the whole database: only the senior administrator may.
+    QStringList expected = everything;
+    expected.removeAll(QStringLiteral("RestoreBackup"));
+    EXPECT_EQ(enabledNames(), expected);
 
     ctx().params.write(QStringLiteral("N3"), QStringLiteral("1"));
     window().applyRights();
-    QStringList expected = everything;
     expected.removeAll(QStringLiteral("Button7"));
     expected.removeAll(QStringLiteral("N3"));
     EXPECT_EQ(enabledNames(), expected);

@@ -118,32 +118,35 @@ TEST_F(AdministratorsTest, LoginListStartsWithTheSenior) {
 }
 
 TEST_F(AdministratorsTest, RightsFollowThePasswordTheUnlockAndTheKeys) {
-    const std::array<QString, Rights::kCount> allOpen{
-        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-    std::array<QString, Rights::kCount> mixed = allOpen;
+    const Rights::KeyValues allOpen{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                    QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                    QStringLiteral("0")};
+    Rights::KeyValues mixed = allOpen;
     mixed[2] = QStringLiteral("1");
     mixed[3] = QString();            // empty or missing counts as reserved
     mixed[5] = QStringLiteral(" 0"); // only exactly "0" is open
-    const Rights::Flags all{true, true, true, true, true, true, true};
+    const Rights::Flags all{true, true, true, true, true, true, true, true};
     EXPECT_EQ(Rights::openFunctions(false, QString(), mixed), all) << "no senior password";
     EXPECT_EQ(Rights::openFunctions(true, QStringLiteral("h"), mixed), all) << "unlocked";
-    EXPECT_EQ(Rights::openFunctions(false, QStringLiteral("h"), allOpen), all);
+    // Restoring a backup has no key: it is the senior administrator's alone.
+    EXPECT_EQ(Rights::openFunctions(false, QStringLiteral("h"), allOpen),
+              (Rights::Flags{true, true, true, true, true, true, true, false}));
     EXPECT_EQ(Rights::openFunctions(false, QStringLiteral("h"), mixed),
-              (Rights::Flags{true, true, false, false, true, false, true}));
+              (Rights::Flags{true, true, false, false, true, false, true, false}));
 }
 
-TEST_F(AdministratorsTest, TheSettingsFunctionStaysReserved) {
-    Rights::Flags checked{true, false, true, false, false, false, true};
+TEST_F(AdministratorsTest, TheSettingsAndTheRestoreStayReserved) {
+    Rights::Flags checked{true, false, true, false, false, false, true, false};
     Rights::storeReserved(params, checked);
     QStringList stored;
     for (const QString& key : Rights::keys())
         stored << params.read(key);
     EXPECT_EQ(stored, (QStringList{"1", "0", "1", "0", "1", "0", "1"}));
-    EXPECT_EQ(Rights::reserved(params), (Rights::Flags{true, false, true, false, true, false, true}));
+    EXPECT_EQ(Rights::reserved(params), (Rights::Flags{true, false, true, false, true, false, true, true}));
 
-    Rights::keepSettingsReserved(checked); // after any click in the list
+    Rights::keepAlwaysReserved(checked); // after any click in the list
     EXPECT_TRUE(checked[Rights::kSettings]);
+    EXPECT_TRUE(checked[Rights::kRestore]);
     EXPECT_EQ(Rights::texts()[Rights::kSettings], QStringLiteral("настройки программы"));
     EXPECT_EQ(Rights::keys()[Rights::kSettings], QStringLiteral("N15"));
 }

@@ -47,7 +47,10 @@ protected:
         while (tab().generating())
             tab().generationTick();
         ASSERT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join(QLatin1Char('\n')).toStdString();
-        tab().setOpenSale([this] { soldTo << ClientRegistry::currentNumber(ctx().clients); });
+        tab().setOpenSale([this](int bed) {
+            soldTo << ClientRegistry::currentNumber(ctx().clients);
+            soldOnBed << bed;
+        });
     }
 
     JournalTab& tab() { return program->journalTab(); }
@@ -88,6 +91,7 @@ protected:
     }
 
     QList<std::int64_t> soldTo;
+    QList<int> soldOnBed;
 };
 
 TEST_F(JournalTabTest, BookOnBedTwoAtTwoSeeItOnThePanelAndSellToTheBookedClient) {
@@ -122,6 +126,7 @@ TEST_F(JournalTabTest, BookOnBedTwoAtTwoSeeItOnThePanelAndSellToTheBookedClient)
     grid().setFocus();
     QTest::keyClick(&grid(), Qt::Key_Return);
     EXPECT_EQ(soldTo, (QList<std::int64_t>{ivanova, ivanova, ivanova, ivanova}));
+    EXPECT_EQ(soldOnBed, (QList<int>{2, 2, 2, 2})) << "each way, the sale is for the booked bed";
     EXPECT_TRUE(prompt.errors.isEmpty());
 }
 

@@ -39,6 +39,13 @@ TEST(PassValidUntil, AddsCalendarMonthsWithTheEndOfMonthRule) {
             << c.why;
 }
 
+TEST(PassMonthsText, AStoredValidityReadsInTheRightFormAndAnOddOneAsItStands) {
+    EXPECT_EQ(PassIssue::monthsText(QStringLiteral("1")), QStringLiteral("1 месяц"));
+    EXPECT_EQ(PassIssue::monthsText(QStringLiteral("3")), QStringLiteral("3 месяца"));
+    EXPECT_EQ(PassIssue::monthsText(QStringLiteral("60")), QStringLiteral("60 месяцев"));
+    EXPECT_EQ(PassIssue::monthsText(QStringLiteral("полгода")), QStringLiteral("полгода месяцев"));
+}
+
 class PassIssueTest : public ::testing::Test {
 protected:
     Database& db() { return *tmp.db; }

@@ -35,7 +35,7 @@ QStringList rowTexts(const XlsxReader& book, int r) {
 }
 
 QStringList gridRow(const char* date, std::map<int, int> minutesByBed, const char* total) {
-    QStringList texts{QString::fromLatin1(date)};
+    QStringList texts{QString::fromUtf8(date)};
     for (int bed = 1; bed <= 16; ++bed)
         texts << QString::number(minutesByBed.count(bed) ? minutesByBed[bed] : 0);
     texts << QString::fromLatin1(total);
@@ -65,8 +65,8 @@ TEST(BedWorkReport, GridsTheDaysTanningByBedWithPassMinutesAndBedTotals) {
     EXPECT_EQ(rowTexts(book, 1), header);
     EXPECT_EQ(rowTexts(book, 2), gridRow("05.03.2026", {{3, 25}, {12, 20}}, "45"));
     EXPECT_EQ(rowTexts(book, 3), gridRow("07.03.2026", {{3, 5}, {16, 7}}, "12"));
-    // The totals row: each bed over the period, no date and no grand total.
-    EXPECT_EQ(rowTexts(book, 4), gridRow("", {{3, 30}, {12, 20}, {16, 7}}, ""));
+    // The totals row: its label and each bed over the period, no grand total.
+    EXPECT_EQ(rowTexts(book, 4), gridRow("Итого", {{3, 30}, {12, 20}, {16, 7}}, ""));
     EXPECT_TRUE(book.cell(QStringLiteral("D2")).number);
     EXPECT_EQ(book.lastRow(), 5) << "the row below the totals carries the closing formatting";
 
@@ -120,14 +120,14 @@ TEST(BedWorkReport, TakesEachLinesPassMinutesFromTheFirstSaleOfItsNumberThatDay)
     EXPECT_EQ(rowTexts(book, 3), gridRow("05.03.2026", {{2, 25}, {4, 30}}, "55"));
     EXPECT_EQ(rowTexts(book, 4), gridRow("06.03.2026", {{2, 8}}, "8"));
     EXPECT_EQ(rowTexts(book, 5), gridRow("06.03.2027", {{1, 1}}, "1"));
-    EXPECT_EQ(rowTexts(book, 6), gridRow("", {{1, 4}, {2, 33}, {4, 30}}, ""));
+    EXPECT_EQ(rowTexts(book, 6), gridRow("Итого", {{1, 4}, {2, 33}, {4, 30}}, ""));
 }
 
 TEST(BedWorkReport, APeriodWithoutTanningGivesOnlyTheZeroTotals) {
     TempDatabase tmp;
     addSale(*tmp.db, sale("1", "05.03.2026", {cream()}));
     const XlsxReader book = buildAndRead(tmp, kBedWork, "05.03.2026", "05.03.2026");
-    EXPECT_EQ(rowTexts(book, 2), gridRow("", {}, ""));
+    EXPECT_EQ(rowTexts(book, 2), gridRow("Итого", {}, ""));
     EXPECT_EQ(book.cell(QStringLiteral("A2")).bottom, QStringLiteral("medium"));
     EXPECT_EQ(book.lastRow(), 3);
 }

@@ -199,7 +199,7 @@ TEST(GoodsListReport, GroupsTheGoodsUnderTitlesAndSkipsGroupsWithoutGoods) {
     const QStringList row3{"2", "Крем 1", "1.5", "Да", "Нет", "02.03.2026", "4601234567890"};
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(r.text(cellName(3, c)), row3[c - 1]) << c;
-    EXPECT_EQ(r.text(QStringLiteral("A8")), QStringLiteral("Очки, 2 товаров"));
+    EXPECT_EQ(r.text(QStringLiteral("A8")), QStringLiteral("Очки, 2 товара"));
     EXPECT_EQ(r.text(QStringLiteral("B9")), QStringLiteral("Очки 1"));
     EXPECT_EQ(r.text(QStringLiteral("B10")), QStringLiteral("Очки 2"));
     EXPECT_EQ(r.text(QStringLiteral("A11")), QString());
@@ -233,11 +233,10 @@ TEST(GoodsListReport, OrdersEachGroupsGoodsByTheWarehousesSort) {
         QString sort;
         QStringList names; // column B from row 2: group titles and goods
     } cases[] = {
-        {QString(),
-         {"Кремы, 3 товаров", "Лосьон", "Бальзам", "Масло", "Очки, 2 товаров", "Очки Б", "Очки А"}},
-        {G::code, {"Кремы, 3 товаров", "Лосьон", "Бальзам", "Масло", "Очки, 2 товаров", "Очки Б", "Очки А"}},
-        {G::name, {"Кремы, 3 товаров", "Бальзам", "Лосьон", "Масло", "Очки, 2 товаров", "Очки А", "Очки Б"}},
-        {G::price, {"Кремы, 3 товаров", "Масло", "Лосьон", "Бальзам", "Очки, 2 товаров", "Очки А", "Очки Б"}},
+        {QString(), {"Кремы, 3 товара", "Лосьон", "Бальзам", "Масло", "Очки, 2 товара", "Очки Б", "Очки А"}},
+        {G::code, {"Кремы, 3 товара", "Лосьон", "Бальзам", "Масло", "Очки, 2 товара", "Очки Б", "Очки А"}},
+        {G::name, {"Кремы, 3 товара", "Бальзам", "Лосьон", "Масло", "Очки, 2 товара", "Очки А", "Очки Б"}},
+        {G::price, {"Кремы, 3 товара", "Масло", "Лосьон", "Бальзам", "Очки, 2 товара", "Очки А", "Очки Б"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sort.toStdString());

@@ -212,7 +212,7 @@ TEST_F(ReportCommandWithProgram, WritesTheSameWorkbookAsTheScreen) {
     EXPECT_EQ(burnt.text(QStringLiteral("G5")), QStringLiteral("30"));
     // The lists hold every record; the logs the period's two days.
     EXPECT_EQ(load(4).text(QStringLiteral("B4")), QStringLiteral("Абрамова"));
-    EXPECT_EQ(load(5).text(QStringLiteral("A2")), QStringLiteral("Кремы, 1 товаров"));
+    EXPECT_EQ(load(5).text(QStringLiteral("A2")), QStringLiteral("Кремы, 1 товар"));
     const XlsxReader work = load(6);
     EXPECT_EQ(work.text(QStringLiteral("A2")), QStringLiteral("olga2"));
     EXPECT_EQ(work.text(QStringLiteral("A3")), QStringLiteral("olga3"));

@@ -30,6 +30,12 @@ TEST(BedChoice, OffersFreeBedsInUseOfThePass) {
     // A pass bed is preferred when the choice is free.
     EXPECT_EQ(BedChoice::choose(std::nullopt, busy, 9, {2, 7}).selected, 7);
 
+    // The booked bed comes first when it is free and the pass allows it; otherwise the usual rule.
+    EXPECT_EQ(BedChoice::choose(std::nullopt, busy, 9, {7}, 4).selected, 4);
+    EXPECT_EQ(BedChoice::choose(std::nullopt, busy, 9, {7}, 2).selected, 7) << "booked bed busy";
+    EXPECT_EQ(BedChoice::choose(QList<int>{5}, busy, 9, {5}, 4).selected, 5) << "not a bed of the pass";
+    EXPECT_EQ(BedChoice::choose(std::nullopt, busy, 3, {}, 9).selected, 1) << "booked bed not in use";
+
     // A pass on beds not in use leaves nothing.
     const auto none = BedChoice::choose(QList<int>{10, 11}, busy, 9);
     EXPECT_EQ(none.selected, 0);

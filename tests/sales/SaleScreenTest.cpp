@@ -13,6 +13,7 @@
 #include "scanner/ScannerDispatch.h"
 
 #include "clients/GuiSteps.h"
+#include "support/Accessibility.h"
 #include "support/Printers.h"
 #include "support/ScreenFixture.h"
 #include "support/WriteFault.h"
@@ -380,6 +381,62 @@ TEST_F(SaleScreenTest, SaleStoresTheSaleClosesAndShowsTheClientOnTheBed) {
     QLabel* client = program->bedColumn().panel(3)->findChild<QLabel*>(QStringLiteral("ClientLabel"));
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->text(), label);
+}
+
+TEST_F(SaleScreenTest, EveryWayOfChoosingABedGivesTheSaleThatBed) {
+    addClient("Зайцева");
+    ASSERT_TRUE(openScreen());
+    // An assistive tool's action, with no mouse event.
+    pressByAssistiveTool(find<QRadioButton>("BedButton3"));
+    EXPECT_EQ(screen().state().checkedBed(), 3);
+    EXPECT_EQ(basketCell(0, 1), QStringLiteral("Загар в солярии №3"));
+    // The keyboard: the arrows move the choice within the group.
+    QRadioButton* third = find<QRadioButton>("BedButton3");
+    third->setFocus();
+    QTest::keyClick(third, Qt::Key_Down);
+    EXPECT_TRUE(find<QRadioButton>("BedButton4")->isChecked());
+    EXPECT_EQ(screen().state().checkedBed(), 4);
+    EXPECT_EQ(basketCell(0, 1), QStringLiteral("Загар в солярии №4"));
+    QTest::mouseClick(find<QRadioButton>("BedButton2"), Qt::LeftButton);
+    EXPECT_EQ(screen().state().checkedBed(), 2);
+    EXPECT_TRUE(prompt.errors.isEmpty());
+}
+
+TEST_F(SaleScreenTest, ASaleForABookingStartsOnTheBookedBedWhenItIsFree) {
+    addClient("Гусева");
+    ASSERT_TRUE(screen().prepareSale(2));
+    EXPECT_EQ(screen().state().checkedBed(), 2);
+    screen().show();
+    EXPECT_TRUE(find<QRadioButton>("BedButton2")->isChecked());
+    typeMinutes(QStringLiteral("10"));
+    EXPECT_EQ(basketCell(0, 1), QStringLiteral("Загар в солярии №2"));
+
+    ctx().bedBusy[2] = true; // sold meanwhile: the first free bed, as without a booking
+    ASSERT_TRUE(screen().prepareSale(2));
+    EXPECT_EQ(screen().state().checkedBed(), 1);
+}
+
+TEST_F(SaleScreenTest, TabGoesThroughTheScreenInTheReceptionistsOrderAndLeavesTheGrids) {
+    addClient("Орлова");
+    ASSERT_TRUE(openScreen());
+    typeMinutes(QStringLiteral("10"));
+    QLineEdit* cash = find<QLineEdit>("CashEdit");
+    cash->setText(QStringLiteral("500"));
+    ASSERT_TRUE(find<QPushButton>("SaleButton")->isEnabled());
+    QStringList visited;
+    QWidget* at = find<QSpinBox>("MinutesEdit");
+    at->setFocus();
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(screen().focusWidget(), Qt::Key_Tab);
+        at = screen().focusWidget();
+        // A spin box's line stands for its box.
+        if (at != nullptr && at->parentWidget() != nullptr && qobject_cast<QSpinBox*>(at->parentWidget()))
+            at = at->parentWidget();
+        visited << (at == nullptr ? QStringLiteral("-") : at->objectName());
+    }
+    EXPECT_EQ(visited, (QStringList{"CashEdit", "QuickFillButton", "PaymentBox", "SaleButton", "GoodsSearch",
+                                    "GroupGrid", "GoodsGrid", "BasketGrid", "RemoveSelectedButton"}))
+        << visited.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(SaleScreenTest, TheOpenScreenShowsEveryTextWhole) {

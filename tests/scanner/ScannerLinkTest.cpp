@@ -108,7 +108,7 @@ TEST(ScannerLink, OpeningLogsEveryStepSetsTheStoredSpeedAndShowsItsState) {
     ASSERT_EQ(state.size(), 2);
     EXPECT_TRUE(state.at(0).at(0).toBool());
     EXPECT_FALSE(state.at(1).at(0).toBool());
-    EXPECT_EQ(ScannerLink::buttonCaption(true), QStringLiteral("Плата подключена"));
+    EXPECT_EQ(ScannerLink::buttonCaption(true), QStringLiteral("Сканер подключен"));
     EXPECT_EQ(ScannerLink::buttonCaption(false), QStringLiteral("Отключена"));
 }
 

@@ -6,10 +6,12 @@
 #include "core/Decimal.h"
 #include "core/Params.h"
 #include "core/Table.h"
+#include "core/ui/CheckList.h"
 #include "core/ui/MainWindow.h"
 #include "scanner/ScannerDispatch.h"
 #include "scanner/ScannerLink.h"
 
+#include "support/Accessibility.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
 #include "support/ProgramFixture.h"
@@ -93,7 +95,7 @@ TEST_F(SettingsScreenTest, OpeningAndClosingEveryTime) {
 
     for (const char* name : {"EditPassName", "EditPassMinutes", "EditPassPrice"})
         find<QLineEdit>(name)->setText(QStringLiteral("30"));
-    find<QListWidget>("CheckListBoxPassBeds")->item(0)->setCheckState(Qt::Checked);
+    find<CheckList>("CheckListBoxPassBeds")->box(0)->setChecked(true);
     EXPECT_TRUE(find<QPushButton>("ButtonAddPassType")->isEnabled());
     find<QLineEdit>("EditSeniorPassword")->setText(QStringLiteral("typed, never stored"));
     screen().close();
@@ -230,13 +232,24 @@ TEST_F(SettingsScreenTest, AdministratorsTabAddsHashedAndKeepsSettingsReserved) 
     EXPECT_TRUE(ctx().params.read(ParamKey::seniorPassword).isEmpty());
     EXPECT_TRUE(find<QLineEdit>("EditSeniorPassword")->text().isEmpty());
 
-    auto* rights = find<QListWidget>("CheckListBoxRights");
-    for (int i = 0; i < rights->count(); ++i)
-        rights->item(i)->setCheckState(Qt::Unchecked);
-    rights->item(0)->setCheckState(Qt::Checked);
-    EXPECT_EQ(rights->item(4)->checkState(), Qt::Checked);
+    auto* rights = find<CheckList>("CheckListBoxRights");
+    ASSERT_EQ(rights->count(), 8);
+    EXPECT_EQ(rights->box(7)->text(), QStringLiteral("восстановление из резервной копии"));
+    // Whichever way an item is pressed, the mouse or an assistive tool's toggle, the tick follows;
+    // the settings and the restore stay reserved.
+    for (int i = 0; i < rights->count(); ++i) {
+        rights->box(i)->setChecked(false);
+        pressByAssistiveTool(rights->box(i));
+        pressByAssistiveTool(rights->box(i));
+    }
+    pressByAssistiveTool(rights->box(0));
+    EXPECT_TRUE(rights->isChecked(0));
+    EXPECT_TRUE(rights->isChecked(4));
+    EXPECT_TRUE(rights->isChecked(7));
+    EXPECT_FALSE(rights->isChecked(1));
     find<QPushButton>("ButtonRightsApply")->click();
     EXPECT_EQ(ctx().params.read(QStringLiteral("N4")), QStringLiteral("1"));
+    EXPECT_EQ(ctx().params.read(QStringLiteral("N12")), QStringLiteral("0"));
     EXPECT_EQ(ctx().params.read(QStringLiteral("N15")), QStringLiteral("1"));
     EXPECT_EQ(ctx().params.read(QStringLiteral("N18")), QStringLiteral("0"));
 }
@@ -250,9 +263,9 @@ TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyACompleteAndOnlyOnce) {
     find<QLineEdit>("EditPassMinutes")->setText(QStringLiteral("100"));
     find<QLineEdit>("EditPassPrice")->setText(QStringLiteral("1500"));
     EXPECT_FALSE(add->isEnabled()); // no bed ticked
-    auto* beds = find<QListWidget>("CheckListBoxPassBeds");
-    beds->item(9)->setCheckState(Qt::Checked);
-    beds->item(1)->setCheckState(Qt::Checked);
+    auto* beds = find<CheckList>("CheckListBoxPassBeds");
+    beds->box(9)->setChecked(true);
+    pressByAssistiveTool(beds->box(1)); // as a screen reader ticks it
     ASSERT_TRUE(add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
     const QString types = QStringLiteral("Типы абонементов");
@@ -270,11 +283,11 @@ TEST_F(SettingsScreenTest, PassTypesTabAddsOnlyACompleteAndOnlyOnce) {
 
 TEST_F(SettingsScreenTest, PassTypeBedsAboveTheBedCountCannotBeTicked) {
     open();
-    auto* beds = find<QListWidget>("CheckListBoxPassBeds");
+    auto* beds = find<CheckList>("CheckListBoxPassBeds");
     const auto enabledBeds = [beds] {
         QList<int> enabled;
         for (int i = 0; i < beds->count(); ++i)
-            if (beds->item(i)->flags().testFlag(Qt::ItemIsEnabled))
+            if (beds->box(i)->isEnabled())
                 enabled << i + 1;
         return enabled;
     };
@@ -291,11 +304,11 @@ TEST_F(SettingsScreenTest, PassTypeBedsAboveTheBedCountCannotBeTicked) {
     EXPECT_EQ(enabledBeds(), upTo(9)); // as delivered
     chooseBedCount(QStringLiteral("12"));
     EXPECT_EQ(enabledBeds(), upTo(12));
-    beds->item(9)->setCheckState(Qt::Checked); // bed 10
+    beds->box(9)->setChecked(true); // bed 10
     chooseBedCount(QStringLiteral("4"));
     EXPECT_EQ(enabledBeds(), upTo(4));
     // Bed 10 went out of use with its tick: it can't be left in a new type.
-    EXPECT_EQ(beds->item(9)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(beds->isChecked(9));
     for (const char* field : {"EditPassName", "EditPassMinutes", "EditPassPrice"})
         find<QLineEdit>(field)->setText(QStringLiteral("10"));
     EXPECT_FALSE(find<QPushButton>("ButtonAddPassType")->isEnabled()); // no bed in use ticked

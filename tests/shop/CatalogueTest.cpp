@@ -168,7 +168,7 @@ TEST_F(CatalogueTest, AGroupGoesOnlyWithoutNamedArticlesAndNeverThePassGroup) {
         {"Пустая", {u("Удалить"), true}},
         {"Безымянная", {u("Удалить"), true}},
         {"Один", {u("В группе 1 товар"), false}},
-        {"Два", {u("В группе 2 товаров"), false}},
+        {"Два", {u("В группе 2 товара"), false}},
         {"Абонементы", {u("Абонементы не удаляются"), false}},
     };
     for (const auto& c : cases)

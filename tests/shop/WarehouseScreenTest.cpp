@@ -456,7 +456,7 @@ TEST_F(WarehouseScreenTest, AddingArticlesAndGroups) {
     // The new, empty group can go again; a group with articles can't.
     auto* removeGroup = find<QPushButton>("DeleteGroupButton");
     choose("DeleteGroupList", 0);
-    EXPECT_EQ(removeGroup->text(), u("В группе 3 товаров"));
+    EXPECT_EQ(removeGroup->text(), u("В группе 3 товара"));
     EXPECT_FALSE(removeGroup->isEnabled());
     EXPECT_EQ(find<QComboBox>("GroupList")->currentText(), u("Кремы"));
     choose("DeleteGroupList", 2);

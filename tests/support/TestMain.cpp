@@ -1,4 +1,6 @@
 #include "app/SchemaParts.h"
+#include "core/ui/QtTranslations.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Qt's own dialogs in Russian, as the program shows them.
+    helvant::installQtTranslations(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "core/ui/BackgroundWork.h"
+#include "core/ui/CheckList.h"
 #include "core/ui/FormWidgets.h"
 #include "core/ui/Guard.h"
 #include "core/ui/TableCursorModel.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -40,6 +40,7 @@ AdministratorsTab::AdministratorsTab(AppContext& ctx, Prompt& prompt, QWidget* p
         columns.push_back({f, {}});
     m_model = new TableCursorModel(*m_admins, columns, this);
     m_grid = grid(m_model, QStringLiteral("DBGridAdmins"), {});
+    m_grid->setAccessibleName(QStringLiteral("Администраторы"));
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     followSelection(m_grid, *m_admins, [this] { refreshCaption(); });
 
@@ -62,10 +63,9 @@ AdministratorsTab::AdministratorsTab(AppContext& ctx, Prompt& prompt, QWidget* p
                 Administrators::deleteSeniorPassword(m_ctx.params);
                 m_seniorPassword->clear();
             }));
-    connect(m_rights, &QListWidget::itemChanged, this, [this] {
-        QListWidgetItem* settings = m_rights->item(Rights::kSettings);
-        if (settings->checkState() != Qt::Checked)
-            settings->setCheckState(Qt::Checked);
+    connect(m_rights, &CheckList::changed, this, [this](int function, bool checked) {
+        if (!checked && Rights::alwaysReserved(function))
+            m_rights->setCheckedQuietly(function, true);
     });
     connect(m_rightsApply, &QPushButton::clicked, this, guarded(m_prompt, [this] { storeRights(); }));
     connect(m_work, &BackgroundWork::finished, this, [this] { updateButtons(); });
@@ -78,6 +78,7 @@ void AdministratorsTab::buildForms() {
     auto* addBox = new QGroupBox(QStringLiteral("Добавить нового администратора"));
     auto* form = new QFormLayout(addBox);
     m_login = named(new QLineEdit, QStringLiteral("EditLogin"));
+    m_login->setAccessibleName(QStringLiteral("Логин"));
     m_loginMark = named(new QLabel, QStringLiteral("LoginMark"));
     auto* loginRow = new QHBoxLayout;
     loginRow->addWidget(m_login);
@@ -105,6 +106,7 @@ void AdministratorsTab::buildForms() {
         QStringLiteral("Введите пароль старшего администратора (только латинские буквы и цифры):"));
     seniorLabel->setWordWrap(true);
     m_seniorPassword = named(new QLineEdit, QStringLiteral("EditSeniorPassword"));
+    m_seniorPassword->setAccessibleName(QStringLiteral("Пароль старшего администратора"));
     m_seniorPassword->setEchoMode(QLineEdit::Password);
     m_changeSenior = button(QStringLiteral("Изменить пароль"), QStringLiteral("ButtonChangeSenior"), this);
     m_deleteSenior = button(QStringLiteral("Удалить пароль"), QStringLiteral("ButtonDeleteSenior"), this);
@@ -118,12 +120,8 @@ void AdministratorsTab::buildForms() {
     auto* rightsBox =
         new QGroupBox(QStringLiteral("Выбранные ф-ции будут доступны только ст. администратору"));
     auto* rightsLayout = new QVBoxLayout(rightsBox);
-    m_rights = named(new QListWidget, QStringLiteral("CheckListBoxRights"));
-    for (const QString& text : Rights::texts()) {
-        auto* item = new QListWidgetItem(text, m_rights);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    const QStringList texts(Rights::texts().begin(), Rights::texts().end());
+    m_rights = named(new CheckList(texts), QStringLiteral("CheckListBoxRights"));
     m_rightsApply =
         button(QStringLiteral("Применить изменения"), QStringLiteral("ButtonRightsApply"), rightsBox);
     rightsLayout->addWidget(m_rights);
@@ -200,7 +198,7 @@ void AdministratorsTab::changeSeniorPassword() {
 void AdministratorsTab::storeRights() {
     Rights::Flags checked{};
     for (int i = 0; i < Rights::kCount; ++i)
-        checked[static_cast<std::size_t>(i)] = m_rights->item(i)->checkState() == Qt::Checked;
+        checked[static_cast<std::size_t>(i)] = m_rights->isChecked(i);
     Rights::storeReserved(m_ctx.params, checked);
     if (m_rightsChanged)
         m_rightsChanged();
@@ -208,9 +206,8 @@ void AdministratorsTab::storeRights() {
 
 void AdministratorsTab::fillFromSettings() {
     const Rights::Flags reserved = Rights::reserved(m_ctx.params);
-    const QSignalBlocker block(m_rights);
     for (int i = 0; i < Rights::kCount; ++i)
-        m_rights->item(i)->setCheckState(reserved[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+        m_rights->setCheckedQuietly(i, reserved[static_cast<std::size_t>(i)]);
 }
 
 void AdministratorsTab::open() {

@@ -9,7 +9,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTableView;
 
@@ -17,6 +16,7 @@ namespace helvant {
 
 class AppContext;
 class BackgroundWork;
+class CheckList;
 class Prompt;
 class Table;
 class TableCursorModel;
@@ -71,7 +71,7 @@ private:
     QLineEdit* m_seniorPassword = nullptr;
     QPushButton* m_changeSenior = nullptr;
     QPushButton* m_deleteSenior = nullptr;
-    QListWidget* m_rights = nullptr;
+    CheckList* m_rights = nullptr;
     QPushButton* m_rightsApply = nullptr;
 };
 

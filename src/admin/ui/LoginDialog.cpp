@@ -29,6 +29,7 @@ LoginDialog::LoginDialog(AppContext& ctx, Prompt& prompt, QWidget* parent)
     m_logins->setInsertPolicy(QComboBox::NoInsert);
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("Edit1"));
+    m_password->setAccessibleName(QStringLiteral("Пароль"));
     m_password->setEchoMode(QLineEdit::Password);
     m_enter = new QPushButton(QStringLiteral("Вход"));
     m_enter->setObjectName(QStringLiteral("Button1"));

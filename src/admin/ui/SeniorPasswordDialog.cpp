@@ -24,6 +24,7 @@ SeniorPasswordDialog::SeniorPasswordDialog(AppContext& ctx, Prompt& prompt, QWid
 
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("Edit1"));
+    m_password->setAccessibleName(QStringLiteral("Пароль старшего администратора"));
     m_password->setEchoMode(QLineEdit::Password);
     m_enter = new QPushButton(QStringLiteral("Вход"));
     m_enter->setObjectName(QStringLiteral("Button1"));

@@ -63,10 +63,12 @@ BedPanel::BedPanel(int bed, QWidget* parent) : QFrame(parent), m_bed(bed) {
 
     m_start = new QPushButton(QStringLiteral("Старт загара"), this);
     m_start->setObjectName(QStringLiteral("StartButton"));
+    m_start->setAccessibleName(QStringLiteral("Старт загара, солярий №%1").arg(bed));
     m_start->setGeometry(2, 44, 100, 20);
     m_start->setEnabled(false);
     m_reset = new QPushButton(QStringLiteral("Сброс"), this);
     m_reset->setObjectName(QStringLiteral("ResetButton"));
+    m_reset->setAccessibleName(QStringLiteral("Сброс, солярий №%1").arg(bed));
     m_reset->setGeometry(104, 44, 44, 20);
     m_reset->setEnabled(false);
     m_countdown = label(this, QStringLiteral("0:00 из 0 минут"), QStringLiteral("CountdownLabel"),

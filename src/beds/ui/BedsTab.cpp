@@ -51,6 +51,7 @@ BedsTab::BedsTab(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWid
         return {};
     });
     m_grid = grid(m_model, QStringLiteral("DBGridBeds"), {38, 96, 83, 78, 74, 111});
+    m_grid->setAccessibleName(QStringLiteral("Солярии"));
     followSelection(m_grid, *m_beds, [this] { fillWindowFromBed(); });
     buildSide(currency);
 
@@ -76,6 +77,7 @@ void BedsTab::buildSide(CurrencyLabels& currency) {
     for (int n = 1; n <= kMaxBeds; ++n)
         m_bedCount->addItem(QString::number(n));
     m_bedCountApply = button(QStringLiteral("Применить"), QStringLiteral("ButtonBedCount"), countBox);
+    m_bedCountApply->setAccessibleName(QStringLiteral("Применить количество соляриев"));
     countRow->addWidget(m_bedCount);
     countRow->addWidget(m_bedCountApply);
     side->addWidget(countBox);
@@ -102,11 +104,17 @@ void BedsTab::buildSide(CurrencyLabels& currency) {
     };
     using namespace BedPriceSettings;
     m_startHour = spin(QStringLiteral("SpinStartHour"), minHour, maxHour, 9);
+    m_startHour->setAccessibleName(QStringLiteral("Начало окна, часы"));
     m_startMinute = spin(QStringLiteral("SpinStartMinute"), minMinute, maxMinute, 0);
+    m_startMinute->setAccessibleName(QStringLiteral("Начало окна, минуты"));
     m_endHour = spin(QStringLiteral("SpinEndHour"), minHour, maxHour, 12);
+    m_endHour->setAccessibleName(QStringLiteral("Конец окна, часы"));
     m_endMinute = spin(QStringLiteral("SpinEndMinute"), minMinute, maxMinute, 0);
+    m_endMinute->setAccessibleName(QStringLiteral("Конец окна, минуты"));
     m_windowPrice = named(new QLineEdit, QStringLiteral("EditWindowPrice"));
+    m_windowPrice->setAccessibleName(QStringLiteral("Цена минуты в окне"));
     m_windowApply = button(QStringLiteral("Применить"), QStringLiteral("ButtonWindowApply"), windowBox);
+    m_windowApply->setAccessibleName(QStringLiteral("Применить окно"));
     windowLayout->addWidget(m_windowOn, 0, 0, 1, 4);
     windowLayout->addWidget(new QLabel(QStringLiteral("Период действия скидки")), 1, 0, 1, 4);
     windowLayout->addWidget(new QLabel(QStringLiteral("С")), 2, 0);
@@ -126,6 +134,7 @@ void BedsTab::buildSide(CurrencyLabels& currency) {
     m_currency = named(new QComboBox, QStringLiteral("ComboBoxCurrency"));
     m_currency->addItems({kRubles, kKzt});
     m_currencyApply = button(QStringLiteral("Применить"), QStringLiteral("ButtonCurrency"), currencyBox);
+    m_currencyApply->setAccessibleName(QStringLiteral("Применить валюту"));
     currencyRow->addWidget(m_currency);
     currencyRow->addWidget(m_currencyApply);
     side->addWidget(currencyBox);

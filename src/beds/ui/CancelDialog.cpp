@@ -49,6 +49,7 @@ CancelDialog::CancelDialog(AppContext& ctx, BoardRequester& board, Prompt& promp
         m_cooling->addItem(QString::number(minutes), minutes);
     m_reason = new QLineEdit;
     m_reason->setObjectName(QStringLiteral("ReasonEdit"));
+    m_reason->setAccessibleName(QStringLiteral("Причина отмены"));
     m_button = new QPushButton(kEnterReason);
     m_button->setObjectName(QStringLiteral("CancelButton"));
     m_button->setEnabled(false);

@@ -34,12 +34,14 @@ LampsTab::LampsTab(AppContext& ctx, Prompt& prompt, QWidget* parent)
         columns.push_back({QString::fromUtf8(f), {}});
     m_model = new TableCursorModel(*m_lamps, columns, this);
     m_grid = grid(m_model, QStringLiteral("DBGridLamps"), {});
+    m_grid->setAccessibleName(QStringLiteral("Лампы"));
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     followSelection(m_grid, *m_lamps, [this] { updateButtons(); });
 
     auto* box = new QGroupBox(QStringLiteral("Заменить лампы"));
     auto* boxLayout = new QGridLayout(box);
     m_resource = digitsField(QStringLiteral("EditResource"));
+    m_resource->setAccessibleName(QStringLiteral("Ресурс ламп, часов"));
     m_date = named(new QLabel, QStringLiteral("LabelLampDate"));
     m_replaceLamps =
         named(new QRadioButton(QStringLiteral("Заменить лампы")), QStringLiteral("RadioReplace"));
@@ -47,6 +49,7 @@ LampsTab::LampsTab(AppContext& ctx, Prompt& prompt, QWidget* parent)
         named(new QRadioButton(QStringLiteral("Изменить ресурс")), QStringLiteral("RadioResource"));
     m_replaceLamps->setChecked(true);
     m_apply = button(QStringLiteral("Применить"), QStringLiteral("ButtonLampsApply"), box);
+    m_apply->setAccessibleName(QStringLiteral("Применить к лампам"));
     boxLayout->addWidget(new QLabel(QStringLiteral("Ресурс ламп")), 0, 0);
     boxLayout->addWidget(m_resource, 0, 1);
     boxLayout->addWidget(new QLabel(QStringLiteral("часов")), 0, 2);

@@ -43,6 +43,7 @@ BoardNotFoundDialog::BoardNotFoundDialog(BoardDiscovery& discovery, QWidget* par
 
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QStringLiteral("Memo1"));
+    m_log->setAccessibleName(QStringLiteral("Результат"));
     m_log->setReadOnly(true);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_log->setMaximumBlockCount(BoardLink::maxLogLines);

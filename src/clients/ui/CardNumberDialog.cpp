@@ -21,6 +21,7 @@ CardNumberDialog::CardNumberDialog(AppContext& ctx, Prompt& prompt, QWidget* par
 
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("CardNumberEdit"));
+    m_number->setAccessibleName(QStringLiteral("№ карты"));
     m_number->setMaxLength(ClientRegistry::cardNumberMaxLength);
     m_apply = new QPushButton(QStringLiteral("Применить"));
     m_apply->setObjectName(QStringLiteral("ApplyButton"));

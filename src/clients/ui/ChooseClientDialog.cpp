@@ -29,6 +29,7 @@ ChooseClientDialog::ChooseClientDialog(AppContext& ctx, Prompt& prompt, ClientDi
 
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("Edit1"));
+    m_search->setAccessibleName(QStringLiteral("Поиск клиента"));
     m_searchField = new QuickSearchField(m_search, [this](const QString& text) {
         runGuarded(m_prompt, [&] {
             ClientRegistry::quickSearch(m_ctx.clients, text);
@@ -43,6 +44,7 @@ ChooseClientDialog::ChooseClientDialog(AppContext& ctx, Prompt& prompt, ClientDi
 
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setAccessibleName(QStringLiteral("Клиенты"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

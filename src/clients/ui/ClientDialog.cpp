@@ -43,8 +43,10 @@ ClientDialog::ClientDialog(AppContext& ctx, Prompt& prompt, QWidget* parent)
 
     m_birthTick = new QCheckBox;
     m_birthTick->setObjectName(QStringLiteral("BirthDateTick"));
+    m_birthTick->setAccessibleName(QStringLiteral("Дата рождения известна"));
     m_birthDate = new QDateEdit;
     m_birthDate->setObjectName(QStringLiteral("BirthDatePicker"));
+    m_birthDate->setAccessibleName(QStringLiteral("Дата рождения"));
     m_birthDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_birthDate->setCalendarPopup(true);
     auto* birthRow = new QHBoxLayout;

@@ -23,6 +23,7 @@ DiscountDialog::DiscountDialog(AppContext& ctx, Prompt& prompt, QWidget* parent)
     m_client->setObjectName(QStringLiteral("ClientLabel"));
     m_discount = new QLineEdit;
     m_discount->setObjectName(QStringLiteral("DiscountEdit"));
+    m_discount->setAccessibleName(QStringLiteral("Скидка, %"));
     m_discount->setMaxLength(5);
     m_discount->setToolTip(QStringLiteral(" < 80, пример: 7,3"));
 

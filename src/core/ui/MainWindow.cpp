@@ -79,13 +79,13 @@ MainWindow::MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency
     buildTimers();
     checkControls();
     // The controls each reservable function governs, in the order of the reservable functions.
-    m_governed = {{{item(Item::JournalDelete)},
-                   {item(Item::ClientDiscount)},
-                   {clientButton(ClientButton::Delete), item(Item::DeleteClient)},
-                   {clientButton(ClientButton::Edit), item(Item::EditClient)},
-                   {item(Item::Settings)},
-                   {item(Item::Warehouse)},
-                   {item(Item::Report)}}};
+    m_governed = {{item(Item::JournalDelete)},
+                  {item(Item::ClientDiscount)},
+                  {clientButton(ClientButton::Delete), item(Item::DeleteClient)},
+                  {clientButton(ClientButton::Edit), item(Item::EditClient)},
+                  {item(Item::Settings)},
+                  {item(Item::Warehouse)},
+                  {item(Item::Report)}};
 
     // The journal shows today; the client list is sorted by number (set up by the context).
     showJournalDay(m_ctx.clock.now().date());
@@ -101,6 +101,7 @@ void MainWindow::buildPages() {
 
     m_clientGrid = new QTableView;
     m_clientGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_clientGrid->setAccessibleName(QStringLiteral("Клиенты"));
     m_clientGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_clientGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_clientGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -123,6 +124,7 @@ void MainWindow::buildPages() {
 
     m_journalGrid = new QTableView;
     m_journalGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_journalGrid->setAccessibleName(QStringLiteral("Журнал"));
     m_journalGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_journalGrid->verticalHeader()->hide();
     m_journalGrid->setWordWrap(false);
@@ -180,6 +182,7 @@ QList<QPushButton*> MainWindow::makeBar(QWidget*& bar, const QString& name, QWid
 void MainWindow::buildBars() {
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("Edit1"));
+    m_search->setAccessibleName(QStringLiteral("Быстрый поиск клиента"));
     m_search->setPlaceholderText(QStringLiteral("Быстрый поиск"));
     m_search->setClearButtonEnabled(true);
     const QList<QPushButton*> clientButtons =
@@ -352,6 +355,16 @@ void MainWindow::setAvailable(QObject* control, bool available) {
         m_available.insert(control);
     else
         m_available.remove(control);
+    updateEnabled(control);
+}
+
+void MainWindow::govern(int function, QObject* control) {
+    const auto f = static_cast<std::size_t>(function);
+    if (m_governed.size() <= f) {
+        m_governed.resize(f + 1);
+        m_functionOpen.resize(f + 1, false); // locked until the rights are applied, as the others
+    }
+    m_governed[f].push_back(control);
     updateEnabled(control);
 }
 

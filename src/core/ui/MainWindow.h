@@ -120,6 +120,10 @@ public:
 
     // Marks a control whose screen or operation exists; rights can then enable it.
     void setAvailable(QObject* control, bool available = true);
+    // Puts a control another part of the program added under a reservable function: the rights
+    // then lock it with the function's own controls. function counts from 0, in the order of the
+    // functions the rights list.
+    void govern(int function, QObject* control);
 
     void setStatusText(Status panel, const QString& text);
     // The connection to a database server, when it is lost; an empty text hides the panel.
@@ -226,7 +230,7 @@ private:
     std::array<QAction*, kItems> m_items{};
     std::array<QPushButton*, 3> m_clientButtons{};
     // The controls each reservable function governs, in the order of the reservable functions.
-    std::array<std::vector<QObject*>, kReservableFunctions> m_governed{};
+    std::vector<std::vector<QObject*>> m_governed;
     bool m_ending = false;
 };
 

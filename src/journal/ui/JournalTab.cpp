@@ -78,7 +78,7 @@ void JournalTab::wire() {
     });
 }
 
-void JournalTab::setOpenSale(std::function<void()> openSale) {
+void JournalTab::setOpenSale(std::function<void(int bookedBed)> openSale) {
     m_openSale = std::move(openSale);
     // Without a Sale screen the item stays disabled rather than doing nothing.
     m_window.setAvailable(m_window.item(MainWindow::Item::JournalSale), static_cast<bool>(m_openSale));
@@ -124,7 +124,7 @@ void JournalTab::doubleClickCell(int row, int column) {
     if (m_selectedCellText.isEmpty())
         chooseAndBook();
     else
-        openSaleFor(m_selectedCellText);
+        openSaleFor(m_selectedCellText, m_selectedBed.toInt());
 }
 
 void JournalTab::prepareMenu(const QPoint& pos) {
@@ -166,15 +166,15 @@ void JournalTab::deleteBooking() {
 
 void JournalTab::saleFromBooking() {
     if (!m_selectedCellText.isEmpty())
-        openSaleFor(m_selectedCellText);
+        openSaleFor(m_selectedCellText, m_selectedBed.toInt());
 }
 
-void JournalTab::saleFromNextBookingLine(const QString& line) {
+void JournalTab::saleFromNextBookingLine(const QString& line, int bed) {
     if (const auto booking = Bookings::bookingOfNextBookingLine(line))
-        openSaleFor(*booking);
+        openSaleFor(*booking, bed);
 }
 
-void JournalTab::openSaleFor(const QString& bookingText) {
+void JournalTab::openSaleFor(const QString& bookingText, int bed) {
     const auto number = Bookings::clientNumber(bookingText);
     bool found = number && Bookings::locateClient(m_ctx.clients, *number);
     if (!found && number && !m_ctx.clients.filter().isEmpty() && m_showAllClients) {
@@ -190,7 +190,7 @@ void JournalTab::openSaleFor(const QString& bookingText) {
     if (m_clientLocated)
         m_clientLocated();
     if (m_openSale)
-        m_openSale();
+        m_openSale(bed);
 }
 
 void JournalTab::bookingsChanged() {

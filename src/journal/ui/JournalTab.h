@@ -32,8 +32,8 @@ public:
     void setChooseClient(std::function<std::optional<QString>(const QString& caption)> choose) {
         m_chooseClient = std::move(choose);
     }
-    // Opens the Sale screen for the current client of the client list.
-    void setOpenSale(std::function<void()> openSale);
+    // Opens the Sale screen for the current client of the client list, for a booking on the bed.
+    void setOpenSale(std::function<void(int bookedBed)> openSale);
     // Puts a bed's next-booking text on its panel.
     void setShowNextBooking(std::function<void(int bed, const QString& text)> show) {
         m_showNextBooking = std::move(show);
@@ -55,7 +55,7 @@ public:
     // "Продажа": the sale for the client of the selected booking.
     void saleFromBooking();
     // A double click on a bed panel's next-booking line.
-    void saleFromNextBookingLine(const QString& line);
+    void saleFromNextBookingLine(const QString& line, int bed);
 
     // Step 16 of the initialisation. Throws the data layer's error for an empty journal or a
     // date that is not a calendar day; nothing is added then.
@@ -77,7 +77,7 @@ private:
     int bedOfColumn(int column) const;
     void select(int row, int column);
     void chooseAndBook();
-    void openSaleFor(const QString& bookingText);
+    void openSaleFor(const QString& bookingText, int bed);
     void bookingsChanged();
     void startRefresh();
     void showNextBookings();
@@ -94,7 +94,7 @@ private:
     bool m_quickStart = false;
     std::unique_ptr<JournalGeneration> m_generation;
     std::function<std::optional<QString>(const QString&)> m_chooseClient;
-    std::function<void()> m_openSale;
+    std::function<void(int)> m_openSale;
     std::function<void(int, const QString&)> m_showNextBooking;
     std::function<void()> m_showAllClients;
     std::function<void()> m_clientLocated;

@@ -44,6 +44,7 @@ ClientPassesWindow::ClientPassesWindow(AppContext& ctx, Prompt& prompt, QWidget*
     });
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("PassesGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Абонементы клиента"));
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -74,7 +74,7 @@ void IssuePassDialog::prepare(const PassOffer& offer) {
     m_name->setText(offer.name);
     m_minutes->setText(offer.minutes);
     m_beds->setText(offer.beds);
-    m_months->setText(offer.months + PassIssue::monthsSuffix);
+    m_months->setText(PassIssue::monthsText(offer.months));
     m_price->setText(offer.price);
     m_discounted->setText(formatAmount(offer.discountedPrice));
     m_number->clear();

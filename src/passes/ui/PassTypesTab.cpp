@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Table.h"
+#include "core/ui/CheckList.h"
 #include "core/ui/CurrencyLabels.h"
 #include "core/ui/FormWidgets.h"
 #include "core/ui/Guard.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -28,11 +28,11 @@ using namespace FormWidgets;
 namespace {
 
 PassTypes::NewPassType newPassTypeOf(QLineEdit* name, QLineEdit* minutes, QLineEdit* price, QSpinBox* months,
-                                     QCheckBox* unlimited, QListWidget* beds) {
+                                     QCheckBox* unlimited, const CheckList* beds) {
     PassTypes::NewPassType type{name->text(),    minutes->text(),        price->text(),
                                 months->value(), unlimited->isChecked(), {}};
     for (int i = 0; i < beds->count(); ++i)
-        if (beds->item(i)->checkState() == Qt::Checked)
+        if (beds->isChecked(i))
             type.beds.append(i + 1);
     return type;
 }
@@ -54,6 +54,7 @@ PassTypesTab::PassTypesTab(AppContext& ctx, Prompt& prompt, CurrencyLabels& curr
                                     {PassTables::typeDiscount, QStringLiteral("Со скидкой")}},
                                    this);
     m_grid = grid(m_model, QStringLiteral("DBGridPassTypes"), {233, 71, 46, 112, 88, 70, 78, 80});
+    m_grid->setAccessibleName(QStringLiteral("Типы абонементов"));
     followSelection(m_grid, *m_types, [this] { refreshCaptions(); });
     m_issue = button(PassTypes::suspendIssueText, QStringLiteral("ButtonPassIssue"), this);
     m_discount = button(PassTypes::grantDiscountText, QStringLiteral("ButtonPassDiscount"), this);
@@ -87,7 +88,7 @@ PassTypesTab::PassTypesTab(AppContext& ctx, Prompt& prompt, CurrencyLabels& curr
         m_months->setEnabled(!on);
         updateButtons();
     });
-    connect(m_beds, &QListWidget::itemChanged, this, [this] { updateButtons(); });
+    connect(m_beds, &CheckList::changed, this, [this] { updateButtons(); });
     connect(m_add, &QPushButton::clicked, this, guarded(m_prompt, [this] { addPassType(); }));
     applyBedCount(m_ctx.bedsInUse());
 }
@@ -98,18 +99,20 @@ void PassTypesTab::buildAddBox(CurrencyLabels& currency) {
     auto* addBox = new QGroupBox(QStringLiteral("Добавить новый тип выдаваемых абонементов"));
     auto* addLayout = new QGridLayout(addBox);
     m_name = named(new QLineEdit, QStringLiteral("EditPassName"));
+    m_name->setAccessibleName(QStringLiteral("Название"));
     m_minutes = digitsField(QStringLiteral("EditPassMinutes"));
+    m_minutes->setAccessibleName(QStringLiteral("Кол-во минут"));
     m_price = digitsField(QStringLiteral("EditPassPrice"));
+    m_price->setAccessibleName(QStringLiteral("Цена"));
     m_months = named(new QSpinBox, QStringLiteral("SpinPassMonths"));
+    m_months->setAccessibleName(QStringLiteral("Действителен, мес."));
     m_months->setRange(1, 60);
     m_months->setValue(3);
     m_unlimited = named(new QCheckBox(QStringLiteral("неограничено")), QStringLiteral("CheckBoxUnlimited"));
-    m_beds = named(new QListWidget, QStringLiteral("CheckListBoxPassBeds"));
-    for (int bed = 1; bed <= kMaxBeds; ++bed) {
-        auto* item = new QListWidgetItem(QStringLiteral("№%1").arg(bed), m_beds);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    QStringList bedTexts;
+    for (int bed = 1; bed <= kMaxBeds; ++bed)
+        bedTexts << QStringLiteral("№%1").arg(bed);
+    m_beds = named(new CheckList(bedTexts, 4), QStringLiteral("CheckListBoxPassBeds"));
     m_add =
         button(QStringLiteral("Добавить новый тип абонементов"), QStringLiteral("ButtonAddPassType"), addBox);
     addLayout->addWidget(new QLabel(QStringLiteral("Название")), 0, 0);
@@ -167,14 +170,12 @@ void PassTypesTab::addPassType() {
 }
 
 void PassTypesTab::applyBedCount(int bedCount) {
-    const QSignalBlocker block(m_beds);
     for (int bed = 1; bed <= m_beds->count(); ++bed) {
-        QListWidgetItem* item = m_beds->item(bed - 1);
         const bool inUse = bed == 1 || bed <= bedCount;
-        item->setFlags(inUse ? item->flags() | Qt::ItemIsEnabled : item->flags() & ~Qt::ItemIsEnabled);
+        m_beds->box(bed - 1)->setEnabled(inUse);
         // A bed out of use can't be unticked any more, so it is not left ticked either.
         if (!inUse)
-            item->setCheckState(Qt::Unchecked);
+            m_beds->setCheckedQuietly(bed - 1, false);
     }
     updateButtons();
 }

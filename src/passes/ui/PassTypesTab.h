@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTableView;
@@ -15,6 +14,7 @@ class QTableView;
 namespace helvant {
 
 class AppContext;
+class CheckList;
 class CurrencyLabels;
 class Prompt;
 class Table;
@@ -54,7 +54,7 @@ private:
     QLineEdit* m_price = nullptr;
     QSpinBox* m_months = nullptr;
     QCheckBox* m_unlimited = nullptr;
-    QListWidget* m_beds = nullptr;
+    CheckList* m_beds = nullptr;
     QPushButton* m_add = nullptr;
 };
 

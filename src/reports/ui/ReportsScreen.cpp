@@ -39,9 +39,10 @@ Date fromQDate(const QDate& d) {
     return Date::fromDmy(d.day(), d.month(), d.year());
 }
 
-QDateEdit* makePicker(const QString& name) {
+QDateEdit* makePicker(const QString& name, const QString& accessibleName) {
     auto* picker = new QDateEdit;
     picker->setObjectName(name);
+    picker->setAccessibleName(accessibleName);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return picker;
@@ -94,8 +95,8 @@ ReportsScreen::ReportsScreen(AppContext& ctx, Prompt& prompt, QWidget* parent)
 
     m_pickerGroup = new QGroupBox;
     m_pickerGroup->setObjectName(QStringLiteral("GroupBox2"));
-    m_first = makePicker(QStringLiteral("DateTimePicker1"));
-    m_last = makePicker(QStringLiteral("DateTimePicker2"));
+    m_first = makePicker(QStringLiteral("DateTimePicker1"), QStringLiteral("Начало периода"));
+    m_last = makePicker(QStringLiteral("DateTimePicker2"), QStringLiteral("Конец периода"));
     auto* pickers = new QGridLayout(m_pickerGroup);
     pickers->addWidget(new QLabel(QStringLiteral("c")), 0, 0);
     pickers->addWidget(m_first, 0, 1);

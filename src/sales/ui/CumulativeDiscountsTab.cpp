@@ -26,17 +26,21 @@ CumulativeDiscountsTab::CumulativeDiscountsTab(AppContext& ctx, Prompt& prompt, 
     setObjectName(QStringLiteral("TabDiscounts"));
     m_sumModel = new TableCursorModel(*m_sums, {{DiscountTables::kSum, QStringLiteral("Сумма")}}, this);
     m_sumGrid = grid(m_sumModel, QStringLiteral("DBGridSums"), {120});
+    m_sumGrid->setAccessibleName(QStringLiteral("Список контрольных сумм"));
     followSelection(m_sumGrid, *m_sums, [this] { updateButtons(); });
     m_intervalModel = new TableCursorModel(
         *m_intervals,
         {{DiscountTables::kFrom, {}}, {DiscountTables::kTo, {}}, {DiscountTables::kDiscount, {}}}, this);
     m_intervalGrid = grid(m_intervalModel, QStringLiteral("DBGridIntervals"), {100, 100, 80});
+    m_intervalGrid->setAccessibleName(QStringLiteral("Интервалы скидок"));
     followSelection(m_intervalGrid, *m_intervals, [this] { updateButtons(); });
 
     m_newSum = digitsField(QStringLiteral("EditNewSum"));
+    m_newSum->setAccessibleName(QStringLiteral("Новая контрольная сумма"));
     m_addSum = button(QStringLiteral("Добавить"), QStringLiteral("ButtonAddSum"), this);
     m_deleteSum = button(QStringLiteral("Удалить"), QStringLiteral("ButtonDeleteSum"), this);
     m_intervalDiscount = named(new QLineEdit, QStringLiteral("EditIntervalDiscount"));
+    m_intervalDiscount->setAccessibleName(QStringLiteral("Скидка в интервале, %"));
     m_setDiscount = button(QStringLiteral("Установить скидку"), QStringLiteral("ButtonSetDiscount"), this);
 
     auto* sumsBox = new QGroupBox(QStringLiteral("Контрольные суммы"));

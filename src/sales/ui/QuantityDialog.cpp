@@ -32,6 +32,7 @@ QuantityDialog::QuantityDialog(QWidget* parent) : QDialog(parent, Qt::Tool) {
     m_discounted = valueLabel("DiscountedLabel");
     m_quantity = new QLineEdit;
     m_quantity->setObjectName(QStringLiteral("QuantityEdit"));
+    m_quantity->setAccessibleName(QStringLiteral("Количество"));
     m_quantity->setMaxLength(quantityMaxLength);
     m_sum = valueLabel("SumLabel");
 

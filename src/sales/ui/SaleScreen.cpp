@@ -78,6 +78,7 @@ QTableView* grid(const char* objectName) {
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     g->setAlternatingRowColors(true);
     g->horizontalHeader()->setHighlightSections(false);
+    g->setTabKeyNavigation(false); // Tab moves on to the next control, as in the other screens
     return g;
 }
 
@@ -288,6 +289,7 @@ QWidget* SaleScreen::buildBasket(CurrencyLabels& currency) {
     auto* layout = new QVBoxLayout(m_basketFrame);
 
     m_basketGrid = grid("BasketGrid");
+    m_basketGrid->setAccessibleName(QStringLiteral("Корзина"));
     m_basketModel = new TableCursorModel(m_state.basket().table(),
                                          {{SaleTables::Basket::code, {}},
                                           {SaleTables::Basket::name, {}},
@@ -312,6 +314,7 @@ QWidget* SaleScreen::buildBasket(CurrencyLabels& currency) {
     m_basketFromPass = value("BasketFromPassLabel");
     m_cash = new QLineEdit;
     m_cash->setObjectName(QStringLiteral("CashEdit"));
+    m_cash->setAccessibleName(QStringLiteral("Наличными"));
     m_cash->setMaxLength(SaleState::cashMaxLength);
     m_cash->setAlignment(Qt::AlignRight);
     m_cash->setFixedWidth(m_cash->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 16);
@@ -392,6 +395,7 @@ QWidget* SaleScreen::buildGoods() {
     m_search->setMaxLength(SaleGoods::searchMaxLength);
     m_search->installEventFilter(this);
     m_groupGrid = grid("GroupGrid");
+    m_groupGrid->setAccessibleName(QStringLiteral("Группы товаров"));
     m_groupModel =
         new TableCursorModel(*m_groups, {{SaleGoods::groupField, QStringLiteral("Название группы")}}, this);
     m_groupGrid->setModel(m_groupModel);
@@ -411,6 +415,7 @@ QWidget* SaleScreen::buildGoods() {
     m_goodsModel = new TableCursorModel(*m_goods, columns, this);
     m_catalogueModel = new TableCursorModel(*m_catalogue, columns, this);
     m_goodsGrid = grid("GoodsGrid");
+    m_goodsGrid->setAccessibleName(QStringLiteral("Товары"));
     m_goodsGrid->setModel(m_goodsModel);
     m_goodsGrid->setMinimumHeight(190);
     QHeaderView* h = m_goodsGrid->horizontalHeader();
@@ -424,8 +429,12 @@ QWidget* SaleScreen::buildGoods() {
 }
 
 void SaleScreen::wire() {
-    connect(m_bedGroup, &QButtonGroup::idClicked, this,
-            [this](int bed) { act([&] { m_state.chooseBed(bed); }); });
+    // The bed follows the button's state, however it was pressed: the mouse, the arrows or an
+    // assistive tool's action.
+    connect(m_bedGroup, &QButtonGroup::idToggled, this, [this](int bed, bool checked) {
+        if (checked && !m_rendering && bed != m_state.checkedBed())
+            act([&] { m_state.chooseBed(bed); });
+    });
     connect(m_ignorePass, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_rendering)
             act([&] { m_state.setIgnorePass(on); });
@@ -474,18 +483,19 @@ void SaleScreen::wire() {
             [this](const QModelIndex& index) { goodsActivated(index.row()); });
     new QuickSearchField(m_search, [this](const QString& text) { search(text); });
 
-    // Keyboard: the bed, the minutes, the goods, the basket, then the cash and the sale.
+    // Keyboard, in the order a receptionist works: the bed, the minutes, the cash and the sale;
+    // then the goods and the basket.
     setTabOrder(m_ignorePass, m_bedButtons[0]);
     setTabOrder(m_bedButtons[0], m_minutes);
-    setTabOrder(m_minutes, m_groupGrid);
-    setTabOrder(m_groupGrid, m_search);
-    setTabOrder(m_search, m_goodsGrid);
-    setTabOrder(m_goodsGrid, m_basketGrid);
-    setTabOrder(m_basketGrid, m_cash);
+    setTabOrder(m_minutes, m_cash);
     setTabOrder(m_cash, m_quickFill);
     setTabOrder(m_quickFill, m_payment);
     setTabOrder(m_payment, m_sale);
-    setTabOrder(m_sale, m_removeSelected);
+    setTabOrder(m_sale, m_search);
+    setTabOrder(m_search, m_groupGrid);
+    setTabOrder(m_groupGrid, m_goodsGrid);
+    setTabOrder(m_goodsGrid, m_basketGrid);
+    setTabOrder(m_basketGrid, m_removeSelected);
     setTabOrder(m_removeSelected, m_removeAll);
 }
 
@@ -515,11 +525,11 @@ void SaleScreen::applyBedCount(int bedCount) {
         render();
 }
 
-bool SaleScreen::prepareSale() {
+bool SaleScreen::prepareSale(int bookedBed) {
     if (m_ctx.clients.eof())
         return false;
-    return runGuarded(m_prompt, [this] {
-        const QStringList messages = m_state.open();
+    return runGuarded(m_prompt, [this, bookedBed] {
+        const QStringList messages = m_state.open(bookedBed);
         for (const QString& m : messages)
             m_prompt.showError(m);
         m_screenClaim.emplace(m_ctx, screenCode);
@@ -541,8 +551,8 @@ bool SaleScreen::prepareSale() {
     });
 }
 
-void SaleScreen::openSale() {
-    if (!prepareSale()) {
+void SaleScreen::openSale(int bookedBed) {
+    if (!prepareSale(bookedBed)) {
         m_screenClaim.reset();
         return;
     }

@@ -43,11 +43,12 @@ public:
     SaleScreen(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency, QWidget* parent = nullptr);
     ~SaleScreen() override;
 
-    // Opens the screen modally for the current client of the shared client list.
-    void openSale();
+    // Opens the screen modally for the current client of the shared client list; a sale for a
+    // booking starts on the booked bed when it is free.
+    void openSale(int bookedBed = 0);
     // Everything openSale does before the screen is shown; false when there is no client or an
     // error was shown.
-    bool prepareSale();
+    bool prepareSale(int bookedBed = 0);
 
     // A double click on a pass type hands the offer to the issue-pass dialog, which stages the
     // pass and then calls passAdded().

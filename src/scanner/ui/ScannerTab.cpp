@@ -41,7 +41,9 @@ ScannerTab::ScannerTab(AppContext& ctx, Prompt& prompt, ScannerLink& scanner, QW
     boxLayout->addWidget(m_connect, 2, 0, 1, 2);
 
     m_scanned = named(new QPlainTextEdit, QStringLiteral("MemoScanned"));
+    m_scanned->setAccessibleName(QStringLiteral("Считанные коды"));
     m_log = named(new QPlainTextEdit, QStringLiteral("MemoScannerLog"));
+    m_log->setAccessibleName(QStringLiteral("Журнал сканера"));
     m_log->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);

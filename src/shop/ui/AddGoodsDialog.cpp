@@ -61,6 +61,7 @@ AddGoodsDialog::AddGoodsDialog(AppContext& ctx, Prompt& prompt, CurrencyLabels& 
     m_bringIn->setObjectName(QStringLiteral("StockBox"));
     m_quantity = new QSpinBox;
     m_quantity->setObjectName(QStringLiteral("QuantityEdit"));
+    m_quantity->setAccessibleName(QStringLiteral("Количество"));
     m_quantity->setRange(1, 10000);
     m_quantity->setValue(1);
     m_quantity->setEnabled(false);

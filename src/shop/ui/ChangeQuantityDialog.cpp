@@ -61,6 +61,7 @@ ChangeQuantityDialog::ChangeQuantityDialog(AppContext& ctx, Prompt& prompt, QWid
     for (const auto& [kind, name] : kinds) {
         auto* b = new QRadioButton(StockChange::actionText(kind));
         b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(QStringLiteral("Действие: ") + StockChange::actionText(kind));
         m_actions->addButton(b, static_cast<int>(kind));
         choices->addWidget(b);
     }
@@ -68,6 +69,7 @@ ChangeQuantityDialog::ChangeQuantityDialog(AppContext& ctx, Prompt& prompt, QWid
 
     m_amount = new QLineEdit(QStringLiteral("10"));
     m_amount->setObjectName(QStringLiteral("AmountEdit"));
+    m_amount->setAccessibleName(QStringLiteral("Количество"));
     m_change = new QPushButton(QStringLiteral("Изменить количество"));
     m_change->setObjectName(QStringLiteral("ChangeButton"));
     m_change->setDefault(true);

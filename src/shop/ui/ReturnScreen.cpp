@@ -42,10 +42,11 @@ struct GridColumn {
     int width; // 0: hidden
 };
 
-QTableView* makeGrid(const char* objectName, TableCursorModel* model,
+QTableView* makeGrid(const char* objectName, const QString& accessibleName, TableCursorModel* model,
                      const std::vector<GridColumn>& columns) {
     auto* g = new QTableView;
     g->setObjectName(QString::fromLatin1(objectName));
+    g->setAccessibleName(accessibleName);
     g->setModel(model);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -214,7 +215,7 @@ ReturnScreen::ReturnScreen(AppContext& ctx, Prompt& prompt, CurrencyLabels& curr
 
 QWidget* ReturnScreen::buildSales() {
     auto* box = new QWidget;
-    auto* title = new QLabel(QStringLiteral("Список подаж:"));
+    auto* title = new QLabel(QStringLiteral("Список продаж:"));
     m_allClients = new QCheckBox(QStringLiteral("     Все клиенты"));
     m_allClients->setObjectName(QStringLiteral("AllClients"));
     m_allClients->setChecked(true);
@@ -222,6 +223,7 @@ QWidget* ReturnScreen::buildSales() {
     // clears the client search.
     m_filterIcon = new QToolButton(m_allClients);
     m_filterIcon->setObjectName(QStringLiteral("FilterIcon"));
+    m_filterIcon->setAccessibleName(QStringLiteral("Фильтр клиентов"));
     m_filterIcon->setAutoRaise(true);
     m_filterIcon->setFocusPolicy(Qt::NoFocus);
     m_filterIcon->setIconSize(QSize(kIconSize, kIconSize));
@@ -231,6 +233,7 @@ QWidget* ReturnScreen::buildSales() {
     m_byDate->setObjectName(QStringLiteral("ChooseDate"));
     m_picker = new QDateEdit;
     m_picker->setObjectName(QStringLiteral("DatePicker"));
+    m_picker->setAccessibleName(QStringLiteral("Дата продаж"));
     m_picker->setCalendarPopup(true);
     m_picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_picker->setEnabled(false);
@@ -241,6 +244,7 @@ QWidget* ReturnScreen::buildSales() {
         b->setObjectName(QString::fromLatin1(name));
         b->setArrowType(arrow);
         b->setToolTip(tip);
+        b->setAccessibleName(tip);
         return b;
     };
     QToolButton* prior = dayButton("PriorDay", Qt::LeftArrow, QStringLiteral("Предыдущий день"));
@@ -260,7 +264,7 @@ QWidget* ReturnScreen::buildSales() {
     filters->addWidget(today);
     filters->addStretch(1);
 
-    m_salesGrid = makeGrid("SalesGrid", m_salesModel, salesColumns());
+    m_salesGrid = makeGrid("SalesGrid", QStringLiteral("Список продаж"), m_salesModel, salesColumns());
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(filters);
@@ -270,7 +274,7 @@ QWidget* ReturnScreen::buildSales() {
 
 QWidget* ReturnScreen::buildLines() {
     auto* box = new QWidget;
-    m_linesGrid = makeGrid("LinesGrid", m_linesModel, lineColumns());
+    m_linesGrid = makeGrid("LinesGrid", QStringLiteral("Состав продажи"), m_linesModel, lineColumns());
     auto* title = new QLabel(QStringLiteral("Состав продажи:"));
     // As high as the filter row beside it, so both grids start level.
     title->setMinimumHeight(m_picker->sizeHint().height());
@@ -285,9 +289,10 @@ QWidget* ReturnScreen::buildClients() {
     auto* box = new QWidget;
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("SearchEdit"));
+    m_search->setAccessibleName(QStringLiteral("Поиск клиента"));
     m_searchField =
         new QuickSearchField(m_search, [this](const QString& text) { act([&] { search(text); }); });
-    m_clientGrid = makeGrid("ClientGrid", m_clientModel, clientColumns());
+    m_clientGrid = makeGrid("ClientGrid", QStringLiteral("Клиенты"), m_clientModel, clientColumns());
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Клиенты:")));
     row->addWidget(m_search, 1);
@@ -308,6 +313,7 @@ QWidget* ReturnScreen::buildReturnPanel(CurrencyLabels& currency) {
     m_name->setWordWrap(true);
     m_amount = new QLineEdit;
     m_amount->setObjectName(QStringLiteral("AmountEdit"));
+    m_amount->setAccessibleName(QStringLiteral("Кол-во для возврата"));
     m_amount->setMaximumWidth(80);
     m_of = valueLabel("OfLabel");
     m_payout = valueLabel("PayoutValue");
@@ -316,6 +322,7 @@ QWidget* ReturnScreen::buildReturnPanel(CurrencyLabels& currency) {
     currency.add(currencyWord);
     m_reason = new QLineEdit;
     m_reason->setObjectName(QStringLiteral("ReasonEdit"));
+    m_reason->setAccessibleName(QStringLiteral("Причина возврата"));
     m_returnButton = new QPushButton(QStringLiteral("Вернуть товар"));
     m_returnButton->setObjectName(QStringLiteral("ReturnButton"));
     m_returnButton->setEnabled(false);

@@ -148,7 +148,9 @@ QWidget* WarehouseScreen::buildFilters() {
     m_stockList = named(new QComboBox, "StockList");
     m_stockList->addItems(WarehouseFilter::stockTexts());
     m_groupList = named(new QComboBox, "GroupList");
+    m_groupList->setAccessibleName(QStringLiteral("Группа товаров"));
     m_search = named(new QLineEdit, "SearchEdit");
+    m_search->setAccessibleName(QStringLiteral("Поиск товара"));
     m_searchField = new QuickSearchField(m_search, [this](const QString& text) { search(text); });
     l->addWidget(m_stockList);
     l->addWidget(m_groupList);
@@ -284,6 +286,7 @@ void WarehouseScreen::buildGrid() {
         return {};
     });
     m_grid = named(new QTableView, "DBGrid1");
+    m_grid->setAccessibleName(QStringLiteral("Товары"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
