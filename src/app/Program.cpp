@@ -331,6 +331,7 @@ void Program::wireSettings() {
         m_mainWindow->bedCountLayout();
         m_mainWindow->layoutRefresh();
     });
+    m_bedsTab->setPricesChanged([this] { m_bedColumn->fillPrices(); });
     m_adminsTab->setRightsChanged([this] { m_mainWindow->applyRights(); });
     m_mainWindow->addBedCountListener([this](int bedCount) { m_passTypesTab->applyBedCount(bedCount); });
 }

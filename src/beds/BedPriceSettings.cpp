@@ -1,5 +1,6 @@
 #include "beds/BedPriceSettings.h"
 
+#include "core/NumberRule.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 
@@ -25,10 +26,7 @@ template <typename F> bool editBed(Database& db, int bed, F write) {
 } // namespace
 
 std::optional<Decimal> checkPrice(const QString& typed) {
-    const auto value = Decimal::tryParseTyped(typed);
-    if (!value || *value <= Decimal(0))
-        return std::nullopt;
-    return value;
+    return NumberRules::minutePrice().accept(typed);
 }
 
 int stepHour(int hour, int steps) {

@@ -45,9 +45,10 @@ inline constexpr int maxHour = 23;
 inline constexpr int minMinute = 0;
 inline constexpr int maxMinute = 60;
 
-// A price of one minute ("Изменить цену") or a window price ("Применить"): a number above 0,
-// typed with a comma or a dot and without a sign. Gives the value read, nothing when the text is
-// not acceptable; what is stored is the value's text (formatAmount), never the text as typed.
+// A price of one minute ("Изменить цену") or a window price ("Применить") within
+// NumberRules::minutePrice(), typed with a comma or a dot and without a sign. Gives the value read, nothing
+// when the text is not acceptable; what is stored is the value's text (formatAmount), never the text as
+// typed.
 std::optional<Decimal> checkPrice(const QString& typed);
 
 // The arrows of the window fields: hours stay within 6..23, minutes within 0..60.

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DataError.h"
 #include "core/Decimal.h"
+#include "core/NumberRule.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 
@@ -145,8 +146,8 @@ bool deleteClient(Table& clients) {
 }
 
 std::optional<QString> personalDiscount(const QString& typed) {
-    const auto value = Decimal::tryParseTyped(typed);
-    if (!value || *value > Decimal(80))
+    const auto value = NumberRules::personalDiscount().accept(typed);
+    if (!value)
         return std::nullopt;
     if (value->isZero())
         return QString();

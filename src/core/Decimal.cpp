@@ -76,12 +76,22 @@ int compareMagnitude(const NumberParts& x, const NumberParts& y) {
 
 } // namespace
 
-std::optional<Decimal> Decimal::tryParse(const QString& text) {
+namespace {
+
+// Older versions wrote very large and very small numbers with an exponent ("1E+20", "1E-6"); a
+// stored number is read with one, a typed one never. Longer exponents are no number we wrote.
+constexpr int kMaxExponentDigits = 6;
+
+enum class Form { Stored, Typed };
+
+std::optional<std::string> plainNumber(const QString& text, Form form) {
     const QString t = text.trimmed();
     std::string plain;
     plain.reserve(static_cast<std::size_t>(t.size()));
     int i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+        if (form == Form::Typed)
+            return std::nullopt;
         if (t[i] == QLatin1Char('-'))
             plain.push_back('-');
         ++i;
@@ -97,19 +107,41 @@ std::optional<Decimal> Decimal::tryParse(const QString& text) {
             separator = true;
             plain.push_back('.');
         } else {
-            return std::nullopt;
+            break;
         }
     }
     if (!digits)
         return std::nullopt;
-    return Decimal(Backend(plain));
+    if (i < t.size() && form == Form::Stored && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        plain.push_back('e');
+        ++i;
+        if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+            plain.push_back(static_cast<char>(t[i++].unicode()));
+        int exponentDigits = 0;
+        for (; i < t.size() && isAsciiDigit(t[i]); ++i, ++exponentDigits)
+            plain.push_back(static_cast<char>(t[i].unicode()));
+        if (exponentDigits == 0 || exponentDigits > kMaxExponentDigits)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    return plain;
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::tryParse(const QString& text) {
+    const auto plain = plainNumber(text, Form::Stored);
+    if (!plain)
+        return std::nullopt;
+    return Decimal(Backend(*plain));
 }
 
 std::optional<Decimal> Decimal::tryParseTyped(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')))
+    const auto plain = plainNumber(text, Form::Typed);
+    if (!plain)
         return std::nullopt;
-    return tryParse(t);
+    return Decimal(Backend(*plain));
 }
 
 Decimal Decimal::parse(const QString& text) {
@@ -127,8 +159,20 @@ Decimal Decimal::parseOrZero(const QString& text) {
 std::optional<int> Decimal::compareTexts(std::string_view a, std::string_view b) {
     const auto x = splitNumber(a);
     const auto y = splitNumber(b);
-    if (!x || !y)
-        return std::nullopt;
+    if (!x || !y) {
+        // A number stored with an exponent by an older version: rare, so it may be built. An empty
+        // or other text that is no number stays on the cheap path.
+        const auto exponentMark = [](std::string_view t) {
+            return t.find('e') != std::string_view::npos || t.find('E') != std::string_view::npos;
+        };
+        if (!exponentMark(a) && !exponentMark(b))
+            return std::nullopt;
+        const auto p = tryParse(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())));
+        const auto q = tryParse(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
+        if (!p || !q)
+            return std::nullopt;
+        return *p < *q ? -1 : *p == *q ? 0 : 1;
+    }
     const bool xNegative = x->negative && !x->isZero();
     const bool yNegative = y->negative && !y->isZero();
     if (xNegative != yNegative)

@@ -29,9 +29,12 @@ public:
     Decimal(int value) : m_value(value) {}          // NOLINT: whole numbers convert freely
     Decimal(std::int64_t value) : m_value(value) {} // NOLINT
 
-    // Reads "138,7", "138.7", "-5", " 12 " (blanks around are ignored). Anything else is refused.
+    // Reads a stored number: "138,7", "138.7", "-5", " 12 " (blanks around are ignored), and the
+    // exponent form older versions wrote ("1E+20", "1E-6"), so such a record can be read and
+    // written back plainly. Anything else is refused.
     static std::optional<Decimal> tryParse(const QString& text);
-    // A number as an administrator types it into a field: blanks around, a comma or a dot, no sign.
+    // A number as an administrator types it into a field: blanks around, a comma or a dot, no sign,
+    // no exponent. Bounds and decimals are the field's NumberRule.
     static std::optional<Decimal> tryParseTyped(const QString& text);
     // As tryParse, but throws NumberFormatError with the text quoted.
     static Decimal parse(const QString& text);

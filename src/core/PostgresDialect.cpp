@@ -201,9 +201,10 @@ public:
     QString numberCompare(const FieldDef& field, const QString& op, const QString& number,
                           QVariantList& values) const override {
         // Only a text that reads as a number is cast (a decimal comma becomes a point), so a
-        // record holding anything else compares as NULL and matches nothing.
+        // record holding anything else compares as NULL and matches nothing. The exponent form
+        // older versions wrote ("1E+20") is a number too.
         const QString column = quote(field.name);
-        values << QStringLiteral("^\\s*[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)\\s*$")
+        values << QStringLiteral("^\\s*[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)([eE][+-]?[0-9]{1,6})?\\s*$")
                << QString(number).replace(QLatin1Char(','), QLatin1Char('.'));
         return QStringLiteral("(CASE WHEN %1 ~ ? THEN CAST(replace(%1, ',', '.') AS numeric) END)")
                    .arg(column) +

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Database.h"
 #include "core/Filter.h"
+#include "core/NumberRule.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "passes/PassCatalogue.h"
@@ -15,10 +16,6 @@
 namespace helvant::PassTypes {
 
 namespace {
-
-bool isWholeNotNegative(const QString& text) {
-    return ValueText::tryParseTypedWhole(text).has_value();
-}
 
 // The stored form of a typed whole number: " 0100" is stored as "100".
 QString wholeText(const QString& typed) {
@@ -47,7 +44,7 @@ void setFlag(Database& db, Table& types, const QString& field, bool on) {
 bool canAdd(const NewPassType& type) {
     if (type.name.isEmpty() || type.minutes.isEmpty() || type.price.isEmpty() || type.beds.isEmpty())
         return false;
-    if (!isWholeNotNegative(type.minutes) || !isWholeNotNegative(type.price))
+    if (!NumberRules::passMinutes().accept(type.minutes) || !NumberRules::passPrice().accept(type.price))
         return false;
     if (!type.unlimited && (type.months < 1 || type.months > PassTables::maxMonths))
         return false;

@@ -21,8 +21,8 @@ inline const QString grantDiscountText = QStringLiteral("Предоставля�
 // What the "add a type" frame holds.
 struct NewPassType {
     QString name;
-    QString minutes; // whole, not below 0
-    QString price;   // whole, not below 0
+    QString minutes; // within NumberRules::passMinutes()
+    QString price;   // within NumberRules::passPrice()
     int months = 3;  // 1 to 60; ignored when unlimited
     bool unlimited = false;
     QList<int> beds; // the ticked beds, 1 to 16, in any order

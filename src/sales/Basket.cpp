@@ -1,6 +1,7 @@
 #include "sales/Basket.h"
 
 #include "core/Database.h"
+#include "core/NumberRule.h"
 #include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/ValueText.h"
@@ -20,10 +21,8 @@ GoodsItem GoodsItem::fromRecord(const Table& goods) {
 }
 
 std::optional<Decimal> quantitySum(const QString& quantityText, const Decimal& unit) {
-    if (quantityText.trimmed().isEmpty())
-        return std::nullopt;
-    const auto quantity = Decimal::tryParse(quantityText);
-    if (!quantity || *quantity <= Decimal(0))
+    const auto quantity = NumberRules::quantity().accept(quantityText);
+    if (!quantity)
         return std::nullopt;
     return goodsLineSum(*quantity, unit);
 }
@@ -31,10 +30,10 @@ std::optional<Decimal> quantitySum(const QString& quantityText, const Decimal& u
 namespace {
 
 Decimal positiveQuantity(const QString& text) {
-    const auto q = Decimal::tryParse(text);
-    if (!q || *q <= Decimal(0))
+    const auto q = NumberRules::quantity().accept(text);
+    if (!q)
         throw NumberFormatError(
-            QStringLiteral("Количество «%1» не является числом больше 0").arg(text).toStdString());
+            QStringLiteral("Количество «%1»: %2").arg(text, NumberRules::quantity().message()).toStdString());
     return *q;
 }
 

@@ -1,5 +1,6 @@
 #include "sales/PricingValidation.h"
 
+#include "core/NumberRule.h"
 #include "core/ValueText.h"
 
 #include <algorithm>
@@ -7,15 +8,13 @@
 namespace helvant::PricingValidation {
 
 std::optional<std::int64_t> checkNewControlSum(const QString& typed) {
-    if (typed.isEmpty())
-        return std::nullopt;
     for (const QChar c : typed)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-    const auto value = ValueText::tryParseWhole(typed);
-    if (!value || *value <= 0)
+    const auto value = NumberRules::controlSum().accept(typed);
+    if (!value)
         return std::nullopt;
-    return value;
+    return value->toInteger();
 }
 
 std::vector<std::int64_t> addControlSum(std::span<const QString> storedSums, std::int64_t newSum) {
@@ -49,8 +48,8 @@ std::vector<IntervalRow> rebuildIntervals(std::span<const std::int64_t> controlS
 }
 
 std::optional<QString> intervalDiscountText(const QString& typed) {
-    const auto value = Decimal::tryParseTyped(typed);
-    if (!value || *value <= Decimal(0) || *value > Decimal(50))
+    const auto value = NumberRules::intervalDiscount().accept(typed);
+    if (!value)
         return std::nullopt;
     return formatAmount(*value);
 }

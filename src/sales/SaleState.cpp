@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/NumberRule.h"
 #include "core/Plural.h"
 #include "core/SaleTables.h"
 #include "core/SharedTables.h"
@@ -123,15 +124,21 @@ void SaleState::setIgnorePass(bool ignore) {
 }
 
 bool SaleState::setMinutesText(const QString& text) {
-    const auto value = ValueText::tryParseWhole(text);
-    if (!value || *value < 0 || text.trimmed().size() > minutesMaxLength) {
+    const auto value = NumberRules::sessionMinutes().accept(text);
+    if (!value || text.trimmed().size() > minutesMaxLength) {
+        // The sale waits for minutes it can send to the bed; the field says why.
         m_minutesValid = false;
+        m_postingAllowed = false;
         return false;
     }
     m_minutesValid = true;
-    m_minutes = minutesEnabled() ? *value : 0;
+    m_minutes = minutesEnabled() ? value->toInteger() : 0;
     recalculateSession();
     return true;
+}
+
+QString SaleState::minutesMessage() const {
+    return m_minutesValid ? QString() : NumberRules::sessionMinutes().message();
 }
 
 void SaleState::recalculateSession() {
@@ -156,7 +163,7 @@ bool SaleState::nothingToSell() const {
 }
 
 void SaleState::allowPostingByChange(const Decimal& change) {
-    m_postingAllowed = change >= Decimal(0) && !nothingToSell();
+    m_postingAllowed = m_minutesValid && change >= Decimal(0) && !nothingToSell();
 }
 
 void SaleState::recalculateTotals() {
@@ -171,7 +178,7 @@ void SaleState::setCashText(const QString& text) {
     m_cashText = text;
     if (text != formatAmount(m_total))
         m_quickFillEnabled = cashEnabled();
-    const auto cash = Decimal::tryParse(text);
+    const auto cash = NumberRules::cash().accept(text);
     if (!cash) {
         // Without a readable amount there is no change to give.
         m_postingAllowed = false;

@@ -47,7 +47,8 @@ public:
     // The receptionist picks a bed button.
     void chooseBed(int bed);
     void setIgnorePass(bool ignore);
-    // The minutes field changed; false when the text is not a number (nothing is recalculated).
+    // The minutes field changed; false when the text is not minutes from 0 to 59 (nothing is
+    // recalculated and the sale can't be posted until it is).
     bool setMinutesText(const QString& text);
     void recalculateSession();
     void recalculateTotals();
@@ -102,6 +103,8 @@ public:
     bool minutesEnabled() const { return m_beds.selected != 0; }
     std::int64_t minutes() const { return m_minutes; }
     bool minutesValid() const { return m_minutesValid; }
+    // Shown beside the minutes field while its text is refused; empty otherwise.
+    QString minutesMessage() const;
     const PassBalance::SessionMinutes& sessionMinutes() const { return m_use; }
     const SessionAmount& sessionAmount() const { return m_amount; }
 

@@ -4,6 +4,7 @@
 #include "core/DataError.h"
 #include "core/Database.h"
 #include "core/Filter.h"
+#include "core/NumberRule.h"
 #include "core/Plural.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
@@ -56,10 +57,7 @@ ArticlePanel articlePanel(const Table& goods) {
 }
 
 std::optional<Decimal> newPrice(const QString& text) {
-    const auto price = Decimal::tryParseTyped(text);
-    if (!price || *price <= Decimal())
-        return std::nullopt;
-    return price;
+    return NumberRules::goodsPrice().accept(text);
 }
 
 ButtonState priceButton(const QString& text) {
@@ -70,8 +68,9 @@ ButtonState priceButton(const QString& text) {
 QString changePrice(Table& goods, const QString& text) {
     const auto price = newPrice(text);
     if (!price)
-        throw NumberFormatError(QStringLiteral("\"%1\" не является ценой больше 0").arg(text).toStdString());
-    const QString stored = formatAmount(price->truncateToKopecks());
+        throw NumberFormatError(
+            QStringLiteral("\"%1\": %2").arg(text, NumberRules::goodsPrice().message()).toStdString());
+    const QString stored = formatAmount(*price);
     goods.edit();
     goods.setField(ShopTables::Goods::price, stored);
     goods.post();
@@ -148,16 +147,18 @@ ButtonState addArticleButton(Database& db, const QString& group, const QString& 
         {Filter::equal(ShopTables::Goods::group, group), Filter::equal(ShopTables::Goods::name, name)}));
     if (!goods.isEmpty())
         return {QStringLiteral("Товар уже есть!"), false};
-    if (!Decimal::tryParseTyped(price))
+    if (!NumberRules::newArticlePrice().accept(price))
         return {QStringLiteral("Неверная цена"), false};
     return {QStringLiteral("Добавить товар"), true};
 }
 
 QString addArticle(Table& goods, const NewArticle& article, const Clock& clock) {
-    const auto price = Decimal::tryParseTyped(article.price);
+    const auto price = NumberRules::newArticlePrice().accept(article.price);
     if (!price)
-        throw NumberFormatError(QStringLiteral("\"%1\" не является числом").arg(article.price).toStdString());
-    const QString stored = formatAmount(price->truncateToKopecks());
+        throw NumberFormatError(QStringLiteral("\"%1\": %2")
+                                    .arg(article.price, NumberRules::newArticlePrice().message())
+                                    .toStdString());
+    const QString stored = formatAmount(*price);
     goods.insert();
     goods.setField(ShopTables::Goods::group, article.group);
     goods.setField(ShopTables::Goods::name, article.name);

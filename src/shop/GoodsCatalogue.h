@@ -40,7 +40,7 @@ struct ArticlePanel {
 // An empty list gives empty texts and nothing to press.
 ArticlePanel articlePanel(const Table& goods);
 
-// A new price greater than 0, as typed; nothing otherwise.
+// A new price within NumberRules::goodsPrice(), cut to kopecks; nothing otherwise.
 std::optional<Decimal> newPrice(const QString& text);
 ButtonState priceButton(const QString& text);
 // Stores the price cut to kopecks into the selected article and returns its text. Throws

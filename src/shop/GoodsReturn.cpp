@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DataError.h"
 #include "core/Database.h"
+#include "core/NumberRule.h"
 #include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/ValueText.h"
@@ -104,11 +105,11 @@ GoodsReturn::Panel GoodsReturn::panel() const {
 std::optional<Decimal> GoodsReturn::payout(const QString& amount, const QString& reason) const {
     if (m_sales.eof() || !canReturnCurrentLine() || reason.trimmed().isEmpty())
         return std::nullopt;
-    const auto a = Decimal::tryParse(amount);
+    const auto a = NumberRules::quantity().accept(amount);
     const auto q = Decimal::tryParse(m_lines.field(SaleTables::quantity));
     const auto s = Decimal::tryParse(m_lines.field(SaleTables::sum));
-    // A negative amount would add to the line instead of taking from it.
-    if (!a || !q || !s || *a <= Decimal(0) || *a > *q)
+    // The amount is a quantity without a sign: a negative one would add to the line.
+    if (!a || !q || !s || *a > *q)
         return std::nullopt;
     // The money is what "Выдать" shows, and the same figure goes into the note and the line.
     return Decimal::parse(formatAmount(*a * *s / *q));
@@ -127,7 +128,7 @@ bool GoodsReturn::returnGoods(const QString& amount, const QString& reason) {
     const auto p = payout(amount, reason);
     if (!p)
         return false;
-    const Decimal a = Decimal::parse(amount);
+    const Decimal a = *NumberRules::quantity().accept(amount);
     const QString quantity = m_lines.field(SaleTables::quantity);
     const QString sum = m_lines.field(SaleTables::sum);
     const Filter saleLines = linesOfCurrentSale();

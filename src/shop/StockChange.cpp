@@ -4,6 +4,7 @@
 #include "core/DataError.h"
 #include "core/Database.h"
 #include "core/Filter.h"
+#include "core/NumberRule.h"
 #include "core/Table.h"
 #include "shop/GoodsMovements.h"
 #include "shop/ShopTables.h"
@@ -27,10 +28,36 @@ QString amountFor(Action action, const QString& currentStock) {
 }
 
 std::optional<Decimal> amountOf(const QString& text) {
-    const auto amount = Decimal::tryParse(text);
-    if (!amount || amount->isZero())
-        return std::nullopt;
-    return amount;
+    return NumberRules::quantity().accept(text);
+}
+
+namespace {
+
+const QString kUnit = QStringLiteral(" шт.");
+
+bool withinLimit(const Decimal& stock) {
+    return stock <= NumberRules::stockLimit() && -stock <= NumberRules::stockLimit();
+}
+
+QString beyondLimitText() {
+    return QStringLiteral("В наличии не может быть больше %1%2")
+        .arg(formatAmount(NumberRules::stockLimit()), kUnit);
+}
+
+} // namespace
+
+Preview preview(Action action, const QString& storedStock, const QString& amountText) {
+    const auto amount = amountOf(amountText);
+    if (!amount)
+        return {NumberRules::quantity().message(), false};
+    // A stock that is no number is told when the button is pressed, as before.
+    const auto stock = Decimal::tryParse(storedStock);
+    if (!stock)
+        return {QString(), true};
+    const Decimal result = newStock(action, *stock, *amount);
+    if (!withinLimit(result))
+        return {beyondLimitText(), false};
+    return {QStringLiteral("Станет в наличии: ") + formatAmount(result) + kUnit, true};
 }
 
 Decimal newStock(Action action, const Decimal& stock, const Decimal& amount) {
@@ -49,20 +76,23 @@ void apply(AppContext& ctx, const QString& articleCode, Action action, const QSt
     const auto amount = amountOf(amountText);
     if (!amount)
         throw NumberFormatError(
-            QStringLiteral("\"%1\" не является количеством, отличным от 0").arg(amountText).toStdString());
+            QStringLiteral("\"%1\": %2").arg(amountText, NumberRules::quantity().message()).toStdString());
     Table goods(ctx.db, ShopTables::goods);
     goods.setFilter(Filter::equal(ShopTables::Goods::code, articleCode));
     goods.first();
     if (articleCode.isEmpty() || goods.eof())
         throw DataError(QStringLiteral("Товара с кодом %1 больше нет на складе").arg(articleCode));
     const Decimal stock = Decimal::parse(goods.field(ShopTables::Goods::inStock));
+    const Decimal result = newStock(action, stock, *amount);
+    if (!withinLimit(result))
+        throw NumberFormatError(beyondLimitText().toStdString());
     const QString code = goods.field(ShopTables::Goods::code);
     const QString name = goods.field(ShopTables::Goods::name);
 
     Transaction transaction(ctx.db);
     try {
         goods.edit();
-        goods.setField(ShopTables::Goods::inStock, formatAmount(newStock(action, stock, *amount)));
+        goods.setField(ShopTables::Goods::inStock, formatAmount(result));
         goods.post();
         GoodsMovements::append(ctx.db, ctx.clock,
                                {actionText(action), code, name, amountText.trimmed(), ctx.currentAdmin});

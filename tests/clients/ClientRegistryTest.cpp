@@ -269,11 +269,14 @@ TEST(ClientRegistry, PersonalDiscountIsZeroToEightyAndZeroClearsIt) {
         const char* stored;
     };
     const Case cases[] = {
-        {"0", ""},       {"0,0", ""},      {"7,3", "7,3"},
-        {"7.30", "7,3"}, // the stored form every reader and filter relies on
-        {" 5", "5"},     {"80", "80"},     {"80,01", nullptr},
-        {"-1", nullptr}, {"+5", nullptr}, // a sign is not what anyone types for a discount
-        {"-0", nullptr}, {"abc", nullptr}, {"", nullptr},
+        {"0", ""},          {"0,0", ""},
+        {"7,3", "7,3"},     {"7.30", "7,3"}, // the stored form every reader and filter relies on
+        {" 5", "5"},        {"80", "80"},
+        {"80,01", nullptr}, {"-1", nullptr},
+        {"+5", nullptr}, // a sign is not what anyone types for a discount
+        {"-0", nullptr},    {"abc", nullptr},
+        {"", nullptr},      {"0,000001", nullptr},
+        {"7,25", "7,25"}, // two decimals at most
     };
     for (const auto& c : cases)
         expectStored(ClientRegistry::personalDiscount(QString::fromUtf8(c.typed)), c.stored, c.typed);

@@ -20,10 +20,33 @@ TEST(Decimal, ParsesCommaAndPointAndRefusesNonNumbers) {
         const char* expected; // general form, or nullptr when refused
     };
     const Case cases[] = {
-        {"150", "150"},    {"138,7", "138,7"}, {"138.70", "138,7"}, {" 7,3 ", "7,3"},  {"-5", "-5"},
-        {"+2,50", "2,5"},  {",5", "0,5"},      {"5,", "5"},         {"0,000", "0"},    {"abc", nullptr},
-        {"", nullptr},     {"1,2,3", nullptr}, {"1e3", nullptr},    {"12 3", nullptr}, {"-", nullptr},
-        {"7,3%", nullptr}, {"１２", nullptr}, // full-width digits are not ours
+        {"150", "150"},
+        {"138,7", "138,7"},
+        {"138.70", "138,7"},
+        {" 7,3 ", "7,3"},
+        {"-5", "-5"},
+        {"+2,50", "2,5"},
+        {",5", "0,5"},
+        {"5,", "5"},
+        {"0,000", "0"},
+        {"abc", nullptr},
+        {"", nullptr},
+        {"1,2,3", nullptr},
+        {"12 3", nullptr},
+        {"-", nullptr},
+        {"7,3%", nullptr},
+        {"１２", nullptr}, // full-width digits are not ours
+        // Older versions stored very large and very small numbers with an exponent: read as the
+        // number they are, so the record can be changed and written back plainly.
+        {"1E+20", "100000000000000000000"},
+        {"1E-6", "0,000001"},
+        {"-1,5e3", "-1500"},
+        {"1e3", "1000"},
+        {"1E", nullptr},
+        {"E5", nullptr},
+        {"1E+", nullptr},
+        {"1E2,5", nullptr},
+        {"1E+1234567", nullptr}, // no exponent we ever wrote
     };
     for (const auto& c : cases) {
         const auto parsed = Decimal::tryParse(QString::fromUtf8(c.text));
@@ -36,6 +59,15 @@ TEST(Decimal, ParsesCommaAndPointAndRefusesNonNumbers) {
     }
     EXPECT_THROW(Decimal::parse(QStringLiteral("abc")), helvant::NumberFormatError);
     EXPECT_TRUE(Decimal::parseOrZero(QString()).isZero());
+    // A minute price of 1E+10000 left by an older version reads, and writes back as plain digits.
+    const QString huge = Decimal::parse(QStringLiteral("1E+10000")).toText();
+    EXPECT_EQ(huge, QStringLiteral("1") + QString(10000, QLatin1Char('0')));
+}
+
+TEST(Decimal, TypedNumbersTakeNeitherSignNorExponent) {
+    for (const char* refused : {"-5", "+5", "1e3", "1E+20", "1E-6", "", "abc"})
+        EXPECT_FALSE(Decimal::tryParseTyped(QString::fromUtf8(refused))) << refused;
+    EXPECT_EQ(Decimal::tryParseTyped(QStringLiteral(" 7,3 ")), d("7,3"));
 }
 
 TEST(Decimal, GeneralTextForm) {
@@ -99,8 +131,8 @@ TEST(Decimal, ComparesAndConverts) {
 
 // The database compares stored numbers through compareTexts: it must agree with the parsed values.
 TEST(Decimal, ComparesTextsAsTheirNumbers) {
-    const char* texts[] = {"0",   "0,0", "-0",   "+0,00", "2,5", "2.50", "10",     "9,999", "-1",
-                           "-10", "-2",  "0,25", "0,3",   "007", " 7 ",  "100,01", "99",    ",5"};
+    const char* texts[] = {"0",  "0,0",  "-0",  "+0,00", "2,5", "2.50",   "10", "9,999", "-1",    "-10",
+                           "-2", "0,25", "0,3", "007",   " 7 ", "100,01", "99", ",5",    "1E+20", "1E-6"};
     for (const char* a : texts)
         for (const char* b : texts) {
             const Decimal x = d(a);
@@ -108,6 +140,6 @@ TEST(Decimal, ComparesTextsAsTheirNumbers) {
             const int expected = x < y ? -1 : x > y ? 1 : 0;
             EXPECT_EQ(Decimal::compareTexts(a, b), expected) << a << " vs " << b;
         }
-    for (const char* notNumber : {"", " ", "-", "1,2,3", "abc", "1e3", "12 5", ","})
+    for (const char* notNumber : {"", " ", "-", "1,2,3", "abc", "1e", "12 5", ","})
         EXPECT_EQ(Decimal::compareTexts(notNumber, "0"), std::nullopt) << '"' << notNumber << '"';
 }

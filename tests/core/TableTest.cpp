@@ -64,10 +64,11 @@ TEST_P(TableTest, FiltersTreatQuotesAndWildcardsAsLiterals) {
     }
 }
 
-// A stock or an amount is text; compared as a number, "0,0" is 0 and "10" is above "9".
+// A stock or an amount is text; compared as a number, "0,0" is 0 and "10" is above "9", and the
+// exponent form of older versions is the number it writes.
 TEST_P(TableTest, NumberFiltersCompareStoredTextsAsNumbers) {
     const QString kDiscount = QStringLiteral("Скидка");
-    for (const char* s : {"2,5", "0", "0,0", "-1", "10", "9", "", "abc", " 7 ", "1,2,3"}) {
+    for (const char* s : {"2,5", "0", "0,0", "-1", "10", "9", "", "abc", " 7 ", "1,2,3", "1E+1", "1E-6"}) {
         addClient(*clients, QString::fromUtf8(s));
         clients->edit();
         clients->setField(kDiscount, QString::fromUtf8(s));
@@ -79,13 +80,14 @@ TEST_P(TableTest, NumberFiltersCompareStoredTextsAsNumbers) {
         QStringList expected;
     } cases[] = {
         {Filter::compareNumber(kDiscount, Filter::Op::Greater, QStringLiteral("0")),
-         {QStringLiteral("2,5"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral(" 7 ")}},
+         {QStringLiteral("2,5"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral(" 7 "),
+          QStringLiteral("1E+1"), QStringLiteral("1E-6")}},
         {Filter::compareNumber(kDiscount, Filter::Op::Equal, QStringLiteral("0")),
          {QStringLiteral("0"), QStringLiteral("0,0")}},
         {Filter::compareNumber(kDiscount, Filter::Op::Less, QStringLiteral("2,5")),
-         {QStringLiteral("0"), QStringLiteral("0,0"), QStringLiteral("-1")}},
+         {QStringLiteral("0"), QStringLiteral("0,0"), QStringLiteral("-1"), QStringLiteral("1E-6")}},
         {Filter::compareNumber(kDiscount, Filter::Op::GreaterOrEqual, QStringLiteral("9,5")),
-         {QStringLiteral("10")}},
+         {QStringLiteral("10"), QStringLiteral("1E+1")}},
     };
     for (const auto& c : cases) {
         clients->setFilter(c.filter);

@@ -124,6 +124,16 @@ TEST_F(PassTypesTest, AddButtonRules) {
         {"minutes not whole", [](PassTypes::NewPassType& t) { t.minutes = QStringLiteral("1,5"); }, false},
         {"negative price", [](PassTypes::NewPassType& t) { t.price = QStringLiteral("-1"); }, false},
         {"signed price", [](PassTypes::NewPassType& t) { t.price = QStringLiteral("+1500"); }, false},
+        {"price past its bound", [](PassTypes::NewPassType& t) { t.price = QStringLiteral("10000000"); },
+         false},
+        {"minutes past their bound", [](PassTypes::NewPassType& t) { t.minutes = QStringLiteral("100000"); },
+         false},
+        {"largest minutes and price",
+         [](PassTypes::NewPassType& t) {
+             t.minutes = QStringLiteral("99999");
+             t.price = QStringLiteral("9999999");
+         },
+         true},
         {"blanks around", [](PassTypes::NewPassType& t) { t.minutes = QStringLiteral(" 100 "); }, true},
         {"months 0", [](PassTypes::NewPassType& t) { t.months = 0; }, false},
         {"months 61", [](PassTypes::NewPassType& t) { t.months = 61; }, false},

@@ -47,11 +47,12 @@ TEST(PricingValidation, NewControlSumIsDigitsAboveZero) {
         std::optional<std::int64_t> sum;
     };
     const Case cases[] = {
-        {"5000", 5000},        {"007", 7},
-        {"0", std::nullopt},   {"", std::nullopt},
-        {"-5", std::nullopt},  {"5,5", std::nullopt},
-        {"12a", std::nullopt}, {" 5", std::nullopt},
-        {"+5", std::nullopt},  {"99999999999999999999", std::nullopt},
+        {"5000", 5000},           {"007", 7},
+        {"0", std::nullopt},      {"", std::nullopt},
+        {"-5", std::nullopt},     {"5,5", std::nullopt},
+        {"12a", std::nullopt},    {" 5", std::nullopt},
+        {"+5", std::nullopt},     {"99999999999999999999", std::nullopt},
+        {"999999999", 999999999}, {"1000000000", std::nullopt}, // past any salon's turnover
     };
     for (const auto& c : cases)
         EXPECT_EQ(checkNewControlSum(txt(c.typed)), c.sum) << '"' << c.typed << '"';
@@ -104,9 +105,10 @@ TEST(PricingValidation, IntervalDiscountIsAboveZeroAndAtMostFifty) {
         const char* stored;
     };
     const Case cases[] = {
-        {"10", "10"},    {"7,50", "7,5"},  {"7.5", "7,5"},     {"0,5", "0,5"},
-        {"50", "50"},    {" 5 ", "5"},     {"50,01", nullptr}, {"0", nullptr},
-        {"-3", nullptr}, {"abc", nullptr}, {"", nullptr},      {"+5", nullptr},
+        {"10", "10"},  {"7,50", "7,5"},    {"7.5", "7,5"},        {"0,5", "0,5"},   {"50", "50"},
+        {" 5 ", "5"},  {"50,01", nullptr}, {"0", nullptr},        {"-3", nullptr},  {"abc", nullptr},
+        {"", nullptr}, {"+5", nullptr},    {"0,000001", nullptr}, {"0,01", "0,01"}, // kopeck-fine percents at
+                                                                                    // most
     };
     for (const auto& c : cases)
         expectStored(intervalDiscountText(txt(c.typed)), c.stored, c.typed);

@@ -187,13 +187,34 @@ TEST_F(SaleScreenTest, MinutesBedAndCashDriveTheAmounts) {
     find<QComboBox>("PaymentBox")->setCurrentIndex(1);
     EXPECT_FALSE(cash->isEnabled());
 
-    // An emptied minutes field is not a number: said once, nothing recalculated.
+    find<QComboBox>("PaymentBox")->setCurrentIndex(0);
+    QPushButton* saleButton = find<QPushButton>("SaleButton");
+    ASSERT_TRUE(saleButton->isEnabled());
+
+    // An emptied minutes field, or minutes past the board's 59, are said beside the field while
+    // typing goes on in it; nothing is recalculated and the sale waits.
     prompt.errors.clear();
     QSpinBox* minutes = find<QSpinBox>("MinutesEdit");
+    QLabel* message = find<QLabel>("MinutesMessageLabel");
+    EXPECT_FALSE(message->isVisible());
+    minutes->setFocus();
     minutes->selectAll();
     QTest::keyClick(minutes, Qt::Key_Backspace);
-    EXPECT_EQ(prompt.errors.size(), 1);
+    EXPECT_TRUE(prompt.errors.isEmpty()) << "no message box while typing";
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), QStringLiteral("Введите целое число от 0 до 59"));
+    EXPECT_FALSE(saleButton->isEnabled());
     EXPECT_EQ(text("TotalLabel"), QStringLiteral("652,5"));
+    QTest::keyClicks(minutes, QStringLiteral("99"));
+    EXPECT_EQ(minutes->text(), QStringLiteral("99"));
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_FALSE(saleButton->isEnabled());
+    EXPECT_EQ(screen().state().minutes(), 9) << "the last minutes it took, as the first 9 was typed";
+    minutes->selectAll();
+    QTest::keyClicks(minutes, QStringLiteral("59"));
+    EXPECT_FALSE(message->isVisible());
+    EXPECT_EQ(text("TotalLabel"), QStringLiteral("1222,5"));
+    EXPECT_TRUE(prompt.errors.isEmpty());
 }
 
 TEST_F(SaleScreenTest, MeasuredGoodsGoThroughTheQuantityDialog) {
@@ -458,6 +479,15 @@ TEST_F(SaleScreenTest, TheOpenScreenShowsEveryTextWhole) {
             continue;
         EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
     }
+
+    // The minutes' message beside the field wraps, and is shown whole.
+    typeMinutes(QStringLiteral("99"));
+    QCoreApplication::processEvents();
+    QLabel* message = find<QLabel>("MinutesMessageLabel");
+    ASSERT_TRUE(message->isVisible());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width())) << message->width();
+    if (!dir.isEmpty())
+        screen().grab().save(QDir(dir).filePath(QStringLiteral("sale-screen-minutes-refused.png")));
     screen().hide();
 }
 

@@ -138,15 +138,31 @@ TEST_F(SaleStateTest, DiscountsShowBothAndTheLargerPricesTheSession) {
     EXPECT_TRUE(sale.discountLabelsEnabled());
 }
 
-TEST_F(SaleStateTest, AnEmptyMinutesFieldStopsTheRecalculationUntilANumberIsTyped) {
+TEST_F(SaleStateTest, RefusedMinutesStopTheRecalculationAndTheSaleUntilMinutesAreTyped) {
     addClient("Шарова");
+    addGoods("Кремы", "Крем", "100", false, true);
     openSale();
     sale.setMinutesText(QStringLiteral("10"));
-    EXPECT_FALSE(sale.setMinutesText(QString()));
-    EXPECT_FALSE(sale.minutesValid());
-    EXPECT_EQ(sale.total(), Decimal(150)) << "the last amounts stay";
-    EXPECT_TRUE(sale.setMinutesText(QStringLiteral("3")));
-    EXPECT_EQ(sale.total(), Decimal(45));
+    ASSERT_TRUE(sale.postingAllowed());
+    EXPECT_TRUE(sale.minutesMessage().isEmpty());
+    // Empty while retyped, or past the 59 minutes the board's set-time command takes.
+    for (const char* refused : {"", "60", "99", "-1"}) {
+        EXPECT_FALSE(sale.setMinutesText(QString::fromUtf8(refused))) << refused;
+        EXPECT_FALSE(sale.minutesValid());
+        EXPECT_EQ(sale.minutesMessage(), QStringLiteral("Введите целое число от 0 до 59"));
+        EXPECT_EQ(sale.total(), Decimal(150)) << "the last amounts stay";
+        EXPECT_EQ(sale.minutes(), 10);
+        EXPECT_FALSE(sale.postingAllowed()) << refused;
+        // Nothing else done meanwhile lets the sale through.
+        sale.addGoods(goodsItem("Крем"));
+        sale.setCashText(QStringLiteral("1000"));
+        EXPECT_FALSE(sale.postingAllowed()) << refused;
+        sale.removeAll();
+    }
+    EXPECT_TRUE(sale.setMinutesText(QStringLiteral("59")));
+    EXPECT_EQ(sale.total(), Decimal(885));
+    EXPECT_TRUE(sale.postingAllowed());
+    EXPECT_TRUE(sale.minutesMessage().isEmpty());
 }
 
 TEST_F(SaleStateTest, GoodsLinesByThePieceAndByQuantity) {

@@ -13,6 +13,7 @@
 
 #include "support/Accessibility.h"
 #include "support/FakePrompt.h"
+#include "support/Printers.h"
 #include "support/ProgramFixture.h"
 #include "support/WaitUntil.h"
 
@@ -160,13 +161,21 @@ TEST_F(SettingsScreenTest, BedsTabStoresPriceAndWindowOfTheSelectedBed) {
     find<QTableView>("DBGridBeds")->selectRow(2); // bed 3
     auto* price = find<QLineEdit>("EditMinutePrice");
     auto* change = find<QPushButton>("ButtonChangePrice");
-    for (const char* bad : {"", "abc", "0", "-5"}) {
+    for (const char* bad : {"", "abc", "0", "-5", "100000", "1E+10000", "99999999999999999999", "0,000001"}) {
         price->setText(QString::fromUtf8(bad));
         EXPECT_FALSE(change->isEnabled()) << bad;
     }
+    auto* panel = window().findChild<QWidget*>(QStringLiteral("BedPanel3"));
+    ASSERT_NE(panel, nullptr);
+    auto* panelPrice = panel->findChild<QLabel*>(QStringLiteral("PriceLabel"));
+    auto* panelWindowPrice = panel->findChild<QLabel*>(QStringLiteral("WindowPriceLabel"));
+    ASSERT_NE(panelPrice, nullptr);
+    ASSERT_NE(panelWindowPrice, nullptr);
+    EXPECT_EQ(panelPrice->text(), QStringLiteral("15"));
     price->setText(QStringLiteral("17,5"));
     ASSERT_TRUE(change->isEnabled());
     change->click();
+    EXPECT_EQ(panelPrice->text(), QStringLiteral("17,5")) << "the bed panel shows the new price at once";
     const QString beds = QStringLiteral("Солярии");
     const QString no = QStringLiteral("№");
     EXPECT_EQ(Decimal::parse(fieldOf(beds, no, "3", QStringLiteral("Цена минуты"))), Decimal::parse("17.5"));
@@ -174,8 +183,10 @@ TEST_F(SettingsScreenTest, BedsTabStoresPriceAndWindowOfTheSelectedBed) {
 
     auto* windowPrice = find<QLineEdit>("EditWindowPrice");
     auto* apply = find<QPushButton>("ButtonWindowApply");
-    windowPrice->setText(QStringLiteral("0"));
-    EXPECT_FALSE(apply->isEnabled());
+    for (const char* bad : {"0", "0,000001", "100000"}) {
+        windowPrice->setText(QString::fromUtf8(bad));
+        EXPECT_FALSE(apply->isEnabled()) << bad;
+    }
     windowPrice->setText(QStringLiteral("8"));
     find<QSpinBox>("SpinStartHour")->setValue(10);
     find<QSpinBox>("SpinStartMinute")->setValue(30);
@@ -189,6 +200,8 @@ TEST_F(SettingsScreenTest, BedsTabStoresPriceAndWindowOfTheSelectedBed) {
     EXPECT_EQ(fieldOf(beds, no, "3", QStringLiteral("СкидкаДо")), QStringLiteral("10:31"));
     EXPECT_EQ(fieldOf(beds, no, "3", QStringLiteral("Скидка")), QStringLiteral("Да"));
     EXPECT_EQ(Decimal::parse(fieldOf(beds, no, "3", QStringLiteral("СкидкаЦена"))), Decimal::parse("8"));
+    EXPECT_EQ(panelWindowPrice->text(), QStringLiteral("8  руб."));
+    EXPECT_FALSE(panelWindowPrice->isHidden());
 }
 
 TEST_F(SettingsScreenTest, AdministratorsTabAddsHashedAndKeepsSettingsReserved) {

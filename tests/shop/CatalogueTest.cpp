@@ -96,10 +96,13 @@ TEST_F(CatalogueTest, PriceIsTakenAboveZeroAndCutToKopecks) {
         bool enabled;
         const char* stored;
     } cases[] = {
-        {"0,005", true, "0"},   {"19,999", true, "19,99"},  {"12,349", true, "12,34"},
-        {"7.5", true, "7,5"},   {"0", false, nullptr},      {"0,00", false, nullptr},
-        {"-5", false, nullptr}, {"12,3,4", false, nullptr}, {"abc", false, nullptr},
-        {"", false, nullptr},
+        {"0,005", true, "0"},           {"19,999", true, "19,99"},
+        {"12,349", true, "12,34"},      {"7.5", true, "7,5"},
+        {"0", false, nullptr},          {"0,00", false, nullptr},
+        {"-5", false, nullptr},         {"12,3,4", false, nullptr},
+        {"abc", false, nullptr},        {"", false, nullptr},
+        {"99999,99", true, "99999,99"}, {"100000", false, nullptr}, // the field's 8 characters
+        {"1E+10000", false, nullptr},
     };
     for (const auto& c : cases) {
         const ButtonState state = GoodsCatalogue::priceButton(u(c.typed));
@@ -205,6 +208,8 @@ TEST_F(CatalogueTest, NewArticleNamesAreCheckedInTheChosenGroupAndThePriceMustBe
         {"Кремы", "Крем", "12,5", {u("Добавить товар"), true}, "a price"},
         {"Кремы", "Крем", "двенадцать", {u("Неверная цена"), false}, "a price that is no number"},
         {"Кремы", "Крем", "-1", {u("Неверная цена"), false}, "a negative price"},
+        {"Кремы", "Крем", "99999,999", {u("Добавить товар"), true}, "the largest price, cut to kopecks"},
+        {"Кремы", "Крем", "100000", {u("Неверная цена"), false}, "a price past its bound"},
         {"Кремы", "Крем", "", {u("Неверная цена"), false}, "no price"},
     };
     for (const auto& c : cases)

@@ -111,6 +111,8 @@ TEST_F(GoodsReturnTest, TheCheckRefusesWhatCannotBeReturned) {
         {"1", "3,01", "Брак", "a little more than was bought"},
         {"1", "0", "Брак", "nothing to return"},
         {"1", "-1", "Брак", "a negative amount would add to the line"},
+        {"1", "0,000001", "Брак", "finer than a gram"},
+        {"1", "1e0", "Брак", "an exponent is not typed"},
         {"1", "1", "", "no reason"},
         {"1", "1", "   ", "a blank reason"},
         {"2", "1", "Брак", "the line was returned in full"},

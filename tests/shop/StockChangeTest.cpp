@@ -40,8 +40,7 @@ TEST_F(StockChangeTest, EachActionSetsTheStockAndLogsTheAmountAsTyped) {
         {Action::BringIn, "3", "10", "3"},
         {Action::WriteOff, "12,5", "-2,5", "12,5"}, // the stock may go below 0
         {Action::Recount, "5", "5", "5"},           // the new stock, never the old one
-        {Action::BringIn, "-2", "3", "-2"},         // negative amounts are taken
-        {Action::WriteOff, " 0.5 ", "2,5", "0.5"},  // stored in the system's form
+        {Action::WriteOff, " 0.5 ", "4,5", "0.5"},  // stored in the system's form
     };
     QStringList expected;
     for (const auto& c : cases) {
@@ -54,17 +53,61 @@ TEST_F(StockChangeTest, EachActionSetsTheStockAndLogsTheAmountAsTyped) {
     EXPECT_EQ(StockChange::actionText(Action::Recount), u("Изменить количество"));
 }
 
-TEST_F(StockChangeTest, TheAmountFieldFollowsTheChoiceAndRefusesZero) {
+TEST_F(StockChangeTest, TheAmountFieldFollowsTheChoiceAndRefusesWhatIsNoQuantity) {
     EXPECT_EQ(StockChange::amountFor(Action::Recount, u("2,5")), u("2,5"));
     EXPECT_EQ(StockChange::amountFor(Action::BringIn, u("2,5")), u("10"));
     EXPECT_EQ(StockChange::amountFor(Action::WriteOff, u("2,5")), u("10"));
-    for (const char* refused : {"0", "0,00", "-0", "", "abc", "1e3"}) {
+    // A sign is refused as in prices ("Внести -5" would take stock away), and so is a quantity
+    // beyond what one change brings in or finer than a gram.
+    for (const char* refused :
+         {"0", "0,00", "-0", "", "abc", "1e3", "-5", "+5", "99999999999999999999", "100000", "0,0001"}) {
         EXPECT_FALSE(StockChange::amountOf(u(refused))) << refused;
         EXPECT_THROW(StockChange::apply(ctx, code, Action::Recount, u(refused)), NumberFormatError)
             << refused;
     }
     EXPECT_EQ(stock(), u("7"));
     EXPECT_TRUE(movements().isEmpty());
+}
+
+TEST_F(StockChangeTest, TheDialogSaysWhatTheStockWillBecome) {
+    const struct {
+        Action action;
+        const char* stock;
+        const char* amount;
+        const char* shown;
+        bool allowed;
+    } cases[] = {
+        {Action::WriteOff, "3", "5", "Станет в наличии: -2 шт.", true}, // more than the stock stays allowed
+        {Action::BringIn, "2,5", "0,5", "Станет в наличии: 3 шт.", true},
+        {Action::Recount, "1E+20", "4", "Станет в наличии: 4 шт.", true},
+        {Action::BringIn, "999999999", "1", "В наличии не может быть больше 999999999 шт.", false},
+        {Action::WriteOff, "-999999999", "1", "В наличии не может быть больше 999999999 шт.", false},
+        {Action::BringIn, "3", "-5", "Введите число от 0,001 до 99999, не больше 3 знаков после запятой",
+         false},
+    };
+    for (const auto& c : cases) {
+        const auto p = StockChange::preview(c.action, u(c.stock), u(c.amount));
+        EXPECT_EQ(p.text, u(c.shown)) << c.stock << " " << c.amount;
+        EXPECT_EQ(p.allowed, c.allowed) << c.stock << " " << c.amount;
+    }
+}
+
+// Older versions stored a large stock as "1E+20": the article must still be counted, written off
+// and deleted, and what is written back is plain.
+TEST_F(StockChangeTest, AStockInExponentFormIsReadAndWrittenBackPlainly) {
+    ctx.goods.edit();
+    ctx.goods.setField(ShopTables::Goods::inStock, u("1E+20"));
+    ctx.goods.post();
+    EXPECT_THROW(StockChange::apply(ctx, code, Action::BringIn, u("1")), NumberFormatError)
+        << "past the stock limit";
+    StockChange::apply(ctx, code, Action::Recount, u("2"));
+    EXPECT_EQ(stock(), u("2"));
+    ctx.goods.edit();
+    ctx.goods.setField(ShopTables::Goods::inStock, u("1E-6"));
+    ctx.goods.post();
+    StockChange::apply(ctx, code, Action::BringIn, u("1"));
+    EXPECT_EQ(stock(), u("1,000001"));
+    EXPECT_EQ(movements().size(), 2);
 }
 
 TEST_F(StockChangeTest, AStockThatIsNoNumberStopsBeforeAnythingIsWritten) {

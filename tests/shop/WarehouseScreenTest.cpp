@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Database.h"
+#include "core/NumberRule.h"
 #include "core/Table.h"
 #include "core/ui/TableCursorModel.h"
 #include "sales/ui/SaleScreen.h"
@@ -219,8 +220,17 @@ TEST_F(WarehouseScreenTest, ChangingTheQuantityLogsItAndListsEveryArticleAgain) 
         amount->setText(u("0"));
         EXPECT_FALSE(button->isEnabled()) << "the stock can't be counted down to 0 here";
         amount->setText(u("-1"));
+        EXPECT_FALSE(button->isEnabled()) << "no sign in a quantity";
+        auto* result = find<QLabel>(&d, "ResultLabel");
+        EXPECT_EQ(result->text(), NumberRules::quantity().message());
+        // Writing off more than there is stays allowed, and says so before the button is pressed.
+        find<QRadioButton>(&d, "WriteOffChoice")->click();
+        amount->setText(u("9"));
+        EXPECT_EQ(result->text(), u("Станет в наличии: -2 шт."));
         EXPECT_TRUE(button->isEnabled());
+        find<QRadioButton>(&d, "RecountChoice")->click();
         amount->setText(u("5"));
+        EXPECT_EQ(result->text(), u("Станет в наличии: 5 шт."));
         QTest::keyClick(amount, Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
     });

@@ -205,6 +205,8 @@ void BedsTab::changeMinutePrice() {
         return;
     BedPriceSettings::storeMinutePrice(m_ctx.db, selectedBed(), *price);
     reloadBeds();
+    if (m_pricesChanged)
+        m_pricesChanged();
 }
 
 void BedsTab::applyWindow() {
@@ -216,6 +218,8 @@ void BedsTab::applyWindow() {
         return;
     BedPriceSettings::storeWindow(m_ctx.db, selectedBed(), *record);
     reloadBeds();
+    if (m_pricesChanged)
+        m_pricesChanged();
 }
 
 void BedsTab::fillFromSettings() {

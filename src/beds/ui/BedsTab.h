@@ -33,6 +33,8 @@ public:
 
     // Run after the bed count changed: the main window shows its panels for it and lays out again.
     void setBedCountChanged(std::function<void()> hook) { m_bedCountChanged = std::move(hook); }
+    // Run after a bed's minute price or discount window was stored: the bed panels show them at once.
+    void setPricesChanged(std::function<void()> hook) { m_pricesChanged = std::move(hook); }
 
     // The bed count and the currency from the settings record.
     void fillFromSettings();
@@ -54,6 +56,7 @@ private:
     AppContext& m_ctx;
     Prompt& m_prompt;
     std::function<void()> m_bedCountChanged;
+    std::function<void()> m_pricesChanged;
     std::unique_ptr<Table> m_beds;
 
     QTableView* m_grid = nullptr;

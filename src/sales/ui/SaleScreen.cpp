@@ -34,7 +34,8 @@ namespace helvant {
 
 namespace {
 
-// The minutes field: at most two digits typed, the arrows step from 0 to 59.
+// The minutes field: at most two digits typed, the arrows step from 0 to 59. A typed number above
+// 59 reaches the sale, which refuses it with the field's message.
 class MinutesBox : public QSpinBox {
 public:
     MinutesBox() {
@@ -48,8 +49,6 @@ public:
         selectAll();
     }
 };
-
-const QString emptyMinutesMessage = QStringLiteral("'' не является допустимым целым числом");
 
 QLabel* label(const QString& text) {
     return new QLabel(text);
@@ -240,9 +239,18 @@ QWidget* SaleScreen::buildSessionBox(CurrencyLabels& currency) {
     bold.setBold(true);
     m_sessionSum->setFont(bold);
 
+    // Why the typed minutes are refused, beside the field: no message box while typing.
+    m_minutesMessage = value("MinutesMessageLabel", Qt::AlignLeft | Qt::AlignVCenter);
+    m_minutesMessage->setWordWrap(true);
+    QPalette warning = m_minutesMessage->palette();
+    warning.setColor(QPalette::WindowText, Qt::darkRed);
+    m_minutesMessage->setPalette(warning);
+    m_minutesMessage->hide();
+
     auto* minutesRow = new QHBoxLayout;
     minutesRow->addWidget(m_minutes);
     minutesRow->addWidget(m_minuteWord);
+    minutesRow->addWidget(m_minutesMessage, 1);
     minutesRow->addStretch(1);
     g->addLayout(minutesRow, 0, 0, 1, 3);
     auto* fromPass = label(QStringLiteral("Списать с абонемента:"));
@@ -501,15 +509,7 @@ void SaleScreen::minutesChanged(const QString& text) {
     const auto typed = ValueText::tryParseWhole(text);
     if (typed && m_state.minutesValid() && m_state.minutesEnabled() && *typed == m_state.minutes())
         return;
-    bool valid = true;
-    runGuarded(m_prompt, [&] { valid = m_state.setMinutesText(text); });
-    if (!valid) {
-        m_prompt.showError(emptyMinutesMessage);
-        // Leaving the field for the message may have put the last number back.
-        const QString now = m_minutesEditor->text();
-        if (now != text && !now.isEmpty())
-            runGuarded(m_prompt, [&] { m_state.setMinutesText(now); });
-    }
+    runGuarded(m_prompt, [&] { m_state.setMinutesText(text); });
     render();
 }
 
@@ -751,6 +751,8 @@ void SaleScreen::render() {
     if (s.minutesValid() && m_minutes->text() != QString::number(s.minutes()))
         m_minutes->setValue(static_cast<int>(s.minutes()));
     setText(m_minuteWord, minuteWord(s.minutes()));
+    setText(m_minutesMessage, s.minutesMessage());
+    m_minutesMessage->setVisible(!s.minutesMessage().isEmpty());
     setText(m_fromPass, QString::number(s.sessionMinutes().fromPass));
     setText(m_paidMinutes, QString::number(s.sessionMinutes().paid));
     setText(m_fullCost, formatAmount(s.sessionAmount().full));

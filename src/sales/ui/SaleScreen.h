@@ -141,6 +141,7 @@ private:
     QSpinBox* m_minutes = nullptr;
     QLineEdit* m_minutesEditor = nullptr;
     QLabel* m_minuteWord = nullptr;
+    QLabel* m_minutesMessage = nullptr;
     QList<QWidget*> m_fromPassRow;
     QLabel* m_fromPass = nullptr;
     QLabel* m_paidMinutes = nullptr;

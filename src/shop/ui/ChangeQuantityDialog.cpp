@@ -76,11 +76,15 @@ ChangeQuantityDialog::ChangeQuantityDialog(AppContext& ctx, Prompt& prompt, QWid
     auto* amountRow = new QHBoxLayout;
     amountRow->addWidget(m_amount, 1);
     amountRow->addWidget(m_change);
+    m_result = new QLabel;
+    m_result->setObjectName(QStringLiteral("ResultLabel"));
+    m_result->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(choices);
     layout->addLayout(amountRow);
+    layout->addWidget(m_result);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_actions, &QButtonGroup::idClicked, this, [this](int id) { choose(static_cast<Action>(id)); });
@@ -116,6 +120,7 @@ bool ChangeQuantityDialog::run() {
 void ChangeQuantityDialog::choose(Action action) {
     m_actions->button(static_cast<int>(action))->setChecked(true);
     m_amount->setText(StockChange::amountFor(action, m_stock->text()));
+    amountChanged();
 }
 
 StockChange::Action ChangeQuantityDialog::action() const {
@@ -123,7 +128,9 @@ StockChange::Action ChangeQuantityDialog::action() const {
 }
 
 void ChangeQuantityDialog::amountChanged() {
-    m_change->setEnabled(StockChange::amountOf(m_amount->text()).has_value());
+    const auto preview = StockChange::preview(action(), m_stock->text(), m_amount->text());
+    m_result->setText(preview.text);
+    m_change->setEnabled(preview.allowed);
 }
 
 void ChangeQuantityDialog::change() {

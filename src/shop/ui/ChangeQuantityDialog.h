@@ -34,6 +34,8 @@ public:
     StockChange::Action action() const;
     QLineEdit* amountField() const { return m_amount; }
     QPushButton* changeButton() const { return m_change; }
+    // The stock the change will leave, or why it can't be made.
+    QLabel* resultLabel() const { return m_result; }
     // The change as the button makes it; errors are shown and the dialog stays open.
     void change();
 
@@ -52,6 +54,7 @@ private:
     QButtonGroup* m_actions;
     QLineEdit* m_amount;
     QPushButton* m_change;
+    QLabel* m_result;
 };
 
 } // namespace helvant
