@@ -61,8 +61,10 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(checked.wait(20000));
     }
-    const QStringList everything{"N4",  "N12", "Button7", "N3",  "Button4",
-                                 "N28", "N15", "N13",     "N18", "RestoreBackup"};
+    // The restore item is there when the program keeps its own backups, on a database file.
+    const QStringList everything =
+        QStringList{"N4", "N12", "Button7", "N3", "Button4", "N28", "N15", "N13", "N18"} +
+        (onServer ? QStringList() : QStringList{"RestoreBackup"});
 };
 
 } // namespace
