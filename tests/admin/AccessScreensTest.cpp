@@ -61,7 +61,7 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(checked.wait(20000));
     }
-    const QStringList everything{"N4", "N12", "Button7", "N3", "Button4", "N28", "N15", "N13", "N18"};
+    const QStringList everything{"N4", "N12", "Button7", "N3", "Button4", "N28", "N15", "N13", "N18", "Overview"};
 };
 
 } // namespace

@@ -1,0 +1,113 @@
+#include "reports/ui/OverviewPdf.h"
+
+#include "reports/OverviewText.h"
+#include "reports/ReportError.h"
+#include "reports/ui/OverviewCharts.h"
+
+#include <QChart>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <memory>
+
+namespace helvant {
+
+namespace {
+
+// The charts are laid out at screen size and scaled onto the page, so their fonts keep the
+// proportions they have on the screen.
+constexpr double kChartPixelsWide = 1000;
+
+void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
+    QGraphicsScene scene;
+    scene.addItem(chart); // the scene owns the chart from here
+    const double scale = target.width() / kChartPixelsWide;
+    const QSizeF size(kChartPixelsWide, target.height() / scale);
+    chart->resize(size);
+    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    scene.render(&painter, target, scene.sceneRect());
+}
+
+} // namespace
+
+void writeOverviewPdf(const OverviewFigures& figures, const QString& path) {
+    bool pageStarted = false;
+    {
+        QPdfWriter pdf(path);
+        pdf.setTitle(OverviewText::title);
+        pdf.setCreator(QStringLiteral("Helvant"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+        pdf.setResolution(150);
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            QFile::remove(path);
+            throw ReportError(QStringLiteral("Не удалось записать файл \"%1\".").arg(path));
+        }
+        const QRectF page(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
+        QFont titleFont = painter.font();
+        titleFont.setPointSizeF(16);
+        titleFont.setBold(true);
+        QFont textFont = painter.font();
+        textFont.setPointSizeF(9.5);
+
+        const auto sections = overviewSections(figures);
+        for (const OverviewSection& s : sections) {
+            if (pageStarted)
+                pdf.newPage();
+            pageStarted = true;
+            double y = 0;
+            painter.setFont(titleFont);
+            const QString heading =
+                QStringLiteral("%1. %2  (%3)")
+                    .arg(OverviewText::title, s.title,
+                         OverviewText::periodText(figures.period.first(), figures.period.last()));
+            const QRectF titleRect =
+                painter.boundingRect(QRectF(0, y, page.width(), page.height()), Qt::TextWordWrap, heading);
+            painter.drawText(titleRect, Qt::TextWordWrap, heading);
+            y = titleRect.bottom() + 10;
+
+            painter.setFont(textFont);
+            // Long lists (passes) keep to the left half beside the charts.
+            const bool sideText = s.lines.size() > 12 && !s.charts.empty();
+            const double textWidth = sideText ? page.width() * 0.38 : page.width();
+            const QString text = s.lines.join(QLatin1Char('\n'));
+            const QRectF textRect =
+                painter.boundingRect(QRectF(0, y, textWidth, page.bottom() - y), Qt::TextWordWrap, text);
+            painter.drawText(textRect.intersected(QRectF(0, y, textWidth, page.bottom() - y)),
+                             Qt::TextWordWrap, text);
+            QRectF area =
+                sideText
+                    ? QRectF(textWidth + 20, y, page.width() - textWidth - 20, page.bottom() - y)
+                    : QRectF(0, textRect.bottom() + 10, page.width(), page.bottom() - textRect.bottom() - 10);
+            if (s.empty) {
+                painter.setFont(titleFont);
+                painter.drawText(area, Qt::AlignCenter, OverviewText::noData);
+                continue;
+            }
+            if (area.height() < page.height() * 0.3)
+                continue; // no room left for a chart: the texts carry the numbers
+            if (s.busyGrid) {
+                paintBusyHours(painter, area, figures);
+                continue;
+            }
+            const auto n = static_cast<double>(s.charts.size());
+            for (std::size_t i = 0; i < s.charts.size(); ++i) {
+                const double w = area.width() / n;
+                drawChart(
+                    painter, s.charts[i](),
+                    QRectF(area.left() + static_cast<double>(i) * w, area.top(), w - 10, area.height()));
+            }
+        }
+        if (!painter.end()) {
+            QFile::remove(path);
+            throw ReportError(QStringLiteral("Не удалось записать файл \"%1\".").arg(path));
+        }
+    }
+}
+
+} // namespace helvant
