@@ -10,12 +10,13 @@ class OverviewPeriod {
 public:
     enum class Preset { ThisMonth, LastMonth, ThisYear };
 
-    // This month and this year run up to today; the period before is the same days a month or a
-    // year earlier (end-of-month rule). Last month is the whole month before this one, compared
-    // with the whole month before that.
+    // This month and this year run up to today; last month is the whole month before this one.
     static OverviewPeriod preset(Preset preset, const Date& today);
-    // A chosen range, compared with as many days right before it. Throws ReportError when first
-    // lies after last.
+    // A chosen range. One from the first of January to a day of the same year is compared with
+    // the same days last year; one from the first of another month with the same days as many
+    // months earlier as it touches (end-of-month rule), so a month with the month before. Any
+    // other is compared with as many days right before it. Throws ReportError when first lies
+    // after last.
     static OverviewPeriod range(const Date& first, const Date& last);
 
     Date first() const { return m_first; }

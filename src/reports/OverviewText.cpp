@@ -19,10 +19,17 @@ QString minutesText(std::int64_t minutes) {
 
 QString money(const Decimal& amount) {
     QString text = roundedToKopecks(amount).toText();
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return text + QStringLiteral(",00");
-    return text.leftJustified(comma + 3, QLatin1Char('0'));
+    qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        comma = text.size();
+        text += QStringLiteral(",00");
+    }
+    text = text.leftJustified(comma + 3, QLatin1Char('0'));
+    // Thousands apart by a blank, as the salon writes sums by hand.
+    const qsizetype digitsStart = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype at = comma - 3; at > digitsStart; at -= 3)
+        text.insert(at, QLatin1Char(' '));
+    return text;
 }
 
 QString percent(const Decimal& value) {

@@ -33,7 +33,7 @@ struct Row {
     const char* why;
 };
 
-// Today is 16.12.2026; the period is 01.12–10.12 and the one before it 21.11–30.11.
+// Today is 16.12.2026; the period is 01.12–10.12 and the one before it 01.11–10.11.
 const std::vector<Row> kRows{
     {"01.12.2026", " 9:05:00", "1", "0", 2, "20", "300", "10", "tanning, partly from a pass, on a Tuesday"},
     {"01.12.2026", " 9:05:00", "1", "17", 0, "2", "701,5", "10", "goods in the same sale"},
@@ -44,11 +44,11 @@ const std::vector<Row> kRows{
      "goods sold fast: stock below a week's sales"},
     {"10.12.2026", " 11:30:00", "1", "0", 1, "0", "0", "15", "minutes of a pass bought before the period"},
     {"10.12.2026", " 11:40:00", "2", "A1", 0, "1", "1500", "0", "a pass sold on the period's last day"},
-    {"30.11.2026", " 10:00:00", "1", "A1", 0, "1", "1500", "0",
+    {"10.11.2026", " 10:00:00", "1", "A1", 0, "1", "1500", "0",
      "the pass used on 10.12, in the period before"},
-    {"30.11.2026", " 10:10:00", "2", "0", 2, "20", "200,25", "0", "tanning in the period before"},
-    {"21.11.2026", " 10:10:00", "1", "17", 0, "1", "350", "0", "goods in the period before"},
-    {"20.11.2026", " 10:10:00", "1", "0", 2, "5", "75", "0", "the day before the period before: nowhere"},
+    {"10.11.2026", " 10:10:00", "2", "0", 2, "20", "200,25", "0", "tanning in the period before"},
+    {"01.11.2026", " 10:10:00", "1", "17", 0, "1", "350", "0", "goods in the period before"},
+    {"31.10.2026", " 10:10:00", "1", "0", 2, "5", "75", "0", "the day before the period before: nowhere"},
     {"11.12.2026", " 10:00:00", "1", "0", 1, "40", "999", "0", "after the period: only the lamps' rate"},
 };
 
@@ -135,12 +135,12 @@ TEST_F(OverviewFixture, RevenueSplitsMinutesPassesAndGoodsPerDayAgainstThePeriod
     EXPECT_EQ(f.total.passes.toText(), sumOf("01.12.2026", "10.12.2026", isPass).toText());
     EXPECT_EQ(f.total.goods.toText(), sumOf("01.12.2026", "10.12.2026", isGoods).toText());
     EXPECT_EQ(f.previousTotal.total().toText(),
-              sumOf("21.11.2026", "30.11.2026", [](const Row&) { return true; }).toText());
+              sumOf("01.11.2026", "10.11.2026", [](const Row&) { return true; }).toText());
     EXPECT_FALSE(f.monthly);
     ASSERT_EQ(f.revenue.size(), 10u); // the empty days too
     for (std::size_t i = 0; i < f.revenue.size(); ++i) {
         const QByteArray day = f.revenue[i].first.text().toLatin1();
-        const QByteArray before = Date::fromDmy(21, 11, 2026).addDays(static_cast<int>(i)).text().toLatin1();
+        const QByteArray before = Date::fromDmy(1, 11, 2026).addDays(static_cast<int>(i)).text().toLatin1();
         const auto all = [](const Row&) {
             return true;
         };
@@ -174,7 +174,7 @@ TEST_F(OverviewFixture, BedUseCountsPassMinutesAndFillsTheJournalsOpeningHours) 
         EXPECT_EQ(b.money.toText(), sumOf("01.12.2026", "10.12.2026", [&](const Row& r) {
                                         return isSession(r) && r.bed == b.bed;
                                     }).toText());
-        EXPECT_EQ(b.previousMoney.toText(), sumOf("21.11.2026", "30.11.2026", [&](const Row& r) {
+        EXPECT_EQ(b.previousMoney.toText(), sumOf("01.11.2026", "10.11.2026", [&](const Row& r) {
                                                 return isSession(r) && r.bed == b.bed;
                                             }).toText());
         EXPECT_EQ(b.sharePercent.toText(), (Decimal(minutes) * Decimal(100) / Decimal(600 * 10)).toText());
@@ -216,9 +216,9 @@ TEST_F(OverviewFixture, LampsReachTheirLimitAtTheLastThirtyDaysRate) {
     ASSERT_TRUE(f.lamps[0].limitDay);
     EXPECT_EQ(f.lamps[0].limitDay->text(), today.addDays(55).text());
     EXPECT_FALSE(f.lamps[0].pastLimit);
-    // Bed 2: 30 + 10 + 20 + 5 minutes since 17.11, pass minutes included; the days rounded up.
-    EXPECT_EQ(f.lamps[1].lastDaysMinutes, 65);
-    // 47 400 minutes at 65 a month: about 60 years, beyond what is forecast.
+    // Bed 2: 30 + 10 minutes since 17.11, pass minutes included.
+    EXPECT_EQ(f.lamps[1].lastDaysMinutes, 40);
+    // 47 400 minutes at 40 a month: about a hundred years, beyond what is forecast.
     EXPECT_FALSE(f.lamps[1].limitDay);
     EXPECT_TRUE(f.lamps[1].beyondForecast);
     // Bed 3: no work in 30 days, so no forecast rather than a division by zero.
@@ -326,7 +326,13 @@ TEST(OverviewPeriod, PresetsAndRangesWithThePeriodBefore) {
         {OverviewPeriod::range(Date::fromDmy(5, 3, 2026), Date::fromDmy(5, 3, 2026)), "05.03.2026",
          "05.03.2026", "04.03.2026", "04.03.2026", false, "one day against the day before"},
         {OverviewPeriod::range(Date::fromDmy(1, 1, 2026), Date::fromDmy(3, 4, 2026)), "01.01.2026",
-         "03.04.2026", "30.09.2025", "31.12.2025", true, "93 days: by month"},
+         "03.04.2026", "01.01.2025", "03.04.2025", true,
+         "from the first of January: against last year, by month"},
+        {OverviewPeriod::range(Date::fromDmy(1, 2, 2026), Date::fromDmy(5, 5, 2026)), "01.02.2026",
+         "05.05.2026", "01.10.2025", "05.01.2026", true,
+         "from the first of another month: four months earlier"},
+        {OverviewPeriod::range(Date::fromDmy(2, 1, 2026), Date::fromDmy(4, 4, 2026)), "02.01.2026",
+         "04.04.2026", "01.10.2025", "01.01.2026", true, "93 days from another day: the 93 days before"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -344,7 +350,9 @@ TEST(OverviewText, RoundsMoneyOnlyForDisplayAndWordsTheForecasts) {
     EXPECT_EQ(OverviewText::money(Decimal(7000) / Decimal(30)), QStringLiteral("233,33"));
     EXPECT_EQ(OverviewText::money(Decimal::parse(QStringLiteral("0,005"))), QStringLiteral("0,01"));
     EXPECT_EQ(OverviewText::money(Decimal::parse(QStringLiteral("-2,345"))), QStringLiteral("-2,35"));
-    EXPECT_EQ(OverviewText::money(Decimal(1500)), QStringLiteral("1500,00"));
+    EXPECT_EQ(OverviewText::money(Decimal(1500)), QStringLiteral("1 500,00"));
+    EXPECT_EQ(OverviewText::money(Decimal::parse(QStringLiteral("-7789161,754"))),
+              QStringLiteral("-7 789 161,75"));
     EXPECT_EQ(OverviewText::change(Decimal(150), Decimal(100)), QStringLiteral("+50,0 %"));
     EXPECT_EQ(OverviewText::change(Decimal(2), Decimal(3)), QStringLiteral("−33,3 %"));
     EXPECT_EQ(OverviewText::change(Decimal(5), Decimal()), QStringLiteral("нет данных за прошлый период"));

@@ -244,8 +244,8 @@ TEST(ReportCommand, WritesTheOverviewAsAPdfPagePerSectionCarryingTheTotals) {
         first.lines = {bedLine(2, QStringLiteral("20")),
                        goodsLine(QStringLiteral("17"), QStringLiteral("Крем"), QStringLiteral("350,5"))};
         addSale(db, first);
-        TestSale before; // the period before: 21.11–30.11
-        before.date = QStringLiteral("30.11.2026");
+        TestSale before; // the period before: 01.11–10.11
+        before.date = QStringLiteral("05.11.2026");
         before.lines = {goodsLine(QStringLiteral("17"), QStringLiteral("Крем"), QStringLiteral("100"))};
         addSale(db, before);
     }

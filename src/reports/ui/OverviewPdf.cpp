@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -18,18 +19,26 @@ namespace helvant {
 
 namespace {
 
-// The charts are laid out at screen size and scaled onto the page, so their fonts keep the
-// proportions they have on the screen.
-constexpr double kChartPixelsWide = 1000;
+// A chart is laid out at the size it has on the screen (a page-wide chart about 1000 pixels wide)
+// and drawn as an image at twice that, so its fonts keep their proportions on the page.
+constexpr double kPagePixelsWide = 1000;
 
-void drawChart(QPainter& painter, QChart* chart, const QRectF& target) {
+void drawChart(QPainter& painter, QChart* chart, const QRectF& target, double pageWidth) {
     QGraphicsScene scene;
     scene.addItem(chart); // the scene owns the chart from here
-    const double scale = target.width() / kChartPixelsWide;
-    const QSizeF size(kChartPixelsWide, target.height() / scale);
+    const double wide = kPagePixelsWide * target.width() / pageWidth;
+    const QSizeF size(wide, wide * target.height() / target.width());
     chart->resize(size);
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
-    scene.render(&painter, target, scene.sceneRect());
+    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        scene.render(&p, scene.sceneRect(), scene.sceneRect());
+    }
+    painter.drawImage(target, image);
 }
 
 } // namespace
@@ -98,9 +107,9 @@ void writeOverviewPdf(const OverviewFigures& figures, const QString& path) {
             const auto n = static_cast<double>(s.charts.size());
             for (std::size_t i = 0; i < s.charts.size(); ++i) {
                 const double w = area.width() / n;
-                drawChart(
-                    painter, s.charts[i](),
-                    QRectF(area.left() + static_cast<double>(i) * w, area.top(), w - 10, area.height()));
+                drawChart(painter, s.charts[i](),
+                          QRectF(area.left() + static_cast<double>(i) * w, area.top(), w - 10, area.height()),
+                          page.width());
             }
         }
         if (!painter.end()) {
