@@ -58,7 +58,7 @@ protected:
 TEST_F(OverviewScreenTest, OpensOnThisYearAgainstLastYearAndSavesAChartAndThePdf) {
     addTanning("05.03.2026", 1, "150");
     addTanning("16.12.2026", 2, "300");
-    addTanning("05.03.2025", 1, "100"); // last year: the dashed line
+    addTanning("05.03.2025", 1, "1500,5"); // last year: the dashed line
     {
         TestSale s;
         s.date = QStringLiteral("10.12.2026");
@@ -84,7 +84,7 @@ TEST_F(OverviewScreenTest, OpensOnThisYearAgainstLastYearAndSavesAChartAndThePdf
     const auto* previous = qobject_cast<QLineSeries*>(lines.back());
     ASSERT_NE(previous, nullptr);
     ASSERT_EQ(previous->count(), 12);
-    EXPECT_EQ(previous->at(2).y(), 100.0);
+    EXPECT_EQ(previous->at(2).y(), 1500.5);
     EXPECT_EQ(previous->pen().style(), Qt::DashLine);
 
     QStringList asked;

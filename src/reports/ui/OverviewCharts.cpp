@@ -22,7 +22,7 @@ namespace {
 
 // Charts take doubles: only the bars' lengths go through them, never a total shown as text.
 double toDouble(const Decimal& d) {
-    return OverviewText::money(d).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return d.toText().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
 const QColor kPrevious(110, 110, 110);
