@@ -6,6 +6,7 @@
 
 #include <QChart>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPageLayout>
@@ -84,7 +85,16 @@ void writeOverviewPdf(const OverviewFigures& figures, const QString& path) {
             // Long lists (passes) keep to the left half beside the charts.
             const bool sideText = s.lines.size() > 12 && !s.charts.empty();
             const double textWidth = sideText ? page.width() * 0.38 : page.width();
-            const QString text = s.lines.join(QLatin1Char('\n'));
+            // A list longer than the page (the passes) is cut, saying how much is left out.
+            QStringList lines = s.lines;
+            const double lineHeight = QFontMetricsF(textFont, &pdf).lineSpacing();
+            const auto fits = static_cast<qsizetype>((page.bottom() - y) / lineHeight) - 2;
+            if (sideText && lines.size() > fits && fits > 1) {
+                const qsizetype left = lines.size() - (fits - 1);
+                lines = lines.mid(0, fits - 1);
+                lines << QStringLiteral("… и ещё строк: %1").arg(left);
+            }
+            const QString text = lines.join(QLatin1Char('\n'));
             const QRectF textRect =
                 painter.boundingRect(QRectF(0, y, textWidth, page.bottom() - y), Qt::TextWordWrap, text);
             painter.drawText(textRect.intersected(QRectF(0, y, textWidth, page.bottom() - y)),
