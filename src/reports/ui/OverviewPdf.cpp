@@ -2,6 +2,7 @@
 
 #include "reports/OverviewText.h"
 #include "reports/ReportError.h"
+#include "reports/ReportFile.h"
 #include "reports/ui/OverviewCharts.h"
 
 #include <QChart>
@@ -13,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -45,19 +47,23 @@ void drawChart(QPainter& painter, QChart* chart, const QRectF& target, double pa
 } // namespace
 
 void writeOverviewPdf(const OverviewFigures& figures, const QString& path) {
+    const auto failed = [&path](const QString& why) {
+        return ReportError(QStringLiteral("Не могу записать файл \"%1\": %2").arg(path, why));
+    };
+    QTemporaryFile part(ReportFile::partTemplate(path));
+    if (!part.open())
+        throw failed(part.errorString());
     bool pageStarted = false;
     {
-        QPdfWriter pdf(path);
+        QPdfWriter pdf(&part);
         pdf.setTitle(OverviewText::title);
         pdf.setCreator(QStringLiteral("Helvant"));
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                       QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
         pdf.setResolution(150);
         QPainter painter;
-        if (!painter.begin(&pdf)) {
-            QFile::remove(path);
-            throw ReportError(QStringLiteral("Не удалось записать файл \"%1\".").arg(path));
-        }
+        if (!painter.begin(&pdf))
+            throw failed(part.errorString());
         const QRectF page(QPointF(0, 0), QSizeF(pdf.width(), pdf.height()));
         QFont titleFont = painter.font();
         titleFont.setPointSizeF(16);
@@ -122,11 +128,11 @@ void writeOverviewPdf(const OverviewFigures& figures, const QString& path) {
                           page.width());
             }
         }
-        if (!painter.end()) {
-            QFile::remove(path);
-            throw ReportError(QStringLiteral("Не удалось записать файл \"%1\".").arg(path));
-        }
+        if (!painter.end())
+            throw failed(part.errorString());
     }
+    if (const auto error = ReportFile::putInPlace(part, path))
+        throw failed(*error);
 }
 
 } // namespace helvant

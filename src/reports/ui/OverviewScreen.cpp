@@ -30,6 +30,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace helvant {
 
 namespace {
@@ -158,6 +160,8 @@ OverviewScreen::OverviewScreen(AppContext& ctx, Prompt& prompt, QWidget* parent)
         }
         showFigures();
         emit overviewShown();
+        if (std::exchange(m_again, false))
+            refresh();
     });
     auto ended = [this] {
         m_progressDelay->stop();
@@ -199,8 +203,9 @@ void OverviewScreen::choosePeriod(int index) {
             OverviewPeriod::preset(static_cast<OverviewPeriod::Preset>(index), m_ctx.clock.today());
         m_first->setDate(qdate(p.first()));
         m_last->setDate(qdate(p.last()));
-        if (isVisible())
-            refresh();
+        // A period chosen while the last one is still computed is computed after it.
+        if (isVisible() && !refresh())
+            m_again = computing();
     }
 }
 

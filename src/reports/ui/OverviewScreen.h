@@ -72,6 +72,7 @@ private:
     std::function<QString(const QString&, const QString&)> m_askPath;
     std::unique_ptr<OverviewFigures> m_figures;
     std::shared_ptr<std::optional<OverviewFigures>> m_pending;
+    bool m_again = false; // the period changed while computing: compute again at the end
 
     QComboBox* m_period = nullptr;
     QDateEdit* m_first = nullptr;
