@@ -223,7 +223,7 @@ QChart* expiringChart(const OverviewFigures& f) {
 
 QChart* goodsChart(const OverviewFigures& f) {
     QChart* chart =
-        newChart(QStringLiteral("%1 товаров, принёсших больше всего денег").arg(f.topGoods.size()));
+        newChart(QStringLiteral("Товары, принёсшие больше всего денег (первые %1)").arg(f.topGoods.size()));
     auto* money = new QBarSet(QStringLiteral("Период"));
     QBarSet* previous = previousSet(QStringLiteral("Прошлый период"));
     QStringList labels;
