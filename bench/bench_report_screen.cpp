@@ -12,6 +12,7 @@
 // The time of an iteration is the screen's build.
 #include "BenchMain.h"
 #include "BenchSupport.h"
+#include "EventDelayProbe.h"
 #include "ReportsDatabase.h"
 #include "app/SchemaParts.h"
 
@@ -53,58 +54,6 @@ double threadCpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
-
-// Posts a probe to the screen's thread every 5 ms from a thread of its own and records how long
-// each probe waited there before it ran: what a window manager's ping or a key press would wait.
-class EventDelayProbe {
-public:
-    explicit EventDelayProbe(QObject* screenThreadObject) : m_target(screenThreadObject) {
-        m_clock.start();
-        m_thread = std::thread([this] {
-            while (!m_stop.load()) {
-                const qint64 posted = m_clock.nsecsElapsed();
-                ++m_posted;
-                QMetaObject::invokeMethod(
-                    m_target,
-                    [this, posted] {
-                        m_delaysMs.push_back(static_cast<double>(m_clock.nsecsElapsed() - posted) / 1e6);
-                    },
-                    Qt::QueuedConnection);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-    }
-    ~EventDelayProbe() { stop(); }
-
-    // Stops posting and lets every probe already posted run.
-    void stop() {
-        if (!m_thread.joinable())
-            return;
-        m_stop = true;
-        m_thread.join();
-        while (static_cast<int>(m_delaysMs.size()) < m_posted.load())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-
-    double percentileMs(double p) {
-        if (m_delaysMs.empty())
-            return 0;
-        std::sort(m_delaysMs.begin(), m_delaysMs.end());
-        const auto at = static_cast<std::size_t>(p * static_cast<double>(m_delaysMs.size() - 1));
-        return m_delaysMs[at];
-    }
-    double maxMs() const {
-        return m_delaysMs.empty() ? 0 : *std::max_element(m_delaysMs.begin(), m_delaysMs.end());
-    }
-
-private:
-    QObject* m_target;
-    QElapsedTimer m_clock;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_posted{0};
-    std::vector<double> m_delaysMs; // the screen's thread's own
-};
 
 template <typename T> T* child(QWidget& screen, const char* name) {
     T* w = screen.findChild<T*>(QString::fromLatin1(name));
@@ -152,7 +101,7 @@ void salesReport(benchmark::State& state, int days) {
             loop.quit();
         });
         QObject::connect(&screen, &ReportsScreen::reportFailed, &loop, &QEventLoop::quit);
-        EventDelayProbe probe(&screen);
+        bench::EventDelayProbe probe(&screen);
         QElapsedTimer wall;
         const double cpuBefore = threadCpuSeconds();
         wall.start();

@@ -17,6 +17,10 @@ packages=(
     qt6-serialport-dev
     # Qt's own dialogs in Russian
     qt6-translations-l10n
+    # the overview's charts; Debian's package does not pull the OpenGL files its CMake
+    # configuration asks for
+    qt6-charts-dev
+    libqt6opengl6-dev
     libboost-dev
     libboost-date-time-dev
     zlib1g-dev
@@ -30,6 +34,8 @@ packages=(
     libclang-rt-14-dev
     # the tests read written workbooks back with unzip
     unzip
+    # ... and the overview's PDF with pdftotext
+    poppler-utils
     # make deb: icons, package dependencies, package check
     librsvg2-bin
     dpkg-dev

@@ -46,6 +46,7 @@
 #include "passes/ui/ClientPassesWindow.h"
 #include "passes/ui/IssuePassDialog.h"
 #include "passes/ui/PassTypesTab.h"
+#include "reports/ui/OverviewScreen.h"
 #include "reports/ui/ReportsScreen.h"
 #include "sales/SalePosting.h"
 #include "sales/ui/CumulativeDiscountsTab.h"
@@ -115,6 +116,7 @@ void Program::createScreens(Prompt& prompt) {
     m_settings = std::make_unique<SettingsScreen>(*m_ctx, prompt, m_mainWindow.get());
     createSettingsTabs(prompt);
     m_reports = std::make_unique<ReportsScreen>(*m_ctx, prompt, m_mainWindow.get());
+    m_overview = std::make_unique<OverviewScreen>(*m_ctx, prompt, m_mainWindow.get());
     m_clientDialog = std::make_unique<ClientDialog>(*m_ctx, prompt);
     // Centred on the main window.
     m_boardDialog = std::make_unique<BoardNotFoundDialog>(*m_discovery, m_mainWindow.get());
@@ -163,8 +165,10 @@ void Program::createScreens(Prompt& prompt) {
     wireReturn();
     wireWarehouse();
 
-    // "Отчёт" opens the Reports screen; applyRights governs it with the reports right.
+    // "Отчёт" opens the Reports screen, "Обзор" the overview; applyRights governs both with the
+    // reports right.
     openFromItem(MainWindow::Item::Report, m_reports.get());
+    openFromItem(MainWindow::Item::Overview, m_overview.get());
 
     m_clientTab->setOpenSale([this] { m_sale->openSale(); });
     m_journalTab->setOpenSale([this](int bookedBed) { m_sale->openSale(bookedBed); });

@@ -45,6 +45,7 @@ class JournalUpdateDialog;
 class LampsTab;
 class PassTypesTab;
 class Prompt;
+class OverviewScreen;
 class ReportsScreen;
 class ScannerDispatch;
 class ScannerLink;
@@ -84,6 +85,7 @@ public:
     LoginDialog& loginDialog() { return *m_loginDialog; }
     SeniorPasswordDialog& seniorPasswordDialog() { return *m_seniorDialog; }
     ReportsScreen& reportsScreen() { return *m_reports; }
+    OverviewScreen& overviewScreen() { return *m_overview; }
     SettingsScreen& settingsScreen() { return *m_settings; }
     ScannerLink& scannerLink() { return *m_scanner; }
     ScannerDispatch& scannerDispatch() { return *m_scannerDispatch; }
@@ -145,9 +147,10 @@ private:
     std::unique_ptr<BackupService> m_backup;
     // The screens, created once in this order and kept until the end; members go in reverse,
     // so every screen is gone before the services and the database it uses.
-    std::unique_ptr<MainWindow> m_mainWindow;               // TForm1
-    std::unique_ptr<SettingsScreen> m_settings;             // TForm2
-    std::unique_ptr<ReportsScreen> m_reports;               // TForm3
+    std::unique_ptr<MainWindow> m_mainWindow;   // TForm1
+    std::unique_ptr<SettingsScreen> m_settings; // TForm2
+    std::unique_ptr<ReportsScreen> m_reports;   // TForm3
+    std::unique_ptr<OverviewScreen> m_overview;
     std::unique_ptr<ClientDialog> m_clientDialog;           // TForm4
     std::unique_ptr<BoardNotFoundDialog> m_boardDialog;     // TForm5
     std::unique_ptr<AddGoodsDialog> m_addGoods;             // TForm8

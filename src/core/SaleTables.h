@@ -36,6 +36,8 @@ inline const QString note = QStringLiteral("Примечание");
 
 // The code of the tanning-minutes line.
 inline const QString sessionCode = QStringLiteral("0");
+// The name of a tanning line is this text followed by the bed's number.
+inline const QString sessionNamePrefix = QStringLiteral("Загар в солярии №");
 // Codes of pass lines begin with this Latin letter.
 inline const QChar passCodePrefix = QLatin1Char('A');
 // The shown text of a discounted price that does not apply.

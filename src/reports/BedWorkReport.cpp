@@ -24,9 +24,6 @@ using namespace sheet;
 // A day, one column per bed (bed k in column k + 1), the day's total.
 static_assert(R == kMaxBeds + 2);
 
-// A tanning line's name is this text followed by the bed's number.
-const QString kSessionNamePrefix = QStringLiteral("Загар в солярии №");
-
 using PerBed = std::array<std::int64_t, kMaxBeds + 1>; // by bed number; [0] unused
 
 void writeHeader(SheetWriter& sheet) {
@@ -64,7 +61,7 @@ std::int64_t wholeOrThrow(const QString& text, const QString& what, const Tannin
 }
 
 int bedOf(const TanningLine& line, const Date& day) {
-    const auto bed = ValueText::tryParseWhole(line.name.mid(kSessionNamePrefix.size()));
+    const auto bed = ValueText::tryParseWhole(line.name.mid(SaleTables::sessionNamePrefix.size()));
     if (!bed)
         throw ReportError(
             QStringLiteral("%1: в строке \"%2\" нет номера солярия.").arg(where(line, day), line.name));

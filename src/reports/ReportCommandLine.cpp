@@ -22,6 +22,8 @@ QString ReportCommandLine::usage() {
     QString kinds;
     for (const ReportKind& k : ReportKind::all())
         kinds += QStringLiteral("  %1%2\n").arg(k.commandName.leftJustified(16), k.itemText);
+    kinds += QStringLiteral("  %1%2\n")
+                 .arg(overviewKind.leftJustified(16), QStringLiteral("Обзор (PDF с графиками)"));
     return QStringLiteral(
                "Использование: helvant-report --kind ВИД [--from ДД.ММ.ГГГГ] [--to ДД.ММ.ГГГГ] "
                "[--all-dates]\n"
@@ -64,11 +66,16 @@ ReportCommandLine ReportCommandLine::parse(const QStringList& args, const Clock&
         } else if (a == QStringLiteral("--kind")) {
             if (!value(v))
                 return fail(QStringLiteral("После --kind нужен вид отчёта."));
+            kindGiven = true;
+            if (v == overviewKind) {
+                cl.overview = true;
+                continue;
+            }
             const ReportKind* kind = ReportKind::byCommandName(v);
             if (kind == nullptr)
                 return fail(QStringLiteral("Неизвестный вид отчёта \"%1\"; список видов: --help.").arg(v));
             cl.request.kind = kind->index;
-            kindGiven = true;
+            cl.overview = false;
         } else if (a == QStringLiteral("--from") || a == QStringLiteral("--to")) {
             if (!value(v))
                 return fail(QStringLiteral("После %1 нужна дата ДД.ММ.ГГГГ.").arg(a));
@@ -91,6 +98,12 @@ ReportCommandLine ReportCommandLine::parse(const QStringList& args, const Clock&
         return fail(QStringLiteral("Не указан вид отчёта (--kind); список видов: --help."));
     cl.request.last = to.value_or(today);
     cl.request.first = from.value_or(today.addMonths(-1));
+    if (cl.overview) {
+        if (cl.request.first > cl.request.last)
+            return fail(QStringLiteral("Начало периода (%1) позже его конца (%2).")
+                            .arg(cl.request.first.text(), cl.request.last.text()));
+        return cl;
+    }
     // A kind that ignores the dates is made whatever they are.
     if (ReportKind::byIndex(cl.request.kind)->datesApply) {
         try {

@@ -17,6 +17,9 @@ struct ReportCommandLine {
     QString home;    // --home; empty: the program's data directory
     QString outPath; // --out; empty: a default name in the reports folder
     ReportRequest request;
+    // --kind overview: the overview's charts as a PDF for the period from..to, not a workbook.
+    bool overview = false;
+    static inline const QString overviewKind = QStringLiteral("overview");
     QString error; // set when the arguments are refused
 
     // args without the program name. Dates are dd.MM.yyyy; without --from and --to the period

@@ -28,12 +28,22 @@ bool ReportTask::isRunning() const {
 }
 
 bool ReportTask::start(const ReportRequest& request) {
+    return run(
+        [request](Database& db, const ReportProgress& progress) { buildReport(db, request, progress); },
+        request.path);
+}
+
+bool ReportTask::startJob(Job job) {
+    return run(std::move(job), QString());
+}
+
+bool ReportTask::run(Job job, const QString& path) {
     if (isRunning())
         return false;
     wait();
     m_cancel = false;
     m_busy = true;
-    m_thread = QThread::create([this, request, now = m_progressTime] {
+    m_thread = QThread::create([this, job = std::move(job), path, now = m_progressTime] {
         // Signals emitted here reach the task's own thread queued. A builder may report a new
         // percentage for every day or row it writes; only a few a second are passed on.
         ProgressThrottle throttle(now);
@@ -47,8 +57,8 @@ bool ReportTask::start(const ReportRequest& request) {
             progress.cancelled = [this] {
                 return m_cancel.load();
             };
-            buildReport(db, request, progress);
-            emit finished(request.path);
+            job(db, progress);
+            emit finished(path);
         } catch (const ReportCancelled&) {
             emit cancelled();
         } catch (const std::exception& e) {

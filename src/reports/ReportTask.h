@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -15,6 +16,7 @@ class QThread;
 namespace helvant {
 
 class Clock;
+class Database;
 
 // One report built on a worker thread, on its own read-only connection to the database, so the
 // program's thread stays free (the beds keep being polled). Progress, the end and errors arrive
@@ -29,6 +31,11 @@ public:
     // Starts a build; false (and nothing started) while one is running. The request is checked
     // on the worker: a refused one ends with failed().
     bool start(const ReportRequest& request);
+    // Runs other read-only work the same way (the overview's figures): job gets the worker's
+    // own connection; the end is finished() with an empty path, or failed() or cancelled().
+    // Whatever job leaves for the caller is complete when finished() is heard.
+    using Job = std::function<void(Database& db, const ReportProgress& progress)>;
+    bool startJob(Job job);
     bool isRunning() const;
     // Asks the running build to stop; it ends with cancelled() and leaves no file.
     void cancel();
@@ -46,6 +53,8 @@ signals:
     void cancelled();
 
 private:
+    bool run(Job job, const QString& path);
+
     DatabaseLocation m_database;
     const Clock& m_clock;
     ProgressThrottle::Milliseconds m_progressTime;

@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 #include "core/WorkFile.h"
 #include "reports/ReportError.h"
+#include "reports/ReportFile.h"
 #include "reports/WorkbookParts.h"
 #include "reports/XlsxText.h"
 #include "reports/ZipWriter.h"
@@ -459,7 +460,7 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
     // Written beside the target under another name, then renamed over it: a failed or broken
     // off save never leaves half a workbook under the report's name. The part file removes
     // itself on every way out but the last.
-    QTemporaryFile part(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile part(ReportFile::partTemplate(target.absoluteFilePath()));
     if (!part.open())
         throw failed(part.errorString());
 
@@ -488,26 +489,8 @@ void SheetWriter::saveAs(const QString& path, const std::function<bool()>& cance
     } catch (const ZipError& e) {
         throw failed(e.reason());
     }
-    const QString partPath = part.fileName();
-    // On the disk before it takes the report's name: after a power cut the name never stands
-    // for a file whose contents were still in memory.
-    if (!WorkFile::flushToDisk(partPath))
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
-    part.close();
-    if (part.error() != QFileDevice::NoError)
-        throw failed(part.errorString());
-
-    // A report lists clients and sales: a new one is its owner's alone, as the temporary file is
-    // made. One written over an existing file keeps that file's mode.
-    if (target.exists())
-        QFile::setPermissions(partPath, QFile::permissions(target.absoluteFilePath()));
-    if (std::rename(QFile::encodeName(partPath).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
-    part.setAutoRemove(false);
-    // The new name, too, survives a power cut where the file system lets a folder be flushed; the
-    // report is in place either way.
-    WorkFile::flushToDisk(target.absolutePath());
+    if (const auto error = ReportFile::putInPlace(part, target.absoluteFilePath()))
+        throw failed(*error);
 }
 
 SheetWriter::UsedRange SheetWriter::usedRange(const Sheet& s) const {

@@ -63,7 +63,7 @@ protected:
     }
     // The restore item is there when the program keeps its own backups, on a database file.
     const QStringList everything =
-        QStringList{"N4", "N12", "Button7", "N3", "Button4", "N28", "N15", "N13", "N18"} +
+        QStringList{"N4", "N12", "Button7", "N3", "Button4", "N28", "N15", "N13", "N18", "Overview"} +
         (onServer ? QStringList() : QStringList{"RestoreBackup"});
 };
 

@@ -82,12 +82,12 @@ TEST_F(MainWindowTest, FrameAsCreated) {
     QStringList menu;
     for (QAction* a : w.menuBar()->actions())
         menu << a->text();
-    // The salon's four items, and the backups' menu that the program adds before the last for a
-    // database file (a server's database is backed up on the server).
+    // The salon's four items with the overview beside the reports, and the backups' menu that the
+    // program adds before the last for a database file (a server's database is backed up on the server).
     QStringList expected{QStringLiteral("Настройки"), QStringLiteral("Магазин"), QStringLiteral("Отчёт"),
-                         QStringLiteral("О программе")};
+                         QStringLiteral("Обзор"), QStringLiteral("О программе")};
     if (!settings->databaseLocation().isServer())
-        expected.insert(3, QStringLiteral("Резервные копии"));
+        expected.insert(4, QStringLiteral("Резервные копии"));
     EXPECT_EQ(menu, expected);
     QStringList clientItems;
     for (QAction* a : w.clientMenu()->actions())
@@ -245,8 +245,10 @@ TEST_F(MainWindowTest, UnreadableBedCountIsNamedAndTheRestOfTheRunGoesOn) {
 TEST_F(MainWindowTest, RightsFollowTheSeniorPasswordAndKeys) {
     QAction* settingsItem = window().findChild<QAction*>(QStringLiteral("N15"));
     QAction* reportItem = window().findChild<QAction*>(QStringLiteral("N18"));
+    QAction* overviewItem = window().item(MainWindow::Item::Overview);
     window().setAvailable(settingsItem);
     window().setAvailable(reportItem);
+    window().setAvailable(overviewItem);
 
     window().applyRights(); // no senior password: everything open
     EXPECT_TRUE(settingsItem->isEnabled());
@@ -257,6 +259,12 @@ TEST_F(MainWindowTest, RightsFollowTheSeniorPasswordAndKeys) {
     window().applyRights();
     EXPECT_FALSE(settingsItem->isEnabled()); // N15 holds "1"
     EXPECT_TRUE(reportItem->isEnabled());
+    EXPECT_TRUE(overviewItem->isEnabled());
+    // The overview is locked by the reports' right.
+    setParam("N18", QStringLiteral("1"));
+    window().applyRights();
+    EXPECT_FALSE(reportItem->isEnabled());
+    EXPECT_FALSE(overviewItem->isEnabled());
 
     ctx().seniorUnlocked = true;
     window().applyRights();

@@ -41,6 +41,18 @@ ProcessResult runReport(const QStringList& args) {
     return r;
 }
 
+// The text of each page of a PDF, as pdftotext reads it (a form feed ends every page).
+QStringList pdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot);
 }
@@ -219,4 +231,59 @@ TEST_F(ReportCommandWithProgram, WritesTheSameWorkbookAsTheScreen) {
     EXPECT_EQ(work.text(QStringLiteral("A4")), QString());
     EXPECT_EQ(load(7).text(QStringLiteral("B2")), QStringLiteral("olga"));
     EXPECT_EQ(load(8).text(QStringLiteral("F3")), QStringLiteral("3"));
+}
+
+TEST(ReportCommand, WritesTheOverviewAsAPdfPagePerSectionCarryingTheTotals) {
+    QTemporaryDir home;
+    const QString h = home.path();
+    {
+        ManualClock clock(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+        Database db(QDir(h).filePath(QStringLiteral("base1.db")), clock);
+        TestSale first;
+        first.date = QStringLiteral("01.12.2026");
+        first.lines = {bedLine(2, QStringLiteral("20")),
+                       goodsLine(QStringLiteral("17"), QStringLiteral("Крем"), QStringLiteral("350,5"))};
+        addSale(db, first);
+        TestSale before; // the period before: 01.11–10.11
+        before.date = QStringLiteral("05.11.2026");
+        before.lines = {goodsLine(QStringLiteral("17"), QStringLiteral("Крем"), QStringLiteral("100"))};
+        addSale(db, before);
+    }
+    const QString out = QDir(h).filePath(QStringLiteral("обзор.pdf"));
+    const ProcessResult r =
+        runReport({QStringLiteral("--kind"), QStringLiteral("overview"), QStringLiteral("--from"),
+                   QStringLiteral("01.12.2026"), QStringLiteral("--to"), QStringLiteral("10.12.2026"),
+                   QStringLiteral("--home"), h, QStringLiteral("--out"), out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), out);
+    const QStringList pages = pdfPages(out);
+    ASSERT_EQ(pages.size(), 6) << pages.join(QStringLiteral("\n----\n")).toStdString();
+    const QStringList titles{
+        QStringLiteral("Выручка"), QStringLiteral("Загрузка соляриев"),     QStringLiteral("Загруженность"),
+        QStringLiteral("Лампы"),   QStringLiteral("Предоплаченные минуты"), QStringLiteral("Товары")};
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_TRUE(pages[i].contains(titles[i])) << i << pages[i].toStdString();
+    // 150 for the minutes and 350,5 for the goods, against 100 the period before.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("выручка 500,50"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("товары 350,50")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("+400,5 %"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("№2: 20 мин"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[5].contains(QStringLiteral("Крем: 350,50 (100,00)"))) << pages[5].toStdString();
+
+    // A period without sales says so in place of its charts; a backwards one is refused.
+    const QString empty = QDir(h).filePath(QStringLiteral("пусто.pdf"));
+    ASSERT_EQ(runReport({QStringLiteral("--kind"), QStringLiteral("overview"), QStringLiteral("--from"),
+                         QStringLiteral("01.06.2026"), QStringLiteral("--to"), QStringLiteral("02.06.2026"),
+                         QStringLiteral("--home"), h, QStringLiteral("--out"), empty})
+                  .code,
+              0);
+    const QStringList emptyPages = pdfPages(empty);
+    ASSERT_EQ(emptyPages.size(), 6);
+    EXPECT_TRUE(emptyPages[0].contains(QStringLiteral("Нет данных за период")));
+    const ProcessResult backwards = runReport(
+        {QStringLiteral("--kind"), QStringLiteral("overview"), QStringLiteral("--from"),
+         QStringLiteral("02.06.2026"), QStringLiteral("--to"), QStringLiteral("01.06.2026"),
+         QStringLiteral("--home"), h, QStringLiteral("--out"), QDir(h).filePath(QStringLiteral("x.pdf"))});
+    EXPECT_EQ(backwards.code, 2);
+    EXPECT_FALSE(QFile::exists(QDir(h).filePath(QStringLiteral("x.pdf"))));
 }

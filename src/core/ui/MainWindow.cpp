@@ -85,7 +85,7 @@ MainWindow::MainWindow(AppContext& ctx, Prompt& prompt, CurrencyLabels& currency
                   {clientButton(ClientButton::Edit), item(Item::EditClient)},
                   {item(Item::Settings)},
                   {item(Item::Warehouse)},
-                  {item(Item::Report)}};
+                  {item(Item::Report), item(Item::Overview)}};
 
     // The journal shows today; the client list is sorted by number (set up by the context).
     showJournalDay(m_ctx.clock.now().date());
@@ -238,6 +238,9 @@ void MainWindow::buildMenus() {
                                                QStringLiteral("Button8")));
     QAction* report = keepItem(Item::Report, bar->addAction(QStringLiteral("Отчёт")));
     report->setObjectName(QStringLiteral("N18"));
+    // The overview of the salon's numbers, under the same right as the reports.
+    keepItem(Item::Overview, bar->addAction(QStringLiteral("Обзор")))
+        ->setObjectName(QStringLiteral("Overview"));
     QAction* about = keepItem(Item::About, bar->addAction(QStringLiteral("О программе")));
     about->setObjectName(QStringLiteral("N19"));
     connect(about, &QAction::triggered, this, &MainWindow::aboutRequested);

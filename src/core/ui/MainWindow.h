@@ -54,6 +54,7 @@ public:
         ReturnGoods,
         SeniorPassword,
         Report,
+        Overview,
         About,
         ClientSale,
         ClientDiscount,

@@ -1,0 +1,422 @@
+#include "reports/OverviewFigures.h"
+
+#include "beds/LampHours.h"
+#include "core/Database.h"
+#include "core/SaleTables.h"
+#include "core/Schema.h"
+#include "core/SqlBind.h"
+#include "core/ValueText.h"
+#include "passes/PassTables.h"
+#include "reports/DayQuery.h"
+#include "reports/ReportError.h"
+#include "shop/ShopTables.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace helvant {
+
+namespace {
+
+namespace T = SaleTables;
+using Money = OverviewFigures::Money;
+
+// A journal slot lasts this many minutes: the day is open from its first slot's start to its
+// last slot's end.
+constexpr int kSlotMinutes = 20;
+
+struct GoodsSum {
+    QString name;
+    Decimal money, quantity;
+};
+
+// What one walk over a run of days gathers.
+struct Walk {
+    std::vector<Money> buckets;
+    Money total;
+    int lines = 0;
+    std::array<std::int64_t, kMaxBeds + 1> bedMinutes{};
+    std::array<Decimal, kMaxBeds + 1> bedMoney{};
+    std::array<std::array<int, 24>, 7> busy{};
+    int sessions = 0;
+    QHash<QString, GoodsSum> goods; // by code
+};
+
+int monthsBetween(const Date& from, const Date& to) {
+    return (to.year() - from.year()) * 12 + to.month() - from.month();
+}
+
+int bucketCount(const Date& first, const Date& last, bool monthly) {
+    return (monthly ? monthsBetween(first, last) : last.daysSince(first)) + 1;
+}
+
+QString where(const QString& number, const Date& day) {
+    return QStringLiteral("Продажа №%1 от %2").arg(number, day.text());
+}
+
+Decimal amountOrThrow(const QString& text, const QString& what, const QString& number, const Date& day) {
+    const auto value = Decimal::tryParse(text);
+    if (!value)
+        throw ReportError(
+            QStringLiteral("%1: %2 \"%3\" не является числом.").arg(where(number, day), what, text));
+    return *value;
+}
+
+std::optional<int> hourOf(const QString& time) {
+    const QString t = time.trimmed();
+    const qsizetype colon = t.indexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int hour = t.left(colon).toInt(&ok);
+    if (colon < 1 || !ok || hour < 0 || hour > 23)
+        return std::nullopt;
+    return hour;
+}
+
+// Reads the sales of days first..last day by day, as the reports do, and adds them up.
+class DayWalker {
+public:
+    explicit DayWalker(Database& db)
+        : m_sales(db, T::sales, T::date, {T::number, T::time, T::fromPass}),
+          m_lines(db, T::lines, T::date, {T::number, T::code, T::itemName, T::quantity, T::sum, T::time}) {}
+
+    Walk walk(const Date& first, const Date& last, bool monthly, const std::function<void()>& dayDone) {
+        Walk w;
+        w.buckets.resize(static_cast<std::size_t>(bucketCount(first, last, monthly)));
+        for (Date day = first; day <= last; day = day.addDays(1)) {
+            const auto bucket =
+                static_cast<std::size_t>(monthly ? monthsBetween(first, day) : day.daysSince(first));
+            addDay(w, day, w.buckets[bucket]);
+            dayDone();
+        }
+        return w;
+    }
+
+private:
+    struct Header {
+        QString time;
+        std::int64_t fromPass = 0;
+    };
+
+    void addDay(Walk& w, const Date& day, Money& bucket) {
+        m_lines.run(day);
+        bool any = false;
+        while (m_lines.next()) {
+            if (!any) {
+                readHeaders(day);
+                any = true;
+            }
+            addLine(w, day, bucket);
+        }
+        m_lines.finish();
+    }
+
+    void readHeaders(const Date& day) {
+        m_headers.clear();
+        m_sales.run(day);
+        // A line's sale is the first header of the day with its number.
+        while (m_sales.next()) {
+            const QString number = m_sales.value(0);
+            if (m_headers.contains(number))
+                continue;
+            const QString fromPass = m_sales.value(2);
+            const auto minutes = fromPass.trimmed().isEmpty() ? std::optional<std::int64_t>(0)
+                                                              : ValueText::tryParseWhole(fromPass);
+            if (!minutes)
+                throw ReportError(QStringLiteral("%1: списано с абонемента \"%2\" не является целым числом.")
+                                      .arg(where(number, day), fromPass));
+            m_headers.insert(number, Header{m_sales.value(1), *minutes});
+        }
+        m_sales.finish();
+    }
+
+    void addLine(Walk& w, const Date& day, Money& bucket) {
+        const QString number = m_lines.value(0);
+        const QString code = m_lines.value(1);
+        const Decimal sum = amountOrThrow(m_lines.value(4), QStringLiteral("сумма"), number, day);
+        ++w.lines;
+        if (code == T::sessionCode) {
+            bucket.minutes += sum;
+            w.total.minutes += sum;
+            addSession(w, day, number, sum);
+        } else if (code.startsWith(T::passCodePrefix)) {
+            bucket.passes += sum;
+            w.total.passes += sum;
+        } else {
+            bucket.goods += sum;
+            w.total.goods += sum;
+            GoodsSum& g = w.goods[code];
+            g.name = m_lines.value(2);
+            g.money += sum;
+            g.quantity += amountOrThrow(m_lines.value(3), QStringLiteral("количество"), number, day);
+        }
+    }
+
+    void addSession(Walk& w, const Date& day, const QString& number, const Decimal& sum) {
+        const QString quantity = m_lines.value(3);
+        const auto paid = ValueText::tryParseWhole(quantity);
+        if (!paid)
+            throw ReportError(QStringLiteral("%1: количество минут \"%2\" не является целым числом.")
+                                  .arg(where(number, day), quantity));
+        const auto header = m_headers.constFind(number);
+        const std::int64_t minutes = *paid + (header != m_headers.cend() ? header->fromPass : 0);
+        const QString name = m_lines.value(2);
+        const auto bed = name.startsWith(T::sessionNamePrefix)
+                             ? ValueText::tryParseWhole(name.mid(T::sessionNamePrefix.size()))
+                             : std::nullopt;
+        if (bed && *bed >= 1 && *bed <= kMaxBeds) {
+            w.bedMinutes[static_cast<std::size_t>(*bed)] += minutes;
+            w.bedMoney[static_cast<std::size_t>(*bed)] += sum;
+        }
+        if (minutes <= 0)
+            return;
+        const auto hour = hourOf(header != m_headers.cend() ? header->time : m_lines.value(5));
+        if (!hour)
+            return;
+        ++w.busy[static_cast<std::size_t>(day.dayOfWeek() - 1)][static_cast<std::size_t>(*hour)];
+        ++w.sessions;
+    }
+
+    DayQuery m_sales;
+    DayQuery m_lines;
+    QHash<QString, Header> m_headers;
+};
+
+QSqlQuery prepared(Database& db, const QString& sql) {
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DataError(q.lastError().text());
+    return q;
+}
+
+void execOrThrow(QSqlQuery& q) {
+    if (!q.exec())
+        throw DataError(q.lastError().text());
+}
+
+std::optional<int> minuteOfDay(const QString& hhmm) {
+    const QStringList parts = hhmm.trimmed().split(QLatin1Char(':'));
+    if (parts.size() < 2)
+        return std::nullopt;
+    bool okH = false, okM = false;
+    const int h = parts[0].toInt(&okH), m = parts[1].toInt(&okM);
+    if (!okH || !okM)
+        return std::nullopt;
+    return h * 60 + m;
+}
+
+// From the first slot's start to the last slot's end of the journal on day; none without slots.
+std::optional<int> journalOpening(Database& db, const Date& day) {
+    const QString time = Schema::quote(JournalTable::time);
+    QSqlQuery q =
+        prepared(db, QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2 WHERE %3 = ?")
+                         .arg(time, Schema::quote(JournalTable::name), Schema::quote(JournalTable::date)));
+    SqlBind::bind(q, 0, day.text());
+    execOrThrow(q);
+    if (!q.next())
+        return std::nullopt;
+    const auto first = minuteOfDay(SqlBind::text(q.value(0)));
+    const auto last = minuteOfDay(SqlBind::text(q.value(1)));
+    if (!first || !last || *last < *first)
+        return std::nullopt;
+    return *last + kSlotMinutes - *first;
+}
+
+int openingMinutes(Database& db, const OverviewPeriod& period, const Date& today) {
+    for (const Date& day : {period.last(), today})
+        if (const auto minutes = journalOpening(db, day))
+            return *minutes;
+    const QStringList times = Schema::journalSlotTimes();
+    return *minuteOfDay(times.back()) + kSlotMinutes - *minuteOfDay(times.front());
+}
+
+void readLamps(Database& db, OverviewFigures& f, const Walk& recent, const Date& today, int bedCount) {
+    namespace L = LampHours;
+    QSqlQuery q = prepared(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 <= ? ORDER BY %1")
+                                   .arg(Schema::quote(L::kNumber), Schema::quote(L::kResource),
+                                        Schema::quote(L::kLampMinutes), Schema::quote(L::kTable)));
+    SqlBind::bind(q, 0, bedCount);
+    execOrThrow(q);
+    while (q.next()) {
+        OverviewFigures::Lamp lamp;
+        lamp.bed = q.value(0).toInt();
+        if (lamp.bed < 1 || lamp.bed > kMaxBeds)
+            continue;
+        lamp.lastDaysMinutes = recent.bedMinutes[static_cast<std::size_t>(lamp.bed)];
+        const auto resource = ValueText::tryParseWhole(SqlBind::text(q.value(1)));
+        const auto worked = ValueText::tryParseWhole(SqlBind::text(q.value(2)));
+        if (!resource || !worked) {
+            lamp.problem = QStringLiteral("счётчики ламп не читаются");
+            f.lamps.push_back(lamp);
+            continue;
+        }
+        lamp.resourceHours = *resource;
+        lamp.minutesWorked = *worked;
+        const std::int64_t left = *resource * 60 - *worked;
+        lamp.pastLimit = left <= 0;
+        if (!lamp.pastLimit && lamp.lastDaysMinutes > 0) {
+            // Days until the minutes left are used at the recent daily rate, rounded up.
+            const std::int64_t days =
+                (left * OverviewFigures::kRateDays + lamp.lastDaysMinutes - 1) / lamp.lastDaysMinutes;
+            const Date horizon = today.addMonths(12 * OverviewFigures::kForecastYears);
+            if (days > horizon.daysSince(today))
+                lamp.beyondForecast = true;
+            else
+                lamp.limitDay = today.addDays(static_cast<int>(days));
+        }
+        f.lamps.push_back(lamp);
+    }
+}
+
+void readPasses(Database& db, OverviewFigures& f, const Date& today) {
+    namespace P = PassTables;
+    QHash<QString, Decimal> priceOf;
+    QSqlQuery types = prepared(
+        db, QStringLiteral("SELECT %1, %2 FROM %3")
+                .arg(Schema::quote(P::typeNumber), Schema::quote(P::typePrice), Schema::quote(P::types)));
+    execOrThrow(types);
+    while (types.next())
+        if (const auto price = Decimal::tryParse(SqlBind::text(types.value(1))))
+            priceOf.insert(SqlBind::text(types.value(0)).trimmed(), *price);
+
+    QSqlQuery q = prepared(db, QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7")
+                                   .arg(Schema::quote(P::passNumber), Schema::quote(P::passClient),
+                                        Schema::quote(P::passType), Schema::quote(P::passMinutes),
+                                        Schema::quote(P::passLeft), Schema::quote(P::passLastDay),
+                                        Schema::quote(P::passes)));
+    execOrThrow(q);
+    const Date expiryEnd = today.addDays(OverviewFigures::kRateDays - 1);
+    while (q.next()) {
+        const auto left = ValueText::tryParseWhole(SqlBind::text(q.value(4)));
+        if (!left || *left <= 0)
+            continue;
+        // A pass whose last day does not read stays usable, as a sale treats it.
+        const auto lastDay = Date::tryParse(SqlBind::text(q.value(5)));
+        if (lastDay && *lastDay < today)
+            continue;
+        ++f.activePasses;
+        f.prepaidMinutes += *left;
+        const auto bought = ValueText::tryParseWhole(SqlBind::text(q.value(3)));
+        const auto price = priceOf.constFind(SqlBind::text(q.value(2)).trimmed());
+        if (bought && *bought > 0 && price != priceOf.cend())
+            f.prepaidValue += Decimal(*left) * price.value() / Decimal(*bought);
+        else
+            ++f.unpricedPasses;
+        if (lastDay && *lastDay <= expiryEnd) {
+            f.expiringMinutes += *left;
+            f.expiring.push_back({SqlBind::text(q.value(0)), SqlBind::text(q.value(1)), *lastDay, *left});
+        }
+    }
+    std::stable_sort(f.expiring.begin(), f.expiring.end(),
+                     [](const auto& a, const auto& b) { return a.lastDay < b.lastDay; });
+}
+
+void readGoods(Database& db, OverviewFigures& f, const Walk& current, const Walk& previous,
+               const Walk& recent) {
+    for (auto it = current.goods.cbegin(); it != current.goods.cend(); ++it) {
+        const auto before = previous.goods.constFind(it.key());
+        f.topGoods.push_back({it.key(), it->name, it->money,
+                              before != previous.goods.cend() ? before->money : Decimal(), it->quantity});
+    }
+    std::sort(f.topGoods.begin(), f.topGoods.end(), [](const auto& a, const auto& b) {
+        return a.money != b.money ? a.money > b.money : a.name < b.name;
+    });
+    if (f.topGoods.size() > static_cast<std::size_t>(OverviewFigures::kTopGoods))
+        f.topGoods.resize(OverviewFigures::kTopGoods);
+
+    namespace G = ShopTables::Goods;
+    QSqlQuery q = prepared(db, QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                                   .arg(Schema::quote(G::code), Schema::quote(G::name),
+                                        Schema::quote(G::inStock), Schema::quote(ShopTables::goods)));
+    execOrThrow(q);
+    while (q.next()) {
+        const QString code = SqlBind::text(q.value(0));
+        const auto sold = recent.goods.constFind(code);
+        if (sold == recent.goods.cend() || sold->quantity <= Decimal())
+            continue;
+        const auto stock = Decimal::tryParse(SqlBind::text(q.value(2)));
+        if (!stock)
+            continue;
+        const Decimal week = sold->quantity * Decimal(7) / Decimal(OverviewFigures::kRateDays);
+        if (*stock < week)
+            f.lowStock.push_back({code, SqlBind::text(q.value(1)), *stock, week});
+    }
+    std::sort(f.lowStock.begin(), f.lowStock.end(),
+              [](const auto& a, const auto& b) { return a.weekSales - a.stock > b.weekSales - b.stock; });
+}
+
+} // namespace
+
+OverviewFigures::Money& OverviewFigures::Money::operator+=(const Money& o) {
+    minutes += o.minutes;
+    passes += o.passes;
+    goods += o.goods;
+    return *this;
+}
+
+std::optional<Decimal> OverviewFigures::changePercent(const Decimal& current, const Decimal& previous) {
+    if (previous.isZero())
+        return std::nullopt;
+    return (current - previous) * Decimal(100) / previous;
+}
+
+OverviewFigures computeOverview(Database& db, const OverviewPeriod& period, const Date& today, int bedCount,
+                                const ReportProgress& progress) {
+    bedCount = std::clamp(bedCount, 1, kMaxBeds);
+    OverviewFigures f(period);
+    f.monthly = period.monthly();
+
+    const Date recentFirst = today.addDays(-(OverviewFigures::kRateDays - 1));
+    const int previousDays = period.previousLast().daysSince(period.previousFirst()) + 1;
+    const std::int64_t allDays = period.dayCount() + previousDays + OverviewFigures::kRateDays;
+    std::int64_t done = 0;
+    int shown = -1;
+    const auto dayDone = [&] {
+        progress.checkCancelled();
+        const int p = static_cast<int>(++done * 95 / allDays);
+        if (p != shown)
+            progress.set(shown = p);
+    };
+
+    DayWalker walker(db);
+    const Walk current = walker.walk(period.first(), period.last(), f.monthly, dayDone);
+    const Walk previous = walker.walk(period.previousFirst(), period.previousLast(), f.monthly, dayDone);
+    const Walk recent = walker.walk(recentFirst, today, false, dayDone);
+
+    Date bucketDay = period.first();
+    for (std::size_t i = 0; i < current.buckets.size(); ++i) {
+        const Decimal before = i < previous.buckets.size() ? previous.buckets[i].total() : Decimal();
+        f.revenue.push_back({bucketDay, current.buckets[i], before});
+        bucketDay = f.monthly ? Date::fromDmy(1, bucketDay.month(), bucketDay.year()).addMonths(1)
+                              : bucketDay.addDays(1);
+    }
+    f.total = current.total;
+    f.previousTotal = previous.total;
+    f.saleLines = current.lines;
+
+    f.openingMinutesPerDay = openingMinutes(db, period, today);
+    const Decimal open = Decimal(static_cast<std::int64_t>(f.openingMinutesPerDay) * period.dayCount());
+    for (int bed = 1; bed <= bedCount; ++bed) {
+        const auto b = static_cast<std::size_t>(bed);
+        OverviewFigures::Bed row{bed, current.bedMinutes[b], current.bedMoney[b], previous.bedMoney[b],
+                                 Decimal()};
+        if (!open.isZero())
+            row.sharePercent = Decimal(row.minutes) * Decimal(100) / open;
+        f.beds.push_back(row);
+    }
+    f.busy = current.busy;
+    f.sessions = current.sessions;
+
+    readLamps(db, f, recent, today, bedCount);
+    progress.checkCancelled();
+    readPasses(db, f, today);
+    progress.checkCancelled();
+    readGoods(db, f, current, previous, recent);
+    progress.set(100);
+    return f;
+}
+
+} // namespace helvant
