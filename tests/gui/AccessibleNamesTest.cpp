@@ -86,7 +86,9 @@ TEST_F(AccessibleNames, EveryInputOfEveryScreenHasItsOwnName) {
     QStringList screens;
     QStringList faults;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!QRegularExpression(QStringLiteral("^TForm\\d+$")).match(w->objectName()).hasMatch())
+        if (!QRegularExpression(QStringLiteral("^(TForm\\d+|OverviewScreen)$"))
+                 .match(w->objectName())
+                 .hasMatch())
             continue;
         screens << w->objectName();
         faults << namingFaults(w);

@@ -182,7 +182,8 @@ TEST(Startup, ReservedFunctionsAreLockedFromTheFirstMomentUntilTheSeniorLogsIn) 
     QSignalSpy runs(&w, &MainWindow::initialised);
     QSignalSpy loggedIn(&login, &LoginDialog::loggedIn);
 
-    const QStringList reserved{"N4", "N12", "Button7", "N3", "Button4", "N28", "N15", "N13", "N18", "Overview"};
+    const QStringList reserved{"N4",  "N12", "Button7", "N3",  "Button4",
+                               "N28", "N15", "N13",     "N18", "Overview"};
     const auto enabledNow = [&] {
         QStringList names;
         for (const QString& name : reserved) {

@@ -107,12 +107,14 @@ OverviewScreen::OverviewScreen(AppContext& ctx, Prompt& prompt, QWidget* parent)
     top->addWidget(new QLabel(QStringLiteral("c"), this));
     m_first = new QDateEdit(this);
     m_first->setObjectName(QStringLiteral("First"));
+    m_first->setAccessibleName(QStringLiteral("Начало периода"));
     m_first->setCalendarPopup(true);
     m_first->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     top->addWidget(m_first);
     top->addWidget(new QLabel(QStringLiteral("до"), this));
     m_last = new QDateEdit(this);
     m_last->setObjectName(QStringLiteral("Last"));
+    m_last->setAccessibleName(QStringLiteral("Конец периода"));
     m_last->setCalendarPopup(true);
     m_last->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     top->addWidget(m_last);
