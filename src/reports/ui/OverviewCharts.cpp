@@ -46,6 +46,14 @@ QValueAxis* valueAxis(double max, const QString& format = QStringLiteral("%.0f")
 }
 
 // Category labels are short (bed numbers, dates, goods names cut to fit) and shown whole.
+// Puts the axes on the chart, x along the bottom and y on the left, and ties the series to them.
+void attachAxes(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
 QBarCategoryAxis* categoryAxis(const QStringList& labels) {
     auto* axis = new QBarCategoryAxis;
     axis->append(labels);
@@ -129,10 +137,7 @@ QChart* bedShareChart(const OverviewFigures& f) {
     QBarCategoryAxis* x = categoryAxis(bedLabels(f));
     // Small shares keep a decimal, so the axis does not read 0, 0, 1, 1.
     auto* y = valueAxis(std::min(max, 100.0), max < 5 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    attachAxes(chart, series, x, y);
     chart->legend()->hide();
     return chart;
 }
@@ -153,10 +158,7 @@ QChart* bedMoneyChart(const OverviewFigures& f) {
     chart->addSeries(series);
     QBarCategoryAxis* x = categoryAxis(bedLabels(f));
     auto* y = valueAxis(max);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    attachAxes(chart, series, x, y);
     return chart;
 }
 
@@ -184,10 +186,7 @@ QChart* lampChart(const OverviewFigures& f) {
     chart->addSeries(series);
     QBarCategoryAxis* y = categoryAxis(labels);
     auto* x = valueAxis(max);
-    chart->addAxis(y, Qt::AlignLeft);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    attachAxes(chart, series, x, y);
     return chart;
 }
 
@@ -213,10 +212,7 @@ QChart* expiringChart(const OverviewFigures& f) {
     QBarCategoryAxis* x = categoryAxis(labels);
     x->setLabelsAngle(labels.size() > 12 ? -90 : 0);
     auto* y = valueAxis(max);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    attachAxes(chart, series, x, y);
     chart->legend()->hide();
     return chart;
 }
@@ -241,10 +237,7 @@ QChart* goodsChart(const OverviewFigures& f) {
     chart->addSeries(series);
     QBarCategoryAxis* y = categoryAxis(labels);
     auto* x = valueAxis(max);
-    chart->addAxis(y, Qt::AlignLeft);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    attachAxes(chart, series, x, y);
     return chart;
 }
 
