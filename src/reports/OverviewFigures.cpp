@@ -2,6 +2,7 @@
 
 #include "beds/LampHours.h"
 #include "core/Database.h"
+#include "core/DecimalSum.h"
 #include "core/SaleTables.h"
 #include "core/Schema.h"
 #include "core/SqlBind.h"
@@ -30,16 +31,21 @@ constexpr int kSlotMinutes = 20;
 
 struct GoodsSum {
     QString name;
-    Decimal money, quantity;
+    DecimalSum money, quantity;
+};
+
+struct MoneySum {
+    DecimalSum minutes, passes, goods;
+    Money value() const { return {minutes.value(), passes.value(), goods.value()}; }
 };
 
 // What one walk over a run of days gathers.
 struct Walk {
-    std::vector<Money> buckets;
+    std::vector<MoneySum> buckets;
     Money total;
     int lines = 0;
     std::array<std::int64_t, kMaxBeds + 1> bedMinutes{};
-    std::array<Decimal, kMaxBeds + 1> bedMoney{};
+    std::array<DecimalSum, kMaxBeds + 1> bedMoney{};
     std::array<std::array<int, 24>, 7> busy{};
     int sessions = 0;
     QHash<QString, GoodsSum> goods; // by code
@@ -57,12 +63,11 @@ QString where(const QString& number, const Date& day) {
     return QStringLiteral("Продажа №%1 от %2").arg(number, day.text());
 }
 
-Decimal amountOrThrow(const QString& text, const QString& what, const QString& number, const Date& day) {
-    const auto value = Decimal::tryParse(text);
-    if (!value)
+void addOrThrow(DecimalSum& sum, const QString& text, const QString& what, const QString& number,
+                const Date& day) {
+    if (!sum.add(text))
         throw ReportError(
             QStringLiteral("%1: %2 \"%3\" не является числом.").arg(where(number, day), what, text));
-    return *value;
 }
 
 std::optional<int> hourOf(const QString& time) {
@@ -75,14 +80,25 @@ std::optional<int> hourOf(const QString& time) {
     return hour;
 }
 
+// What a walk gathers: everything, or only the money (the period before, drawn beside the
+// current one), which needs neither the sales' headers nor the lines' minutes and times.
+enum class Detail { Full, Money };
+
+// The columns of a line, in the order both line queries select them; the money query stops at sum.
+enum Column { kNumber, kCode, kName, kSum, kQuantity, kTime };
+
 // Reads the sales of days first..last day by day, as the reports do, and adds them up.
 class DayWalker {
 public:
     explicit DayWalker(Database& db)
         : m_sales(db, T::sales, T::date, {T::number, T::time, T::fromPass}),
-          m_lines(db, T::lines, T::date, {T::number, T::code, T::itemName, T::quantity, T::sum, T::time}) {}
+          m_fullLines(db, T::lines, T::date, {T::number, T::code, T::itemName, T::sum, T::quantity, T::time}),
+          m_moneyLines(db, T::lines, T::date, {T::number, T::code, T::itemName, T::sum}) {}
 
-    Walk walk(const Date& first, const Date& last, bool monthly, const std::function<void()>& dayDone) {
+    Walk walk(const Date& first, const Date& last, bool monthly, Detail detail,
+              const std::function<void()>& dayDone) {
+        m_detail = detail;
+        m_lines = detail == Detail::Full ? &m_fullLines : &m_moneyLines;
         Walk w;
         w.buckets.resize(static_cast<std::size_t>(bucketCount(first, last, monthly)));
         for (Date day = first; day <= last; day = day.addDays(1)) {
@@ -91,6 +107,13 @@ public:
             addDay(w, day, w.buckets[bucket]);
             dayDone();
         }
+        MoneySum total;
+        for (const MoneySum& b : w.buckets) {
+            total.minutes += b.minutes;
+            total.passes += b.passes;
+            total.goods += b.goods;
+        }
+        w.total = total.value();
         return w;
     }
 
@@ -100,17 +123,17 @@ private:
         std::int64_t fromPass = 0;
     };
 
-    void addDay(Walk& w, const Date& day, Money& bucket) {
-        m_lines.run(day);
+    void addDay(Walk& w, const Date& day, MoneySum& bucket) {
+        m_lines->run(day);
         bool any = false;
-        while (m_lines.next()) {
-            if (!any) {
+        while (m_lines->next()) {
+            if (!any && m_detail == Detail::Full) {
                 readHeaders(day);
                 any = true;
             }
             addLine(w, day, bucket);
         }
-        m_lines.finish();
+        m_lines->finish();
     }
 
     void readHeaders(const Date& day) {
@@ -132,47 +155,50 @@ private:
         m_sales.finish();
     }
 
-    void addLine(Walk& w, const Date& day, Money& bucket) {
-        const QString number = m_lines.value(0);
-        const QString code = m_lines.value(1);
-        const Decimal sum = amountOrThrow(m_lines.value(4), QStringLiteral("сумма"), number, day);
+    void addLine(Walk& w, const Date& day, MoneySum& bucket) {
+        const QString number = m_lines->value(kNumber);
+        const QString code = m_lines->value(kCode);
+        const QString sum = m_lines->value(kSum);
+        const QString what = QStringLiteral("сумма");
         ++w.lines;
         if (code == T::sessionCode) {
-            bucket.minutes += sum;
-            w.total.minutes += sum;
+            addOrThrow(bucket.minutes, sum, what, number, day);
             addSession(w, day, number, sum);
         } else if (code.startsWith(T::passCodePrefix)) {
-            bucket.passes += sum;
-            w.total.passes += sum;
+            addOrThrow(bucket.passes, sum, what, number, day);
         } else {
-            bucket.goods += sum;
-            w.total.goods += sum;
+            addOrThrow(bucket.goods, sum, what, number, day);
             GoodsSum& g = w.goods[code];
-            g.name = m_lines.value(2);
-            g.money += sum;
-            g.quantity += amountOrThrow(m_lines.value(3), QStringLiteral("количество"), number, day);
+            g.name = m_lines->value(kName);
+            g.money.add(sum);
+            if (m_detail == Detail::Full)
+                addOrThrow(g.quantity, m_lines->value(kQuantity), QStringLiteral("количество"), number, day);
         }
     }
 
-    void addSession(Walk& w, const Date& day, const QString& number, const Decimal& sum) {
-        const QString quantity = m_lines.value(3);
+    void addSession(Walk& w, const Date& day, const QString& number, const QString& sum) {
+        const QString name = m_lines->value(kName);
+        const auto bed = name.startsWith(T::sessionNamePrefix)
+                             ? ValueText::tryParseWhole(name.mid(T::sessionNamePrefix.size()))
+                             : std::nullopt;
+        // 0 for a line of no bed we know
+        const auto bedIndex = static_cast<std::size_t>(bed && *bed >= 1 && *bed <= kMaxBeds ? *bed : 0);
+        if (bedIndex != 0)
+            w.bedMoney[bedIndex].add(sum);
+        if (m_detail == Detail::Money)
+            return;
+        const QString quantity = m_lines->value(kQuantity);
         const auto paid = ValueText::tryParseWhole(quantity);
         if (!paid)
             throw ReportError(QStringLiteral("%1: количество минут \"%2\" не является целым числом.")
                                   .arg(where(number, day), quantity));
         const auto header = m_headers.constFind(number);
         const std::int64_t minutes = *paid + (header != m_headers.cend() ? header->fromPass : 0);
-        const QString name = m_lines.value(2);
-        const auto bed = name.startsWith(T::sessionNamePrefix)
-                             ? ValueText::tryParseWhole(name.mid(T::sessionNamePrefix.size()))
-                             : std::nullopt;
-        if (bed && *bed >= 1 && *bed <= kMaxBeds) {
-            w.bedMinutes[static_cast<std::size_t>(*bed)] += minutes;
-            w.bedMoney[static_cast<std::size_t>(*bed)] += sum;
-        }
+        if (bedIndex != 0)
+            w.bedMinutes[bedIndex] += minutes;
         if (minutes <= 0)
             return;
-        const auto hour = hourOf(header != m_headers.cend() ? header->time : m_lines.value(5));
+        const auto hour = hourOf(header != m_headers.cend() ? header->time : m_lines->value(kTime));
         if (!hour)
             return;
         ++w.busy[static_cast<std::size_t>(day.dayOfWeek() - 1)][static_cast<std::size_t>(*hour)];
@@ -180,7 +206,10 @@ private:
     }
 
     DayQuery m_sales;
-    DayQuery m_lines;
+    DayQuery m_fullLines;
+    DayQuery m_moneyLines;
+    DayQuery* m_lines = &m_fullLines;
+    Detail m_detail = Detail::Full;
     QHash<QString, Header> m_headers;
 };
 
@@ -318,8 +347,9 @@ void readGoods(Database& db, OverviewFigures& f, const Walk& current, const Walk
                const Walk& recent) {
     for (auto it = current.goods.cbegin(); it != current.goods.cend(); ++it) {
         const auto before = previous.goods.constFind(it.key());
-        f.topGoods.push_back({it.key(), it->name, it->money,
-                              before != previous.goods.cend() ? before->money : Decimal(), it->quantity});
+        f.topGoods.push_back({it.key(), it->name, it->money.value(),
+                              before != previous.goods.cend() ? before->money.value() : Decimal(),
+                              it->quantity.value()});
     }
     std::sort(f.topGoods.begin(), f.topGoods.end(), [](const auto& a, const auto& b) {
         return a.money != b.money ? a.money > b.money : a.name < b.name;
@@ -335,12 +365,15 @@ void readGoods(Database& db, OverviewFigures& f, const Walk& current, const Walk
     while (q.next()) {
         const QString code = SqlBind::text(q.value(0));
         const auto sold = recent.goods.constFind(code);
-        if (sold == recent.goods.cend() || sold->quantity <= Decimal())
+        if (sold == recent.goods.cend())
+            continue;
+        const Decimal quantity = sold->quantity.value();
+        if (quantity <= Decimal())
             continue;
         const auto stock = Decimal::tryParse(SqlBind::text(q.value(2)));
         if (!stock)
             continue;
-        const Decimal week = sold->quantity * Decimal(7) / Decimal(OverviewFigures::kRateDays);
+        const Decimal week = quantity * Decimal(7) / Decimal(OverviewFigures::kRateDays);
         if (*stock < week)
             f.lowStock.push_back({code, SqlBind::text(q.value(1)), *stock, week});
     }
@@ -382,14 +415,15 @@ OverviewFigures computeOverview(Database& db, const OverviewPeriod& period, cons
     };
 
     DayWalker walker(db);
-    const Walk current = walker.walk(period.first(), period.last(), f.monthly, dayDone);
-    const Walk previous = walker.walk(period.previousFirst(), period.previousLast(), f.monthly, dayDone);
-    const Walk recent = walker.walk(recentFirst, today, false, dayDone);
+    const Walk current = walker.walk(period.first(), period.last(), f.monthly, Detail::Full, dayDone);
+    const Walk previous =
+        walker.walk(period.previousFirst(), period.previousLast(), f.monthly, Detail::Money, dayDone);
+    const Walk recent = walker.walk(recentFirst, today, false, Detail::Full, dayDone);
 
     Date bucketDay = period.first();
     for (std::size_t i = 0; i < current.buckets.size(); ++i) {
-        const Decimal before = i < previous.buckets.size() ? previous.buckets[i].total() : Decimal();
-        f.revenue.push_back({bucketDay, current.buckets[i], before});
+        const Decimal before = i < previous.buckets.size() ? previous.buckets[i].value().total() : Decimal();
+        f.revenue.push_back({bucketDay, current.buckets[i].value(), before});
         bucketDay = f.monthly ? Date::fromDmy(1, bucketDay.month(), bucketDay.year()).addMonths(1)
                               : bucketDay.addDays(1);
     }
@@ -401,8 +435,8 @@ OverviewFigures computeOverview(Database& db, const OverviewPeriod& period, cons
     const Decimal open = Decimal(static_cast<std::int64_t>(f.openingMinutesPerDay) * period.dayCount());
     for (int bed = 1; bed <= bedCount; ++bed) {
         const auto b = static_cast<std::size_t>(bed);
-        OverviewFigures::Bed row{bed, current.bedMinutes[b], current.bedMoney[b], previous.bedMoney[b],
-                                 Decimal()};
+        OverviewFigures::Bed row{bed, current.bedMinutes[b], current.bedMoney[b].value(),
+                                 previous.bedMoney[b].value(), Decimal()};
         if (!open.isZero())
             row.sharePercent = Decimal(row.minutes) * Decimal(100) / open;
         f.beds.push_back(row);
