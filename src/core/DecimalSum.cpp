@@ -9,8 +9,8 @@ namespace {
 constexpr std::int64_t kUnitsPerOne = 1'000'000;
 constexpr int kFractionDigits = 6;
 constexpr int kWholeDigits = 12;
-// Past this the running units move into the Decimal part, so adding one more amount (below 10^18
-// units) cannot overflow.
+// Past this the running units, or one addition, move into the Decimal part, so the running
+// units never overflow.
 constexpr std::int64_t kUnitsLimit = 4'000'000'000'000'000'000;
 
 bool isDigit(QChar c) {
@@ -51,24 +51,30 @@ std::optional<std::int64_t> plainUnits(const QString& text) {
 // Millionths as an exact Decimal, read from their digits rather than divided.
 Decimal fromUnits(std::int64_t units) {
     const bool negative = units < 0;
-    const std::int64_t magnitude = negative ? -units : units;
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     return Decimal::parse(QStringLiteral("%1%2.%3")
                               .arg(negative ? QStringLiteral("-") : QString())
-                              .arg(magnitude / kUnitsPerOne)
-                              .arg(magnitude % kUnitsPerOne, kFractionDigits, 10, QLatin1Char('0')));
+                              .arg(magnitude / static_cast<std::uint64_t>(kUnitsPerOne))
+                              .arg(magnitude % static_cast<std::uint64_t>(kUnitsPerOne), kFractionDigits, 10,
+                                   QLatin1Char('0')));
 }
 
 } // namespace
 
-bool DecimalSum::add(const QString& text) {
+bool DecimalSum::add(const QString& text, std::int64_t times) {
     if (const auto units = plainUnits(text)) {
-        addUnits(*units);
+        std::int64_t product = 0;
+        if (!__builtin_mul_overflow(*units, times, &product))
+            addUnits(product);
+        else
+            m_rest += fromUnits(*units) * Decimal(times);
         return true;
     }
     const auto value = Decimal::tryParse(text);
     if (!value)
         return false;
-    m_rest += *value;
+    m_rest += *value * Decimal(times);
     return true;
 }
 

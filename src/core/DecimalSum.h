@@ -15,7 +15,9 @@ class DecimalSum {
 public:
     // Adds the number text holds, as Decimal::tryParse reads it; false, adding nothing, when the
     // text is no number.
-    bool add(const QString& text);
+    bool add(const QString& text) { return add(text, 1); }
+    // Adds the number text holds times over (a count of records holding the same text).
+    bool add(const QString& text, std::int64_t times);
     void add(const Decimal& value);
     DecimalSum& operator+=(const DecimalSum& other);
 

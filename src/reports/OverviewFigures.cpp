@@ -63,13 +63,6 @@ QString where(const QString& number, const Date& day) {
     return QStringLiteral("Продажа №%1 от %2").arg(number, day.text());
 }
 
-void addOrThrow(DecimalSum& sum, const QString& text, const QString& what, const QString& number,
-                const Date& day) {
-    if (!sum.add(text))
-        throw ReportError(
-            QStringLiteral("%1: %2 \"%3\" не является числом.").arg(where(number, day), what, text));
-}
-
 std::optional<int> hourOf(const QString& time) {
     const QString t = time.trimmed();
     const qsizetype colon = t.indexOf(QLatin1Char(':'));
@@ -80,31 +73,94 @@ std::optional<int> hourOf(const QString& time) {
     return hour;
 }
 
+QSqlQuery prepared(Database& db, const QString& sql) {
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DataError(q.lastError().text());
+    return q;
+}
+
+void execOrThrow(QSqlQuery& q) {
+    if (!q.exec())
+        throw DataError(q.lastError().text());
+}
+
 // What a walk gathers: everything, or only the money (the period before, drawn beside the
-// current one), which needs neither the sales' headers nor the lines' minutes and times.
+// current one), which needs neither the sales' headers nor the sessions' minutes and times.
 enum class Detail { Full, Money };
 
-// The columns of a line, in the order both line queries select them; the money query stops at sum.
-enum Column { kNumber, kCode, kName, kSum, kQuantity, kTime };
+// The lines of one day that hold the same texts, grouped by the database: a day of a busy salon
+// has hundreds of lines but few different goods and prices, and a sum of texts is exact only
+// when added up here. The groups come in the order of their last line, so a goods name read from
+// them is the one the day last sold it under.
+class GroupedLines {
+public:
+    enum Column { kCode, kName, kSum, kQuantity, kCount, kNumber };
+
+    // Every line of the day, or all but the sessions.
+    GroupedLines(Database& db, bool withSessions) : m_withSessions(withSessions) {
+        const auto q = [](const QString& f) {
+            return Schema::quote(f);
+        };
+        const QString code = q(T::code);
+        const QString grouped =
+            QStringList{code, q(T::itemName), q(T::sum), q(T::quantity)}.join(QStringLiteral(", "));
+        const QString where =
+            q(T::date) + QStringLiteral(" = ?") +
+            (withSessions ? QString() : QStringLiteral(" AND COALESCE(%1, '') <> ?").arg(code));
+        m_query =
+            prepared(db, QStringLiteral("SELECT %1, COUNT(*), MIN(%2) FROM %3 WHERE %4 GROUP BY %1 "
+                                        "ORDER BY MAX(%5)")
+                             .arg(grouped, q(T::number), q(T::lines), where, db.storageOrder(T::lines)));
+    }
+
+    void run(const Date& day) {
+        SqlBind::bind(m_query, 0, day.text());
+        if (!m_withSessions)
+            SqlBind::bind(m_query, 1, T::sessionCode);
+        execOrThrow(m_query);
+    }
+    bool next() { return m_query.next(); }
+    QString value(Column c) const { return SqlBind::text(m_query.value(c)); }
+    std::int64_t count() const { return m_query.value(kCount).toLongLong(); }
+    void finish() { m_query.finish(); }
+
+private:
+    bool m_withSessions;
+    QSqlQuery m_query;
+};
+
+// The bed a session line names ("Загар в солярии №3"); 0 for none we know.
+std::size_t bedOf(const QString& name) {
+    const auto bed = name.startsWith(T::sessionNamePrefix)
+                         ? ValueText::tryParseWhole(name.mid(T::sessionNamePrefix.size()))
+                         : std::nullopt;
+    return static_cast<std::size_t>(bed && *bed >= 1 && *bed <= kMaxBeds ? *bed : 0);
+}
 
 // Reads the sales of days first..last day by day, as the reports do, and adds them up.
 class DayWalker {
 public:
     explicit DayWalker(Database& db)
         : m_sales(db, T::sales, T::date, {T::number, T::time, T::fromPass}),
-          m_fullLines(db, T::lines, T::date, {T::number, T::code, T::itemName, T::sum, T::quantity, T::time}),
-          m_moneyLines(db, T::lines, T::date, {T::number, T::code, T::itemName, T::sum}) {}
+          m_sessions(db, T::lines, T::date, {T::number, T::itemName, T::sum, T::quantity, T::time},
+                     {{T::code, T::sessionCode}}),
+          m_otherLines(db, false), m_allLines(db, true) {}
 
     Walk walk(const Date& first, const Date& last, bool monthly, Detail detail,
               const std::function<void()>& dayDone) {
-        m_detail = detail;
-        m_lines = detail == Detail::Full ? &m_fullLines : &m_moneyLines;
         Walk w;
         w.buckets.resize(static_cast<std::size_t>(bucketCount(first, last, monthly)));
         for (Date day = first; day <= last; day = day.addDays(1)) {
             const auto bucket =
                 static_cast<std::size_t>(monthly ? monthsBetween(first, day) : day.daysSince(first));
-            addDay(w, day, w.buckets[bucket]);
+            if (detail == Detail::Full) {
+                addSessions(w, day, w.buckets[bucket]);
+                addGroups(w, day, w.buckets[bucket], m_otherLines, detail);
+            } else {
+                addGroups(w, day, w.buckets[bucket], m_allLines, detail);
+            }
             dayDone();
         }
         MoneySum total;
@@ -123,17 +179,58 @@ private:
         std::int64_t fromPass = 0;
     };
 
-    void addDay(Walk& w, const Date& day, MoneySum& bucket) {
-        m_lines->run(day);
+    enum SessionColumn { kNumber, kName, kSum, kQuantity, kTime };
+
+    static void addOrThrow(DecimalSum& sum, const QString& text, std::int64_t times, const QString& what,
+                           const QString& number, const Date& day) {
+        if (!sum.add(text, times))
+            throw ReportError(
+                QStringLiteral("%1: %2 \"%3\" не является числом.").arg(where(number, day), what, text));
+    }
+
+    void addGroups(Walk& w, const Date& day, MoneySum& bucket, GroupedLines& lines, Detail detail) {
+        using G = GroupedLines;
+        lines.run(day);
+        while (lines.next()) {
+            const QString code = lines.value(G::kCode);
+            const QString sum = lines.value(G::kSum);
+            const QString number = lines.value(G::kNumber);
+            const std::int64_t n = lines.count();
+            w.lines += static_cast<int>(n);
+            if (code == T::sessionCode) {
+                addOrThrow(bucket.minutes, sum, n, m_sumWord, number, day);
+                if (const std::size_t bed = bedOf(lines.value(G::kName)); bed != 0)
+                    w.bedMoney[bed].add(sum, n);
+            } else if (code.startsWith(T::passCodePrefix)) {
+                addOrThrow(bucket.passes, sum, n, m_sumWord, number, day);
+            } else {
+                addOrThrow(bucket.goods, sum, n, m_sumWord, number, day);
+                GoodsSum& g = w.goods[code];
+                g.name = lines.value(G::kName);
+                g.money.add(sum, n);
+                if (detail == Detail::Full)
+                    addOrThrow(g.quantity, lines.value(G::kQuantity), n, QStringLiteral("количество"), number,
+                               day);
+            }
+        }
+        lines.finish();
+    }
+
+    void addSessions(Walk& w, const Date& day, MoneySum& bucket) {
+        m_sessions.run(day);
         bool any = false;
-        while (m_lines->next()) {
-            if (!any && m_detail == Detail::Full) {
+        while (m_sessions.next()) {
+            if (!any) {
                 readHeaders(day);
                 any = true;
             }
-            addLine(w, day, bucket);
+            ++w.lines;
+            const QString number = m_sessions.value(kNumber);
+            const QString sum = m_sessions.value(kSum);
+            addOrThrow(bucket.minutes, sum, 1, m_sumWord, number, day);
+            addSession(w, day, number, sum);
         }
-        m_lines->finish();
+        m_sessions.finish();
     }
 
     void readHeaders(const Date& day) {
@@ -155,39 +252,11 @@ private:
         m_sales.finish();
     }
 
-    void addLine(Walk& w, const Date& day, MoneySum& bucket) {
-        const QString number = m_lines->value(kNumber);
-        const QString code = m_lines->value(kCode);
-        const QString sum = m_lines->value(kSum);
-        const QString what = QStringLiteral("сумма");
-        ++w.lines;
-        if (code == T::sessionCode) {
-            addOrThrow(bucket.minutes, sum, what, number, day);
-            addSession(w, day, number, sum);
-        } else if (code.startsWith(T::passCodePrefix)) {
-            addOrThrow(bucket.passes, sum, what, number, day);
-        } else {
-            addOrThrow(bucket.goods, sum, what, number, day);
-            GoodsSum& g = w.goods[code];
-            g.name = m_lines->value(kName);
-            g.money.add(sum);
-            if (m_detail == Detail::Full)
-                addOrThrow(g.quantity, m_lines->value(kQuantity), QStringLiteral("количество"), number, day);
-        }
-    }
-
     void addSession(Walk& w, const Date& day, const QString& number, const QString& sum) {
-        const QString name = m_lines->value(kName);
-        const auto bed = name.startsWith(T::sessionNamePrefix)
-                             ? ValueText::tryParseWhole(name.mid(T::sessionNamePrefix.size()))
-                             : std::nullopt;
-        // 0 for a line of no bed we know
-        const auto bedIndex = static_cast<std::size_t>(bed && *bed >= 1 && *bed <= kMaxBeds ? *bed : 0);
+        const std::size_t bedIndex = bedOf(m_sessions.value(kName));
         if (bedIndex != 0)
             w.bedMoney[bedIndex].add(sum);
-        if (m_detail == Detail::Money)
-            return;
-        const QString quantity = m_lines->value(kQuantity);
+        const QString quantity = m_sessions.value(kQuantity);
         const auto paid = ValueText::tryParseWhole(quantity);
         if (!paid)
             throw ReportError(QStringLiteral("%1: количество минут \"%2\" не является целым числом.")
@@ -198,7 +267,7 @@ private:
             w.bedMinutes[bedIndex] += minutes;
         if (minutes <= 0)
             return;
-        const auto hour = hourOf(header != m_headers.cend() ? header->time : m_lines->value(kTime));
+        const auto hour = hourOf(header != m_headers.cend() ? header->time : m_sessions.value(kTime));
         if (!hour)
             return;
         ++w.busy[static_cast<std::size_t>(day.dayOfWeek() - 1)][static_cast<std::size_t>(*hour)];
@@ -206,25 +275,12 @@ private:
     }
 
     DayQuery m_sales;
-    DayQuery m_fullLines;
-    DayQuery m_moneyLines;
-    DayQuery* m_lines = &m_fullLines;
-    Detail m_detail = Detail::Full;
+    DayQuery m_sessions;
+    GroupedLines m_otherLines;
+    GroupedLines m_allLines;
     QHash<QString, Header> m_headers;
+    const QString m_sumWord = QStringLiteral("сумма");
 };
-
-QSqlQuery prepared(Database& db, const QString& sql) {
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DataError(q.lastError().text());
-    return q;
-}
-
-void execOrThrow(QSqlQuery& q) {
-    if (!q.exec())
-        throw DataError(q.lastError().text());
-}
 
 std::optional<int> minuteOfDay(const QString& hhmm) {
     const QStringList parts = hhmm.trimmed().split(QLatin1Char(':'));

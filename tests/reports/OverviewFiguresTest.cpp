@@ -367,3 +367,60 @@ TEST(OverviewText, RoundsMoneyOnlyForDisplayAndWordsTheForecasts) {
     lamp.pastLimit = true;
     EXPECT_EQ(OverviewText::lampForecast(lamp), QStringLiteral("ресурс исчерпан"));
 }
+
+TEST_F(OverviewFixture, LinesWithTheSameTextsEachCountAndTheDaysLastNameIsShown) {
+    // One article sold three times at one price on one day, the last time under a new name, once at
+    // another price; two sessions of one price on one bed. Each line counts once.
+    const auto goods = [](const char* name, const char* quantity, const char* sum) {
+        return TestLine{QStringLiteral("17"),
+                        QString::fromUtf8(name),
+                        QString::fromLatin1(quantity),
+                        QStringLiteral("1"),
+                        QStringLiteral("-"),
+                        QString::fromLatin1(sum),
+                        {}};
+    };
+    const auto session = [](const char* sum) {
+        return TestLine{QStringLiteral("0"),
+                        QStringLiteral("Загар в солярии №3"),
+                        QStringLiteral("10"),
+                        QStringLiteral("1"),
+                        QStringLiteral("-"),
+                        QString::fromLatin1(sum),
+                        {}};
+    };
+    const char* day = "03.12.2026";
+    addSale(*tmp.db, {.number = QStringLiteral("1"),
+                      .date = QString::fromLatin1(day),
+                      .lines = {goods("Крем", "1", "99,99"), session("150")}});
+    addSale(*tmp.db, {.number = QStringLiteral("2"),
+                      .date = QString::fromLatin1(day),
+                      .lines = {goods("Крем", "1", "99,99"), goods("Крем", "0,5", "50")}});
+    addSale(*tmp.db, {.number = QStringLiteral("3"),
+                      .date = QString::fromLatin1(day),
+                      .lines = {goods("Крем для загара", "1", "99,99"), session("150")}});
+    const OverviewFigures f = compute();
+
+    EXPECT_EQ(f.saleLines, 6);
+    ASSERT_EQ(f.topGoods.size(), 1u);
+    EXPECT_EQ(f.topGoods[0].name, QStringLiteral("Крем для загара"));
+    EXPECT_EQ(f.topGoods[0].money.toText(), QStringLiteral("349,97"));
+    EXPECT_EQ(f.topGoods[0].quantity.toText(), QStringLiteral("3,5"));
+    EXPECT_EQ(f.total.goods.toText(), QStringLiteral("349,97"));
+    EXPECT_EQ(f.beds[2].minutes, 20);
+    EXPECT_EQ(f.beds[2].money.toText(), QStringLiteral("300"));
+    EXPECT_EQ(f.total.minutes.toText(), QStringLiteral("300"));
+
+    // A line whose sum does not read stops the overview, naming its sale.
+    addSale(*tmp.db, {.number = QStringLiteral("4"),
+                      .date = QString::fromLatin1(day),
+                      .lines = {goods("Крем", "1", "9,9,9")}});
+    try {
+        compute();
+        ADD_FAILURE() << "an unreadable sum was added";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(
+            QStringLiteral("Продажа №4 от 03.12.2026: сумма \"9,9,9\"")))
+            << e.what();
+    }
+}
