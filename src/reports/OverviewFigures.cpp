@@ -13,10 +13,14 @@
 #include "shop/ShopTables.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 namespace helvant {
 
@@ -461,20 +465,40 @@ OverviewFigures computeOverview(Database& db, const OverviewPeriod& period, cons
     const Date recentFirst = today.addDays(-(OverviewFigures::kRateDays - 1));
     const int previousDays = period.previousLast().daysSince(period.previousFirst()) + 1;
     const std::int64_t allDays = period.dayCount() + previousDays + OverviewFigures::kRateDays;
-    std::int64_t done = 0;
+    std::atomic<std::int64_t> done = 0;
     int shown = -1;
-    const auto dayDone = [&] {
+    const auto showProgress = [&] {
         progress.checkCancelled();
-        const int p = static_cast<int>(++done * 95 / allDays);
+        const int p = static_cast<int>(done * 95 / allDays);
         if (p != shown)
             progress.set(shown = p);
     };
+    const auto dayDone = [&] {
+        ++done;
+        showProgress();
+    };
+
+    // The period before is walked beside the period itself, on a read-only connection of its own:
+    // the walks share nothing, so the figures are ready in the time of the longer one.
+    std::atomic<bool> stop = false;
+    std::future<Walk> previousWalk = std::async(std::launch::async, [&] {
+        Database own(db.location(), db.clock(), Database::Access::ReadOnly);
+        DayWalker walker(own);
+        return walker.walk(period.previousFirst(), period.previousLast(), f.monthly, Detail::Money, [&] {
+            if (stop)
+                throw ReportCancelled();
+            ++done;
+        });
+    });
+    // Whatever ends this walk early stops the other before its end is waited for.
+    const auto stopper = qScopeGuard([&] { stop = true; });
 
     DayWalker walker(db);
     const Walk current = walker.walk(period.first(), period.last(), f.monthly, Detail::Full, dayDone);
-    const Walk previous =
-        walker.walk(period.previousFirst(), period.previousLast(), f.monthly, Detail::Money, dayDone);
     const Walk recent = walker.walk(recentFirst, today, false, Detail::Full, dayDone);
+    while (previousWalk.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        showProgress();
+    const Walk previous = previousWalk.get();
 
     Date bucketDay = period.first();
     for (std::size_t i = 0; i < current.buckets.size(); ++i) {

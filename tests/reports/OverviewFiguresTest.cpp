@@ -411,16 +411,33 @@ TEST_F(OverviewFixture, LinesWithTheSameTextsEachCountAndTheDaysLastNameIsShown)
     EXPECT_EQ(f.beds[2].money.toText(), QStringLiteral("300"));
     EXPECT_EQ(f.total.minutes.toText(), QStringLiteral("300"));
 
-    // A line whose sum does not read stops the overview, naming its sale.
-    addSale(*tmp.db, {.number = QStringLiteral("4"),
-                      .date = QString::fromLatin1(day),
-                      .lines = {goods("Крем", "1", "9,9,9")}});
-    try {
-        compute();
-        ADD_FAILURE() << "an unreadable sum was added";
-    } catch (const ReportError& e) {
-        EXPECT_TRUE(QString::fromStdString(e.what()).contains(
-            QStringLiteral("Продажа №4 от 03.12.2026: сумма \"9,9,9\"")))
-            << e.what();
+    // A line whose sum does not read stops the overview, naming its sale, in the period, in the
+    // period before (walked on a connection of its own) and in the last days.
+    for (const char* bad : {"03.12.2026", "05.11.2026", "15.12.2026"}) {
+        TempDatabase other;
+        addSale(*other.db, {.number = QStringLiteral("4"),
+                            .date = QString::fromLatin1(bad),
+                            .lines = {goods("Крем", "1", "9,9,9")}});
+        try {
+            computeOverview(*other.db, period, today, 4, {});
+            ADD_FAILURE() << "an unreadable sum was added on " << bad;
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(
+                QStringLiteral("Продажа №4 от %1: сумма \"9,9,9\"").arg(QString::fromLatin1(bad))))
+                << e.what();
+        }
     }
+}
+
+TEST_F(OverviewFixture, CallingItOffStopsThePeriodAndThePeriodBefore) {
+    addRows(*tmp.db, kRows);
+    int asked = 0;
+    const ReportProgress progress{{}, [&] {
+                                      return ++asked > 3;
+                                  }};
+    // Ten years and the ten before them: called off after three days, both walks end.
+    EXPECT_THROW(
+        computeOverview(*tmp.db, OverviewPeriod::range(Date::fromDmy(1, 1, 2017), today), today, 4, progress),
+        ReportCancelled);
+    EXPECT_EQ(asked, 4);
 }
