@@ -98,8 +98,7 @@ public:
     QStringList reorderNameIndexes() const override {
         return {QStringLiteral("REINDEX ") + Schema::nameCollation};
     }
-    QString rowIdList(const QString& select) const override { return select; }
-    bool rowIdsAsOneText() const override { return false; }
+    bool nullsSortFirst() const override { return true; }
     bool perConnection(const TableDef&) const override { return false; }
     QString perConnectionTable(const TableDef&) const override { return QString(); }
 
