@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using namespace helvant;
 
 namespace {
@@ -329,6 +331,105 @@ TEST_P(TableTest, ValuesComeBackAsTheSameText) {
         inOrder = inOrder && sales.fieldInt(QStringLiteral("№Продажи")) == expected++;
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, 301);
+}
+
+// A long list is read a page at a time. Every way of reaching a record (walking either way, a
+// position far off, locating it, staying on it after the list changed) agrees with one whole
+// walk, wherever page boundaries, runs of equal sort keys and empty keys fall.
+TEST_P(TableTest, ALongListReadsTheSameRecordsWhicheverWayItIsReached) {
+    // Four runs of about a hundred equal surnames (one of them empty) cross every page boundary.
+    const QStringList surnameOf{QStringLiteral("Б"), QStringLiteral("а"), QString(), QStringLiteral("В")};
+    constexpr int kAdded = 403;
+    {
+        Transaction tx(*tmp.db);
+        for (int i = 0; i < kAdded; ++i) {
+            const QString& surname = surnameOf[i % 4];
+            tmp.db->exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES (?)"),
+                         {surname.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(surname)});
+        }
+        tx.commit();
+    }
+    // Client 1 is the anonymous "Клиент"; client i + 2 has surnameOf[i % 4].
+    const auto surnameOfClient = [&](int number) {
+        return number == 1 ? QStringLiteral("Клиент") : surnameOf[(number - 2) % 4];
+    };
+    // Each engine puts the empty keys where its own ORDER BY does: first on the file, last on a server.
+    const int emptyRank = GetParam() == Engine::Sqlite ? -1 : 4;
+    const auto rank = [&](int number) {
+        const QString s = surnameOfClient(number);
+        return s.isNull() ? emptyRank
+                          : QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("В"),
+                                        QStringLiteral("Клиент")}
+                                .indexOf(s);
+    };
+
+    struct Case {
+        QString sort;
+        Filter filter;
+        int from; // the lowest number the filter lists
+    };
+    const Case cases[] = {
+        {kSurname, Filter(), 1},
+        {kSurname, Filter::greater(kNo, QStringLiteral("50")), 51},
+        {QString(), Filter::greater(kNo, QStringLiteral("50")), 51},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "sorted by '" + c.sort.toStdString() + "' from " + std::to_string(c.from);
+        QList<qint64> expected;
+        for (int n = c.from; n <= kAdded + 1; ++n)
+            expected << n;
+        if (!c.sort.isEmpty())
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](qint64 a, qint64 b) { return rank(int(a)) < rank(int(b)); });
+        const int count = static_cast<int>(expected.size());
+        const auto open = [&] {
+            auto t = std::make_unique<Table>(*tmp.db, kClients);
+            t->setSort(c.sort);
+            t->setFilter(c.filter);
+            return t;
+        };
+
+        auto forward = open();
+        QList<qint64> walked;
+        for (forward->first(); !forward->eof(); forward->next())
+            walked << forward->fieldInt(kNo);
+        EXPECT_EQ(walked, expected) << what;
+
+        auto backward = open();
+        QList<qint64> back;
+        for (backward->last(); !backward->eof(); backward->prior()) {
+            back.prepend(backward->fieldInt(kNo));
+            if (backward->recordNumber() == 1)
+                break;
+        }
+        EXPECT_EQ(back, expected) << what;
+
+        auto jumps = open();
+        ASSERT_EQ(jumps->recordCount(), count) << what;
+        for (const int n : {count, 1, count / 2, 129, 128, 257, count - 128, 256}) {
+            EXPECT_EQ(jumps->fieldAt(n, kNo).toLongLong(), expected[n - 1]) << what << " at " << n;
+            jumps->moveTo(n);
+            EXPECT_EQ(jumps->fieldInt(kNo), expected[n - 1]) << what << " moved to " << n;
+        }
+
+        auto located = open();
+        for (const int i : {count - 1, 0, count / 2, 130, count - 2}) {
+            ASSERT_TRUE(located->locate(kNo, QString::number(expected[i]))) << what;
+            EXPECT_EQ(located->recordNumber(), i + 1) << what << " locating " << expected[i];
+        }
+    }
+
+    // A record added before the current one in the list moves it one place on, and the cursor
+    // stays on it.
+    auto current = std::make_unique<Table>(*tmp.db, kClients);
+    current->setSort(kSurname);
+    ASSERT_TRUE(current->locate(kSurname, QStringLiteral("В")));
+    const int place = current->recordNumber();
+    const qint64 number = current->fieldInt(kNo);
+    addClient(*clients, QStringLiteral("а"));
+    EXPECT_EQ(current->fieldInt(kNo), number);
+    EXPECT_EQ(current->recordNumber(), place + 1);
+    EXPECT_EQ(current->recordCount(), kAdded + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
