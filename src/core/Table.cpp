@@ -18,9 +18,10 @@
 //   on is known when the list must be read again.
 // - locate and staying on a record after a re-read find the record first, then its position by
 //   counting the listed records before its key.
-// - An empty sort field (NULL) sorts first on the embedded file and last on a server, as each
-//   engine orders it; a seek crosses between the empty and the filled records in a second step,
-//   so each step stays a range the index answers.
+// - A seek is run as up to three ranges, one after the other until the page is full: the rest of
+//   the anchor's own key (key = k and row > r), the keys beyond it (key > k), and the empty sort
+//   fields (NULL) where they lie that way (first on the embedded file, last on a server, as each
+//   engine orders them). Each is a range an index on the sort field reads directly.
 //
 // The database's generation of the table tells when anything here is out of date: then the pages,
 // the count and the positions are read afresh, staying on the same record where it is listed.
@@ -203,8 +204,9 @@ QVector<Table::Row> Table::readRows(const QString& where, const QVariantList& va
     return rows;
 }
 
-// The runs of the list from anchor onwards (forward) or back from it, in the order they are met.
-// The filled sort keys are one run, the empty ones another; the anchor's own run comes first.
+// The runs of the list from anchor onwards (forward) or back from it, in the order they are met:
+// the anchor's key beyond its row, the filled keys beyond it, and the empty keys where they lie
+// that way.
 QVector<Table::Segment> Table::seekSegments(const Row& anchor, bool forward, bool inclusive) const {
     const QString idOp =
         (forward ? QStringLiteral(">") : QStringLiteral("<")) + (inclusive ? QStringLiteral("=") : QString());
@@ -217,15 +219,16 @@ QVector<Table::Segment> Table::seekSegments(const Row& anchor, bool forward, boo
     if (anchor.keyNull) {
         out.push_back({QStringLiteral("%1 IS NULL AND %2 %3 ?").arg(column, m_rowId, idOp), {anchor.id}});
     } else {
-        // "key >= k AND (key > k OR row > r)": the first part is the range an index reads.
+        // The records of the same key beyond the anchor's row, then those of the keys beyond:
+        // two ranges an index on the sort field reads directly.
         const QString text = anchor.values[fieldIndex(m_sort)];
         QVariant value = text;
         if (field.integer)
             if (const auto whole = ValueText::tryParseWhole(text))
                 value = QVariant::fromValue<qlonglong>(*whole);
         const QString keyOp = forward ? QStringLiteral(">") : QStringLiteral("<");
-        out.push_back({QStringLiteral("%1 %2= ? AND (%1 %2 ? OR %3 %4 ?)").arg(key, keyOp, m_rowId, idOp),
-                       {value, value, anchor.id}});
+        out.push_back({QStringLiteral("%1 = ? AND %2 %3 ?").arg(key, m_rowId, idOp), {value, anchor.id}});
+        out.push_back({QStringLiteral("%1 %2 ?").arg(key, keyOp), {value}});
     }
     // The empty keys lie before the filled ones where the engine sorts them first.
     const bool emptyFirst = m_db.dialect().nullsSortFirst();
