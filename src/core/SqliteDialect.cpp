@@ -1,6 +1,7 @@
 #include "core/SqlDialect.h"
 
 #include "core/DataError.h"
+#include "core/NameOrder.h"
 #include "core/Schema.h"
 #include "core/TextFold.h"
 
@@ -52,8 +53,18 @@ public:
         return field.integer ? quote(field.name) : QStringLiteral("CAST(%1 AS BLOB)").arg(quote(field.name));
     }
     QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const override {
-        values << TextFold::fold(prefix);
-        return QStringLiteral("hv_prefix(%1, ?)").arg(quote(field.name));
+        const QString folded = TextFold::fold(prefix);
+        const QString match = QStringLiteral("hv_prefix(%1, ?)").arg(quote(field.name));
+        const QString past = field.alphabetic ? NameOrder::pastPrefix(folded) : QString();
+        if (past.isEmpty()) {
+            values << folded;
+            return match;
+        }
+        // The names with the prefix lie together in the alphabetical order: their index reads
+        // just that range, and the letter-case test then drops its other names (Ё beside Е).
+        values << folded << past << folded;
+        return QStringLiteral("(%1 COLLATE %2 >= ? AND %1 COLLATE %2 < ? AND %3)")
+            .arg(quote(field.name), Schema::nameCollation, match);
     }
     QString foldedEqual(const FieldDef& field, const QString& value, QVariantList& values) const override {
         values << TextFold::fold(value);

@@ -3,10 +3,14 @@
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
+#include "core/Schema.h"
+#include "core/SqlDialect.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -98,15 +102,21 @@ TEST_P(TableTest, NumberFiltersCompareStoredTextsAsNumbers) {
 }
 
 TEST_P(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
-    for (const char* s : {"Иванова", "иваненко", "ИВЛЕВ", "Ёлкин", "ёжиков", "Smith", "smirnov", "Петров"})
+    // Names at the edges of the alphabetical ranges a name prefix is read from: Е beside Ё, the
+    // last letters of both alphabets and the letters beyond them, a Kazakh letter after А.
+    for (const char* s : {"Иванова", "иваненко", "ИВЛЕВ",      "Ёлкин",   "ёжиков",   "Smith",  "smirnov",
+                          "Петров",  "Еленина",  "Яковлева",   "ящикова", "Ђорђевић", "Zubova", "zz",
+                          "ªbc",     "Әлиева",   "Анна-Мария", "Ан",      "О'Нил",    "9 рота", "Ян Ли"})
         addClient(*clients, QString::fromUtf8(s));
     clients->setSort(kSurname);
     struct Case {
         const char* prefix;
         int expected;
     };
-    const Case cases[] = {{"ив", 3}, {"ИВАН", 2}, {"ё", 2}, {"Ё", 2},
-                          {"SM", 2}, {"smi", 2},  {"", 9},  {"Я", 0}};
+    const Case cases[] = {{"ив", 3},  {"ИВАН", 2}, {"ё", 2},     {"Ё", 2},   {"е", 1},       {"SM", 2},
+                          {"smi", 2}, {"", 22},    {"Я", 3},     {"яко", 1}, {"ян ", 1},     {"z", 2},
+                          {"Z", 2},   {"а", 2},    {"анна-", 1}, {"о'", 1},  {"9", 1},       {"9 ", 1},
+                          {"ә", 1},   {"ђ", 1},    {"ª", 1},     {"ЯЯ", 0},  {"Ивановаа", 0}};
     for (const auto& c : cases) {
         clients->setFilter(Filter::startsWith(kSurname, QString::fromUtf8(c.prefix)));
         EXPECT_EQ(clients->recordCount(), c.expected) << c.prefix;
@@ -114,6 +124,32 @@ TEST_P(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
     clients->setFilter(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("пет")),
                                       Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("пет"))}));
     EXPECT_EQ(surnames(*clients), QStringList{QStringLiteral("Петров")});
+}
+
+// A prefix of a name is read from the alphabetical index of its field, not by reading every client.
+TEST(Table, ANamePrefixIsReadFromTheNameIndexes) {
+    TempDatabase tmp;
+    const TableDef* def = Schema::find(kClients);
+    ASSERT_NE(def, nullptr);
+    QVariantList values;
+    const QString where =
+        Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("Ив")),
+                       Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("Ив")),
+                       Filter::startsWith(QStringLiteral("Отчество"), QStringLiteral("Ив"))})
+            .toSql(*def, tmp.db->dialect(), values);
+    QSqlQuery q(tmp.db->connection());
+    ASSERT_TRUE(
+        q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM \"Клиенты\" WHERE ") + where));
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    const QString text = plan.join(QLatin1Char('\n'));
+    for (const char* index : {"ix_clients_az_Фамилия", "ix_clients_az_Имя", "ix_clients_az_Отчество"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(index))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SCAN"))) << text.toStdString();
 }
 
 // A search text that begins with U+0000 is no empty search: the names left empty don't match it.
