@@ -121,6 +121,18 @@ TEST_P(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
         clients->setFilter(Filter::startsWith(kSurname, QString::fromUtf8(c.prefix)));
         EXPECT_EQ(clients->recordCount(), c.expected) << c.prefix;
     }
+    // Pass numbers are texts: a prefix of digits matches their first digits only.
+    const QString pass = QStringLiteral("№_абон");
+    for (const char* number : {"1009", "1010", "10", "2", "19", "100"}) {
+        clients->insert();
+        clients->setField(pass, QString::fromUtf8(number));
+        clients->post();
+    }
+    const Case passCases[] = {{"10", 4}, {"100", 2}, {"1009", 1}, {"19", 1}, {"9", 0}, {"1", 5}};
+    for (const auto& c : passCases) {
+        clients->setFilter(Filter::startsWith(pass, QString::fromUtf8(c.prefix)));
+        EXPECT_EQ(clients->recordCount(), c.expected) << c.prefix;
+    }
     clients->setFilter(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("пет")),
                                       Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("пет"))}));
     EXPECT_EQ(surnames(*clients), QStringList{QStringLiteral("Петров")});
@@ -131,25 +143,33 @@ TEST(Table, ANamePrefixIsReadFromTheNameIndexes) {
     TempDatabase tmp;
     const TableDef* def = Schema::find(kClients);
     ASSERT_NE(def, nullptr);
-    QVariantList values;
-    const QString where =
-        Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("Ив")),
-                       Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("Ив")),
-                       Filter::startsWith(QStringLiteral("Отчество"), QStringLiteral("Ив"))})
-            .toSql(*def, tmp.db->dialect(), values);
-    QSqlQuery q(tmp.db->connection());
-    ASSERT_TRUE(
-        q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM \"Клиенты\" WHERE ") + where));
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    QStringList plan;
-    while (q.next())
-        plan << q.value(3).toString();
-    const QString text = plan.join(QLatin1Char('\n'));
+    const auto planOf = [&](const Filter& filter) {
+        QVariantList values;
+        const QString where = filter.toSql(*def, tmp.db->dialect(), values);
+        QSqlQuery q(tmp.db->connection());
+        EXPECT_TRUE(
+            q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM \"Клиенты\" WHERE ") + where));
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        return plan.join(QLatin1Char('\n'));
+    };
+    const QString names =
+        planOf(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("Ив")),
+                              Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("Ив")),
+                              Filter::startsWith(QStringLiteral("Отчество"), QStringLiteral("Ив"))}));
     for (const char* index : {"ix_clients_az_Фамилия", "ix_clients_az_Имя", "ix_clients_az_Отчество"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(index))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("SCAN"))) << text.toStdString();
+        EXPECT_TRUE(names.contains(QString::fromUtf8(index))) << names.toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("SCAN"))) << names.toStdString();
+    // A number typed into the quick search: the client's number or the start of a pass number.
+    const QString number =
+        planOf(Filter::anyOf({Filter::equal(kNo, QStringLiteral("10007")),
+                              Filter::startsWith(QStringLiteral("№_абон"), QStringLiteral("10007"))}));
+    EXPECT_TRUE(number.contains(QStringLiteral("ix_10"))) << number.toStdString();
+    EXPECT_FALSE(number.contains(QStringLiteral("SCAN"))) << number.toStdString();
 }
 
 // A search text that begins with U+0000 is no empty search: the names left empty don't match it.
