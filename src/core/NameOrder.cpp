@@ -132,6 +132,31 @@ int compareUtf8(const unsigned char* a, int aLength, const unsigned char* b, int
     return compareReaders(Utf8Reader{a, a + aLength}, Utf8Reader{b, b + bLength});
 }
 
+QString pastPrefix(QStringView foldedPrefix) {
+    if (foldedPrefix.isEmpty())
+        return QString();
+    for (const QChar c : foldedPrefix) {
+        const char16_t u = c.unicode();
+        const bool known = (u >= u'а' && u <= u'я') || u == u'ё' || (u >= u'a' && u <= u'z') ||
+                           (u >= u'0' && u <= u'9') || u == u' ' || u == u'-' || u == u'\'' || u == u'.';
+        if (!known)
+            return QString();
+    }
+    // Every name with the prefix has the prefix's weights up to its last character, so the prefix
+    // with that character replaced by one of the next higher primary weight sorts after them all.
+    const char16_t last = foldedPrefix.back().unicode();
+    char16_t next = last + 1;
+    if (last == u'е' || last == u'ё')
+        next = u'ж'; // Ё shares Е's place
+    else if (last == u'я')
+        next = 0x0452; // the first Cyrillic letter beyond the Russian alphabet
+    else if (last == u'z')
+        next = 0x00AA; // a letter beyond the Latin alphabet
+    else if (last == u'9')
+        next = u'а'; // letters follow the digits
+    return foldedPrefix.chopped(1).toString() + QChar(next);
+}
+
 int collateUtf8(void*, int aLength, const void* a, int bLength, const void* b) {
     return compareUtf8(static_cast<const unsigned char*>(a), aLength, static_cast<const unsigned char*>(b),
                        bLength);

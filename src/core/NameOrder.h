@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 struct sqlite3;
@@ -17,6 +18,12 @@ namespace helvant::NameOrder {
 int compare(QStringView a, QStringView b);
 // The same on UTF-8 text, as the database keeps it: the comparison the collation makes.
 int compareUtf8(const unsigned char* a, int aLength, const unsigned char* b, int bLength);
+
+// The least text that sorts after every name starting with foldedPrefix (letter case folded, as
+// TextFold::fold gives it), so the names with that prefix lie between the prefix and it. Empty when
+// the prefix holds a character other than the Russian and Latin letters, digits, blanks, "-", "'"
+// and ".", whose neighbours in the order are not plain to tell.
+QString pastPrefix(QStringView foldedPrefix);
 
 // compareUtf8 as SQLite calls a collation (the first argument is unused). The program and the
 // SQLite extension hv_name, for other tools, both register this one function.

@@ -252,11 +252,7 @@ public:
     }
     // The server's own Russian order, which the program's changes never touch.
     QStringList reorderNameIndexes() const override { return {}; }
-    // An array keeps the order of the rows its subquery yields.
-    QString rowIdList(const QString& select) const override {
-        return QStringLiteral("SELECT array_to_string(ARRAY(%1), ',')").arg(select);
-    }
-    bool rowIdsAsOneText() const override { return true; }
+    bool nullsSortFirst() const override { return false; }
     // The sale's baskets: each connection has its own, so one station never empties another's.
     bool perConnection(const TableDef& table) const override { return table.scratch; }
     QString perConnectionTable(const TableDef& table) const override {

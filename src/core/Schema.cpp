@@ -89,6 +89,14 @@ SchemaPart sharedPart() {
         alpha(QStringLiteral("ix_clients_az_") + ClientTable::patronymic, ClientTable::patronymic, 3),
         // The goods return lists one client's sales at a click on the client.
         index(QStringLiteral("ix_sales_client"), S::sales, {S::clientNumber}, 4),
+        // The rest of the client list's columns it sorts by: a page of the list is then read
+        // from the index, however long the list.
+        index(QStringLiteral("ix_clients_") + ClientTable::phone, ClientTable::name, {ClientTable::phone}, 6),
+        index(QStringLiteral("ix_clients_") + ClientTable::birthDate, ClientTable::name,
+              {ClientTable::birthDate}, 6),
+        index(QStringLiteral("ix_clients_") + ClientTable::discount, ClientTable::name,
+              {ClientTable::discount}, 6),
+        index(QStringLiteral("ix_clients_") + ClientTable::added, ClientTable::name, {ClientTable::added}, 6),
     };
     return part;
 }
@@ -104,7 +112,7 @@ std::vector<SchemaPart>& installedParts() {
 }
 
 SchemaDef assemble(const std::vector<SchemaPart>& parts) {
-    SchemaDef def{5, {}, {}};
+    SchemaDef def{6, {}, {}};
     const auto add = [&def](const SchemaPart& part) {
         def.tables.insert(def.tables.end(), part.tables.begin(), part.tables.end());
         def.indexes.insert(def.indexes.end(), part.indexes.begin(), part.indexes.end());

@@ -56,11 +56,8 @@ public:
     QString noMatch() const { return QStringLiteral("1 = 0"); }
     QString anyMatch() const { return QStringLiteral("1 = 1"); }
 
-    // The statement that reads the row ids a SELECT of one column yields, in its order. Where each
-    // result row is a message from a server, the ids come as one text instead ("4,9,12", empty
-    // for none), and rowIdsAsOneText() says so.
-    virtual QString rowIdList(const QString& select) const = 0;
-    virtual bool rowIdsAsOneText() const = 0;
+    // Whether an empty field (NULL) sorts before every value in ascending order (else after).
+    virtual bool nullsSortFirst() const = 0;
 
     // Whether a statement without bound values must be run as it is, unprepared (DDL and
     // transaction control can't be prepared on every engine).

@@ -1,6 +1,7 @@
 #include "core/SqlDialect.h"
 
 #include "core/DataError.h"
+#include "core/NameOrder.h"
 #include "core/Schema.h"
 #include "core/TextFold.h"
 
@@ -52,8 +53,30 @@ public:
         return field.integer ? quote(field.name) : QStringLiteral("CAST(%1 AS BLOB)").arg(quote(field.name));
     }
     QString prefixMatch(const FieldDef& field, const QString& prefix, QVariantList& values) const override {
-        values << TextFold::fold(prefix);
-        return QStringLiteral("hv_prefix(%1, ?)").arg(quote(field.name));
+        const QString folded = TextFold::fold(prefix);
+        const QString match = QStringLiteral("hv_prefix(%1, ?)").arg(quote(field.name));
+        const QString past = field.alphabetic ? NameOrder::pastPrefix(folded) : digitsPast(field, folded);
+        if (past.isEmpty()) {
+            values << folded;
+            return match;
+        }
+        // The names with the prefix lie together in the alphabetical order: their index reads
+        // just that range, and the letter-case test then drops its other names (Ё beside Е).
+        values << folded << past << folded;
+        const QString collation = field.alphabetic ? Schema::nameCollation : QStringLiteral("BINARY");
+        return QStringLiteral("(%1 COLLATE %2 >= ? AND %1 COLLATE %2 < ? AND %3)")
+            .arg(quote(field.name), collation, match);
+    }
+    // A prefix of digits on a text field (a pass or card number) has no letter case: the texts
+    // that start with it lie together in the byte order of the field's own index, up to the text
+    // with its last digit one higher. Empty for any other prefix or field.
+    static QString digitsPast(const FieldDef& field, const QString& prefix) {
+        if (field.integer || prefix.isEmpty())
+            return QString();
+        for (const QChar c : prefix)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QString();
+        return prefix.chopped(1) + QChar(prefix.back().unicode() + 1);
     }
     QString foldedEqual(const FieldDef& field, const QString& value, QVariantList& values) const override {
         values << TextFold::fold(value);
@@ -98,8 +121,7 @@ public:
     QStringList reorderNameIndexes() const override {
         return {QStringLiteral("REINDEX ") + Schema::nameCollation};
     }
-    QString rowIdList(const QString& select) const override { return select; }
-    bool rowIdsAsOneText() const override { return false; }
+    bool nullsSortFirst() const override { return true; }
     bool perConnection(const TableDef&) const override { return false; }
     QString perConnectionTable(const TableDef&) const override { return QString(); }
 

@@ -1,3 +1,31 @@
+// How a cursor reads its list
+//
+// The list is never read whole. Its order is the sort field (in the engine's order for it, names
+// in the Russian alphabet) and then the row identity, so every record has a place no other shares,
+// and the records after (or before) a known one are found by seeking: "key > k, or key = k and
+// row > r", which an index on the sort field answers by reading only the rows asked for.
+//
+// - The number of listed records comes from a count of its own, run when first asked after the
+//   list changed (the grid asks at once, for its scroll bar).
+// - Records are read in pages of kPageSize at fixed positions (page p holds positions
+//   p * kPageSize onwards) and a few pages are kept. A page is read by seeking from a neighbour
+//   already kept (the next page after the last record of the page before, the one before from the
+//   first record of the page after), else around the current record when that lies in it, else,
+//   for a far jump such as a drag of the scroll bar, by OFFSET counted from the nearer end of the
+//   list (so the last page is as quick to reach as the first).
+// - A position (recordNumber, moveTo, next, prior, fieldAt) is an index into these pages. The
+//   current record is kept with its position as soon as the cursor moves, so the record to stay
+//   on is known when the list must be read again.
+// - locate and staying on a record after a re-read find the record first, then its position by
+//   counting the listed records before its key.
+// - A seek is run as up to three ranges, one after the other until the page is full: the rest of
+//   the anchor's own key (key = k and row > r), the keys beyond it (key > k), and the empty sort
+//   fields (NULL) where they lie that way (first on the embedded file, last on a server, as each
+//   engine orders them). Each is a range an index on the sort field reads directly.
+//
+// The database's generation of the table tells when anything here is out of date: then the pages,
+// the count and the positions are read afresh, staying on the same record where it is listed.
+
 #include "core/Table.h"
 
 #include "core/Database.h"
@@ -9,11 +37,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace helvant {
 
 namespace {
 
 constexpr int kPageSize = 128;
+// Pages a cursor keeps: a few screens around where the grid was last painted.
+constexpr std::size_t kPagesKept = 32;
 
 // What failed, for the administrator's message: the operation first, then the driver's text.
 enum class Operation { Read, Write, Delete };
@@ -63,26 +96,6 @@ bool nextRow(Database& db, QSqlQuery& q, const QString& table) {
     return false;
 }
 
-// The row ids listed as "4,9,12"; anything else in the text is a broken answer, not an id.
-QVector<qint64> idsFromText(const QString& text, const QString& table) {
-    QVector<qint64> ids;
-    if (text.isEmpty())
-        return ids;
-    ids.reserve(static_cast<int>(text.size() / 4));
-    const auto broken = [&] {
-        return DataError(failureSentence(Operation::Read, table) +
-                         QStringLiteral("\nневерный список записей"));
-    };
-    for (const QStringView part : QStringView(text).tokenize(u',')) {
-        bool ok = false;
-        const qint64 id = part.toLongLong(&ok);
-        if (!ok)
-            throw broken();
-        ids.push_back(id);
-    }
-    return ids;
-}
-
 } // namespace
 
 Table::Table(Database& db, const QString& tableName)
@@ -95,6 +108,7 @@ Table::Table(Database& db, const QString& tableName)
     for (const auto& f : m_def->fields)
         cols << db.dialect().readTerm(f);
     m_selectList = cols.join(QStringLiteral(", "));
+    m_emptyRow = QStringList(static_cast<int>(m_def->fields.size()), QString());
 }
 
 QStringList Table::fieldNames() const {
@@ -138,47 +152,176 @@ QString Table::whereClause(QVariantList& values) const {
     return m_filter.toSql(*m_def, m_db.dialect(), values);
 }
 
-QString Table::orderClause() const {
+const FieldDef* Table::sortDef() const {
+    return m_sort.isEmpty() ? nullptr : &m_def->fields[static_cast<std::size_t>(fieldIndex(m_sort))];
+}
+
+QString Table::sortTerm() const {
+    return m_db.dialect().orderTerm(*sortDef(), !m_filter.isEmpty());
+}
+
+QString Table::orderClause(bool forward) const {
+    const QString direction = forward ? QString() : QStringLiteral(" DESC");
     if (m_sort.isEmpty())
-        return m_rowId;
-    const FieldDef& field = m_def->fields[static_cast<std::size_t>(fieldIndex(m_sort))];
-    return m_db.dialect().orderTerm(field, !m_filter.isEmpty()) + QStringLiteral(", ") + m_rowId;
+        return m_rowId + direction;
+    return sortTerm() + direction + QStringLiteral(", ") + m_rowId + direction;
+}
+
+QVector<Table::Row> Table::readRows(const QString& where, const QVariantList& values, bool forward, int limit,
+                                    int offset) const {
+    QVector<Row> rows;
+    if (limit <= 0)
+        return rows;
+    QVariantList bound;
+    QString condition = whereClause(bound);
+    if (!where.isEmpty())
+        condition = QStringLiteral("(%1) AND (%2)").arg(condition, where);
+    bound << values;
+    const QString keyNull =
+        m_sort.isEmpty()
+            ? QStringLiteral("0")
+            : QStringLiteral("CASE WHEN %1 IS NULL THEN 1 ELSE 0 END").arg(Schema::quote(m_sort));
+    QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %6 LIMIT %7")
+                      .arg(m_rowId, keyNull, m_selectList, m_quotedName, condition, orderClause(forward))
+                      .arg(limit);
+    if (offset > 0)
+        sql += QStringLiteral(" OFFSET %1").arg(offset);
+    const auto query = prepared(m_db, Operation::Read, m_name, sql, bound);
+    QSqlQuery& q = *query;
+    const int n = static_cast<int>(m_def->fields.size());
+    rows.reserve(limit);
+    while (nextRow(m_db, q, m_name)) {
+        Row row;
+        row.id = q.value(0).toLongLong();
+        row.keyNull = q.value(1).toInt() != 0;
+        row.values.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row.values << SqlBind::text(q.value(c + 2));
+        rows.push_back(std::move(row));
+    }
+    if (!forward)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+// The runs of the list from anchor onwards (forward) or back from it, in the order they are met:
+// the anchor's key beyond its row, the filled keys beyond it, and the empty keys where they lie
+// that way.
+QVector<Table::Segment> Table::seekSegments(const Row& anchor, bool forward, bool inclusive) const {
+    const QString idOp =
+        (forward ? QStringLiteral(">") : QStringLiteral("<")) + (inclusive ? QStringLiteral("=") : QString());
+    if (m_sort.isEmpty())
+        return {{QStringLiteral("%1 %2 ?").arg(m_rowId, idOp), {anchor.id}}};
+    const FieldDef& field = *sortDef();
+    const QString column = Schema::quote(field.name);
+    const QString key = sortTerm();
+    QVector<Segment> out;
+    if (anchor.keyNull) {
+        out.push_back({QStringLiteral("%1 IS NULL AND %2 %3 ?").arg(column, m_rowId, idOp), {anchor.id}});
+    } else {
+        // The records of the same key beyond the anchor's row, then those of the keys beyond:
+        // two ranges an index on the sort field reads directly.
+        const QString text = anchor.values[fieldIndex(m_sort)];
+        QVariant value = text;
+        if (field.integer)
+            if (const auto whole = ValueText::tryParseWhole(text))
+                value = QVariant::fromValue<qlonglong>(*whole);
+        const QString keyOp = forward ? QStringLiteral(">") : QStringLiteral("<");
+        out.push_back({QStringLiteral("%1 = ? AND %2 %3 ?").arg(key, m_rowId, idOp), {value, anchor.id}});
+        out.push_back({QStringLiteral("%1 %2 ?").arg(key, keyOp), {value}});
+    }
+    // The empty keys lie before the filled ones where the engine sorts them first.
+    const bool emptyFirst = m_db.dialect().nullsSortFirst();
+    const bool otherRunAhead = anchor.keyNull ? forward == emptyFirst : forward != emptyFirst;
+    if (otherRunAhead)
+        out.push_back(
+            {QStringLiteral("%1 IS %2NULL").arg(column, anchor.keyNull ? QStringLiteral("NOT ") : QString()),
+             {}});
+    return out;
+}
+
+QVector<Table::Row> Table::seek(const Row& anchor, bool forward, bool inclusive, int limit) const {
+    QVector<Row> rows;
+    for (const Segment& segment : seekSegments(anchor, forward, inclusive)) {
+        if (rows.size() >= limit)
+            break;
+        QVector<Row> part =
+            readRows(segment.where, segment.values, forward, limit - static_cast<int>(rows.size()));
+        if (forward)
+            rows += part;
+        else
+            rows = part + rows;
+    }
+    return rows;
+}
+
+int Table::countWhere(const QString& where, const QVariantList& values) const {
+    QVariantList bound;
+    QString condition = whereClause(bound);
+    if (!where.isEmpty())
+        condition = QStringLiteral("(%1) AND (%2)").arg(condition, where);
+    bound << values;
+    const auto query =
+        prepared(m_db, Operation::Read, m_name,
+                 QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_quotedName, condition), bound);
+    QSqlQuery& q = *query;
+    return nextRow(m_db, q, m_name) ? q.value(0).toInt() : 0;
+}
+
+int Table::positionOf(const Row& row) const {
+    int before = 0;
+    for (const Segment& segment : seekSegments(row, false, false))
+        before += countWhere(segment.where, segment.values);
+    return before;
 }
 
 void Table::reload(qint64 keepRowId) const {
-    QVariantList values;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                            .arg(m_rowId, m_quotedName, whereClause(values), orderClause());
-    const SqlDialect& dialect = m_db.dialect();
-    const auto query = prepared(m_db, Operation::Read, m_name, dialect.rowIdList(sql), values);
-    QSqlQuery& q = *query;
-    QVector<qint64> ids;
-    if (dialect.rowIdsAsOneText()) {
-        if (nextRow(m_db, q, m_name))
-            ids = idsFromText(q.value(0).toString(), m_name);
-    } else {
-        while (nextRow(m_db, q, m_name))
-            ids.push_back(q.value(0).toLongLong());
+    // Everything is read before anything changes: a list that can't be read stays as it was.
+    int pos = m_pos;
+    int count = -1;
+    std::optional<Row> kept;
+    if (keepRowId != 0) {
+        const QVector<Row> rows = readRows(QStringLiteral("%1 = ?").arg(m_rowId), {keepRowId}, true, 1);
+        if (!rows.isEmpty()) {
+            kept = rows.front();
+            pos = positionOf(*kept);
+        }
     }
-    m_rowIds = std::move(ids);
+    if (!kept) {
+        count = countWhere(QString(), {});
+        pos = std::min(pos, count);
+    }
+    m_pages.clear();
+    m_count = count;
+    m_pos = pos;
+    m_anchorPos = kept ? pos : -1;
+    if (kept)
+        m_anchor = *kept;
     m_loaded = true;
     m_seenGeneration = m_db.generation(m_name);
     m_follow = 0;
-    m_page = Page();
-    if (keepRowId != 0) {
-        const int found = static_cast<int>(m_rowIds.indexOf(keepRowId));
-        if (found >= 0) {
-            m_pos = found;
-            return;
+    pin();
+}
+
+void Table::pin() const {
+    if (m_pos < recordCount() && m_anchorPos != m_pos) {
+        if (const Row* row = cachedRow(m_pos); row != nullptr) {
+            m_anchor = *row;
+        } else {
+            readPage(m_pos / kPageSize);
+            const Row* read = cachedRow(m_pos);
+            if (read == nullptr)
+                return; // the list is shorter than counted: changed by another program meanwhile
+            m_anchor = *read;
         }
+        m_anchorPos = m_pos;
     }
-    m_pos = std::min(m_pos, static_cast<int>(m_rowIds.size()));
 }
 
 qint64 Table::recordToKeep() const {
     if (m_follow != 0)
         return m_follow;
-    return m_loaded && m_pos >= 0 && m_pos < m_rowIds.size() ? m_rowIds[m_pos] : 0;
+    return m_loaded && m_anchorPos >= 0 && m_anchorPos == m_pos ? m_anchor.id : 0;
 }
 
 void Table::syncWithDatabase() const {
@@ -194,47 +337,53 @@ void Table::refresh() {
 void Table::first() {
     if (m_state != State::Browse)
         cancel();
-    reload(0);
     m_pos = 0;
+    reload(0);
 }
 
 void Table::next() {
     syncWithDatabase();
-    if (m_pos < m_rowIds.size())
+    if (m_pos < recordCount())
         ++m_pos;
+    pin();
 }
 
 void Table::prior() {
     syncWithDatabase();
     if (m_pos > 0)
         --m_pos;
+    pin();
 }
 
 void Table::last() {
     syncWithDatabase();
-    m_pos = std::max(0, static_cast<int>(m_rowIds.size()) - 1);
+    m_pos = std::max(0, recordCount() - 1);
+    pin();
 }
 
 bool Table::eof() const {
     syncWithDatabase();
-    return m_pos >= m_rowIds.size();
+    return m_pos >= recordCount();
 }
 
 int Table::recordCount() const {
     syncWithDatabase();
-    return static_cast<int>(m_rowIds.size());
+    if (m_count < 0)
+        m_count = countWhere(QString(), {});
+    return m_count;
 }
 
 int Table::recordNumber() const {
-    syncWithDatabase();
-    if (m_rowIds.isEmpty())
+    const int count = recordCount();
+    if (count == 0)
         return 0;
-    return std::min(m_pos, static_cast<int>(m_rowIds.size()) - 1) + 1;
+    return std::min(m_pos, count - 1) + 1;
 }
 
 void Table::moveTo(int n) {
     syncWithDatabase();
-    m_pos = std::clamp(n - 1, 0, static_cast<int>(m_rowIds.size()));
+    m_pos = std::clamp(n - 1, 0, recordCount());
+    pin();
 }
 
 bool Table::locate(const QString& field, const QString& value, Match match) {
@@ -243,20 +392,16 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
     const Filter target =
         match == Match::Prefix ? Filter::startsWith(field, value) : Filter::equal(field, value);
     QVariantList values;
-    const QString where = Filter::allOf({m_filter, target}).toSql(*m_def, m_db.dialect(), values);
-    const auto query = prepared(m_db, Operation::Read, m_name,
-                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                    .arg(m_rowId, m_quotedName, where, orderClause()),
-                                values);
-    QSqlQuery& q = *query;
-    if (!nextRow(m_db, q, m_name))
+    const QString where = target.toSql(*m_def, m_db.dialect(), values);
+    const QVector<Row> found = readRows(where, values, true, 1);
+    if (found.isEmpty())
         return false;
-    const int found = static_cast<int>(m_rowIds.indexOf(q.value(0).toLongLong()));
-    if (found < 0)
-        return false;
+    const int position = positionOf(found.front());
     if (m_state != State::Browse)
         cancel();
-    m_pos = found;
+    m_pos = position;
+    m_anchor = found.front();
+    m_anchorPos = position;
     return true;
 }
 
@@ -266,49 +411,64 @@ const QStringList& Table::currentValues() const {
     return valuesAt(m_pos);
 }
 
-const QStringList& Table::valuesAt(int index) const {
-    const int pageStart = index / kPageSize * kPageSize;
-    if (m_page.start != pageStart) {
-        const int end = std::min(pageStart + kPageSize, static_cast<int>(m_rowIds.size()));
-        QStringList marks;
-        QVariantList ids;
-        for (int i = pageStart; i < end; ++i) {
-            marks << QStringLiteral("?");
-            ids << m_rowIds[i];
-        }
-        const auto query =
-            prepared(m_db, Operation::Read, m_name,
-                     QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
-                         .arg(m_rowId, m_selectList, m_quotedName, marks.join(QLatin1Char(','))),
-                     ids);
-        QSqlQuery& q = *query;
-        QHash<qint64, QStringList> byId;
-        const int n = static_cast<int>(m_def->fields.size());
-        while (nextRow(m_db, q, m_name)) {
-            QStringList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c)
-                row << SqlBind::text(q.value(c + 1));
-            byId.insert(q.value(0).toLongLong(), row);
-        }
-        m_page.start = pageStart;
-        m_page.rows.clear();
-        for (int i = pageStart; i < end; ++i)
-            m_page.rows.push_back(byId.value(m_rowIds[i], QStringList(n, QString())));
+const Table::Row* Table::cachedRow(int index) const {
+    const auto it = m_pages.find(index / kPageSize);
+    if (it == m_pages.end())
+        return nullptr;
+    const int at = index % kPageSize;
+    return at < it->second.size() ? &it->second[at] : nullptr;
+}
+
+void Table::readPage(int page) const {
+    const int start = page * kPageSize;
+    const int end = std::min(start + kPageSize, recordCount());
+    const int size = end - start;
+    QVector<Row> rows;
+    const auto before = m_pages.find(page - 1);
+    const auto after = m_pages.find(page + 1);
+    if (before != m_pages.end() && before->second.size() == kPageSize) {
+        rows = seek(before->second.back(), true, false, size);
+    } else if (after != m_pages.end() && !after->second.isEmpty()) {
+        rows = seek(after->second.front(), false, false, size);
+    } else if (m_anchorPos >= start && m_anchorPos < end) {
+        rows =
+            seek(m_anchor, false, false, m_anchorPos - start) + seek(m_anchor, true, true, end - m_anchorPos);
+    } else if (start <= recordCount() - end) {
+        rows = readRows(QString(), {}, true, size, start);
+    } else {
+        rows = readRows(QString(), {}, false, size, recordCount() - end);
     }
-    return m_page.rows[index - pageStart];
+    while (m_pages.size() >= kPagesKept) {
+        // Lets go of the page farthest from this one.
+        const auto farthest =
+            std::abs(m_pages.begin()->first - page) > std::abs(m_pages.rbegin()->first - page)
+                ? m_pages.begin()
+                : std::prev(m_pages.end());
+        m_pages.erase(farthest);
+    }
+    m_pages[page] = std::move(rows);
+}
+
+const QStringList& Table::valuesAt(int index) const {
+    const Row* row = cachedRow(index);
+    if (row == nullptr && m_pages.find(index / kPageSize) == m_pages.end()) {
+        readPage(index / kPageSize);
+        row = cachedRow(index);
+    }
+    if (row == nullptr)
+        return m_emptyRow; // fewer records than counted: another program removed some meanwhile
+    return row->values;
 }
 
 QString Table::fieldAt(int n, const QString& name) const {
     const int idx = fieldIndex(name);
-    syncWithDatabase();
-    if (n < 1 || n > m_rowIds.size())
+    if (n < 1 || n > recordCount())
         throw DataError(QStringLiteral("Таблица \"%1\": нет записи %2").arg(m_name).arg(n));
     return valuesAt(n - 1)[idx];
 }
 
 void Table::requireRecord() const {
-    if (m_pos >= m_rowIds.size())
+    if (m_pos >= recordCount())
         throw DataError(QStringLiteral("Таблица \"%1\": нет текущей записи").arg(m_name));
 }
 
@@ -334,7 +494,10 @@ std::int64_t Table::fieldInt(const QString& name) const {
 
 qint64 Table::rowId() const {
     syncWithDatabase();
-    return m_pos < m_rowIds.size() ? m_rowIds[m_pos] : 0;
+    if (m_pos >= recordCount())
+        return 0;
+    pin();
+    return m_anchorPos == m_pos ? m_anchor.id : 0;
 }
 
 void Table::insert() {
@@ -392,7 +555,7 @@ void Table::post() {
         else
             rowId = q.lastInsertId().toLongLong();
     } else {
-        rowId = m_rowIds[m_pos];
+        rowId = this->rowId();
         if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString& c : cols)
@@ -431,8 +594,8 @@ void Table::removeAll() {
     prepared(m_db, Operation::Delete, m_name,
              QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedName, where), values);
     m_db.touch(m_name);
-    reload(0);
     m_pos = 0;
+    reload(0);
 }
 
 void Table::remove() {
@@ -445,11 +608,11 @@ void Table::remove() {
     syncWithDatabase();
     requireRecord();
     prepared(m_db, Operation::Delete, m_name,
-             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_quotedName, m_rowId), {m_rowIds[m_pos]});
+             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_quotedName, m_rowId), {rowId()});
     m_db.touch(m_name);
     const int keep = m_pos;
+    m_pos = keep;
     reload(0);
-    m_pos = std::min(keep, static_cast<int>(m_rowIds.size()));
 }
 
 } // namespace helvant

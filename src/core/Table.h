@@ -9,11 +9,13 @@
 #include <QVector>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace helvant {
 
 class Database;
+struct FieldDef;
 struct TableDef;
 
 // A cursor on one table: the unit every rule is written against.
@@ -47,6 +49,7 @@ public:
     void last();
     bool eof() const;
     bool isEmpty() const { return recordCount() == 0; }
+    // Counted by the database when first asked after the list changed.
     int recordCount() const;
     // 1-based position; 0 when the list is empty.
     int recordNumber() const;
@@ -79,9 +82,17 @@ public:
     qint64 rowId() const;
 
 private:
-    struct Page {
-        int start = -1;
-        QVector<QStringList> rows;
+    // One listed record as read: its row identity, whether its sort field is empty (NULL), and
+    // its fields as text.
+    struct Row {
+        qint64 id = 0;
+        bool keyNull = false;
+        QStringList values;
+    };
+    // A condition that, with the filter, selects a run of the listed records, in list order.
+    struct Segment {
+        QString where;
+        QVariantList values;
     };
 
     int fieldIndex(const QString& name) const;
@@ -90,10 +101,22 @@ private:
     // The record the list stays on when it is read again: the one just posted, else the current.
     qint64 recordToKeep() const;
     void reload(qint64 keepRowId) const;
+    // Remembers the record at the current position, so it is known after the list changes.
+    void pin() const;
     const QStringList& currentValues() const;
     const QStringList& valuesAt(int index) const;
+    const Row* cachedRow(int index) const;
+    void readPage(int page) const;
+    QVector<Row> readRows(const QString& where, const QVariantList& values, bool forward, int limit,
+                          int offset = 0) const;
+    QVector<Row> seek(const Row& anchor, bool forward, bool inclusive, int limit) const;
+    QVector<Segment> seekSegments(const Row& anchor, bool forward, bool inclusive) const;
+    int countWhere(const QString& where, const QVariantList& values) const;
+    int positionOf(const Row& row) const;
     QString whereClause(QVariantList& values) const;
-    QString orderClause() const;
+    QString orderClause(bool forward = true) const;
+    const FieldDef* sortDef() const;
+    QString sortTerm() const;
 
     Database& m_db;
     QString m_name;
@@ -106,13 +129,17 @@ private:
     State m_state = State::Browse;
     QHash<int, QString> m_pending; // field index → value while editing or inserting
 
-    // The listed rows, read lazily.
+    // The listed rows, read a page at a time (see Table.cpp).
     mutable bool m_loaded = false;
     mutable quint64 m_seenGeneration = 0;
-    mutable QVector<qint64> m_rowIds;
-    mutable int m_pos = 0;       // 0-based; == size() means past the end
-    mutable qint64 m_follow = 0; // the record to stay on at the next reading of the list
-    mutable Page m_page;
+    mutable int m_count = -1;                    // -1: not counted yet
+    mutable int m_pos = 0;                       // 0-based; == m_count means past the end
+    mutable qint64 m_follow = 0;                 // the record to stay on at the next reading of the list
+    mutable std::map<int, QVector<Row>> m_pages; // by page number
+    // The current record as last read, at its position: -1 when not read since the list was.
+    mutable int m_anchorPos = -1;
+    mutable Row m_anchor;
+    QStringList m_emptyRow;
 };
 
 } // namespace helvant

@@ -3,11 +3,17 @@
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
+#include "core/Schema.h"
+#include "core/SqlDialect.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace helvant;
 
@@ -96,22 +102,74 @@ TEST_P(TableTest, NumberFiltersCompareStoredTextsAsNumbers) {
 }
 
 TEST_P(TableTest, PrefixMatchIgnoresLetterCaseInBothAlphabets) {
-    for (const char* s : {"Иванова", "иваненко", "ИВЛЕВ", "Ёлкин", "ёжиков", "Smith", "smirnov", "Петров"})
+    // Names at the edges of the alphabetical ranges a name prefix is read from: Е beside Ё, the
+    // last letters of both alphabets and the letters beyond them, a Kazakh letter after А.
+    for (const char* s : {"Иванова", "иваненко", "ИВЛЕВ",      "Ёлкин",   "ёжиков",   "Smith",  "smirnov",
+                          "Петров",  "Еленина",  "Яковлева",   "ящикова", "Ђорђевић", "Zubova", "zz",
+                          "ªbc",     "Әлиева",   "Анна-Мария", "Ан",      "О'Нил",    "9 рота", "Ян Ли"})
         addClient(*clients, QString::fromUtf8(s));
     clients->setSort(kSurname);
     struct Case {
         const char* prefix;
         int expected;
     };
-    const Case cases[] = {{"ив", 3}, {"ИВАН", 2}, {"ё", 2}, {"Ё", 2},
-                          {"SM", 2}, {"smi", 2},  {"", 9},  {"Я", 0}};
+    const Case cases[] = {{"ив", 3},  {"ИВАН", 2}, {"ё", 2},     {"Ё", 2},   {"е", 1},       {"SM", 2},
+                          {"smi", 2}, {"", 22},    {"Я", 3},     {"яко", 1}, {"ян ", 1},     {"z", 2},
+                          {"Z", 2},   {"а", 2},    {"анна-", 1}, {"о'", 1},  {"9", 1},       {"9 ", 1},
+                          {"ә", 1},   {"ђ", 1},    {"ª", 1},     {"ЯЯ", 0},  {"Ивановаа", 0}};
     for (const auto& c : cases) {
         clients->setFilter(Filter::startsWith(kSurname, QString::fromUtf8(c.prefix)));
+        EXPECT_EQ(clients->recordCount(), c.expected) << c.prefix;
+    }
+    // Pass numbers are texts: a prefix of digits matches their first digits only.
+    const QString pass = QStringLiteral("№_абон");
+    for (const char* number : {"1009", "1010", "10", "2", "19", "100"}) {
+        clients->insert();
+        clients->setField(pass, QString::fromUtf8(number));
+        clients->post();
+    }
+    const Case passCases[] = {{"10", 4}, {"100", 2}, {"1009", 1}, {"19", 1}, {"9", 0}, {"1", 5}};
+    for (const auto& c : passCases) {
+        clients->setFilter(Filter::startsWith(pass, QString::fromUtf8(c.prefix)));
         EXPECT_EQ(clients->recordCount(), c.expected) << c.prefix;
     }
     clients->setFilter(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("пет")),
                                       Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("пет"))}));
     EXPECT_EQ(surnames(*clients), QStringList{QStringLiteral("Петров")});
+}
+
+// A prefix of a name is read from the alphabetical index of its field, not by reading every client.
+TEST(Table, ANamePrefixIsReadFromTheNameIndexes) {
+    TempDatabase tmp;
+    const TableDef* def = Schema::find(kClients);
+    ASSERT_NE(def, nullptr);
+    const auto planOf = [&](const Filter& filter) {
+        QVariantList values;
+        const QString where = filter.toSql(*def, tmp.db->dialect(), values);
+        QSqlQuery q(tmp.db->connection());
+        EXPECT_TRUE(
+            q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM \"Клиенты\" WHERE ") + where));
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        return plan.join(QLatin1Char('\n'));
+    };
+    const QString names =
+        planOf(Filter::anyOf({Filter::startsWith(kSurname, QStringLiteral("Ив")),
+                              Filter::startsWith(QStringLiteral("Имя"), QStringLiteral("Ив")),
+                              Filter::startsWith(QStringLiteral("Отчество"), QStringLiteral("Ив"))}));
+    for (const char* index : {"ix_clients_az_Фамилия", "ix_clients_az_Имя", "ix_clients_az_Отчество"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(index))) << names.toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("SCAN"))) << names.toStdString();
+    // A number typed into the quick search: the client's number or the start of a pass number.
+    const QString number =
+        planOf(Filter::anyOf({Filter::equal(kNo, QStringLiteral("10007")),
+                              Filter::startsWith(QStringLiteral("№_абон"), QStringLiteral("10007"))}));
+    EXPECT_TRUE(number.contains(QStringLiteral("ix_10"))) << number.toStdString();
+    EXPECT_FALSE(number.contains(QStringLiteral("SCAN"))) << number.toStdString();
 }
 
 // A search text that begins with U+0000 is no empty search: the names left empty don't match it.
@@ -329,6 +387,105 @@ TEST_P(TableTest, ValuesComeBackAsTheSameText) {
         inOrder = inOrder && sales.fieldInt(QStringLiteral("№Продажи")) == expected++;
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, 301);
+}
+
+// A long list is read a page at a time. Every way of reaching a record (walking either way, a
+// position far off, locating it, staying on it after the list changed) agrees with one whole
+// walk, wherever page boundaries, runs of equal sort keys and empty keys fall.
+TEST_P(TableTest, ALongListReadsTheSameRecordsWhicheverWayItIsReached) {
+    // Four runs of about a hundred equal surnames (one of them empty) cross every page boundary.
+    const QStringList surnameOf{QStringLiteral("Б"), QStringLiteral("а"), QString(), QStringLiteral("В")};
+    constexpr int kAdded = 403;
+    {
+        Transaction tx(*tmp.db);
+        for (int i = 0; i < kAdded; ++i) {
+            const QString& surname = surnameOf[i % 4];
+            tmp.db->exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES (?)"),
+                         {surname.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(surname)});
+        }
+        tx.commit();
+    }
+    // Client 1 is the anonymous "Клиент"; client i + 2 has surnameOf[i % 4].
+    const auto surnameOfClient = [&](int number) {
+        return number == 1 ? QStringLiteral("Клиент") : surnameOf[(number - 2) % 4];
+    };
+    // Each engine puts the empty keys where its own ORDER BY does: first on the file, last on a server.
+    const int emptyRank = GetParam() == Engine::Sqlite ? -1 : 4;
+    const auto rank = [&](int number) {
+        const QString s = surnameOfClient(number);
+        return s.isNull() ? emptyRank
+                          : QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("В"),
+                                        QStringLiteral("Клиент")}
+                                .indexOf(s);
+    };
+
+    struct Case {
+        QString sort;
+        Filter filter;
+        int from; // the lowest number the filter lists
+    };
+    const Case cases[] = {
+        {kSurname, Filter(), 1},
+        {kSurname, Filter::greater(kNo, QStringLiteral("50")), 51},
+        {QString(), Filter::greater(kNo, QStringLiteral("50")), 51},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "sorted by '" + c.sort.toStdString() + "' from " + std::to_string(c.from);
+        QList<qint64> expected;
+        for (int n = c.from; n <= kAdded + 1; ++n)
+            expected << n;
+        if (!c.sort.isEmpty())
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](qint64 a, qint64 b) { return rank(int(a)) < rank(int(b)); });
+        const int count = static_cast<int>(expected.size());
+        const auto open = [&] {
+            auto t = std::make_unique<Table>(*tmp.db, kClients);
+            t->setSort(c.sort);
+            t->setFilter(c.filter);
+            return t;
+        };
+
+        auto forward = open();
+        QList<qint64> walked;
+        for (forward->first(); !forward->eof(); forward->next())
+            walked << forward->fieldInt(kNo);
+        EXPECT_EQ(walked, expected) << what;
+
+        auto backward = open();
+        QList<qint64> back;
+        for (backward->last(); !backward->eof(); backward->prior()) {
+            back.prepend(backward->fieldInt(kNo));
+            if (backward->recordNumber() == 1)
+                break;
+        }
+        EXPECT_EQ(back, expected) << what;
+
+        auto jumps = open();
+        ASSERT_EQ(jumps->recordCount(), count) << what;
+        for (const int n : {count, 1, count / 2, 129, 128, 257, count - 128, 256}) {
+            EXPECT_EQ(jumps->fieldAt(n, kNo).toLongLong(), expected[n - 1]) << what << " at " << n;
+            jumps->moveTo(n);
+            EXPECT_EQ(jumps->fieldInt(kNo), expected[n - 1]) << what << " moved to " << n;
+        }
+
+        auto located = open();
+        for (const int i : {count - 1, 0, count / 2, 130, count - 2}) {
+            ASSERT_TRUE(located->locate(kNo, QString::number(expected[i]))) << what;
+            EXPECT_EQ(located->recordNumber(), i + 1) << what << " locating " << expected[i];
+        }
+    }
+
+    // A record added before the current one in the list moves it one place on, and the cursor
+    // stays on it.
+    auto current = std::make_unique<Table>(*tmp.db, kClients);
+    current->setSort(kSurname);
+    ASSERT_TRUE(current->locate(kSurname, QStringLiteral("В")));
+    const int place = current->recordNumber();
+    const qint64 number = current->fieldInt(kNo);
+    addClient(*clients, QStringLiteral("а"));
+    EXPECT_EQ(current->fieldInt(kNo), number);
+    EXPECT_EQ(current->recordNumber(), place + 1);
+    EXPECT_EQ(current->recordCount(), kAdded + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

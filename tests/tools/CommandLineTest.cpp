@@ -128,7 +128,7 @@ TEST(ProgramCommandLine, CheckDbRunsTheIntegrityAndTheFieldChecks) {
                   SQLITE_OK);
         NameOrder::registerCollation(db);
         EXPECT_EQ(
-            sqlite3_exec(db, "ALTER TABLE \"Клиенты\" DROP COLUMN \"Телефон\"", nullptr, nullptr, nullptr),
+            sqlite3_exec(db, "ALTER TABLE \"Клиенты\" DROP COLUMN \"email\"", nullptr, nullptr, nullptr),
             SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close_v2(db);
@@ -136,7 +136,7 @@ TEST(ProgramCommandLine, CheckDbRunsTheIntegrityAndTheFieldChecks) {
     r = runProgram({QStringLiteral("--check-db")}, home.path());
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(QStringLiteral("integrity_check): в порядке"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Телефон"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("email"))) << r.out.toStdString();
 
     // Not a database at all: both checks say so.
     {
