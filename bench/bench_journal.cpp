@@ -52,7 +52,8 @@ struct Salon {
         if (!program)
             qFatal("the program did not start on the benchmark database");
         MainWindow& w = program->mainWindow();
-        for (int t = 1; t <= 4; ++t)
+        for (const auto t : {MainWindow::Timer::BedPoll, MainWindow::Timer::NextBooking,
+                             MainWindow::Timer::BoardSearch, MainWindow::Timer::Initialisation})
             w.timer(t)->stop();
         program->context().bedCount = kMaxBeds;
         w.resize(982, 625);
@@ -63,7 +64,7 @@ struct Salon {
         QCoreApplication::processEvents();
         dropComingDays();
         generate(); // today and the coming three weeks, as a morning start makes them
-        w.timer(2)->stop();
+        w.timer(MainWindow::Timer::NextBooking)->stop();
     }
     MainWindow& window() { return program->mainWindow(); }
     JournalTab& tab() { return program->journalTab(); }
@@ -149,7 +150,7 @@ void BM_Generate22Dates(benchmark::State& state) {
         state.ResumeTiming();
         s.generate();
     }
-    s.window().timer(2)->stop();
+    s.window().timer(MainWindow::Timer::NextBooking)->stop();
 }
 
 BENCHMARK(BM_ShowDay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();

@@ -78,7 +78,8 @@ struct Salon {
         if (!program)
             qFatal("the program did not start on the benchmark database");
         MainWindow& w = program->mainWindow();
-        for (int t = 1; t <= 4; ++t)
+        for (const auto t : {MainWindow::Timer::BedPoll, MainWindow::Timer::NextBooking,
+                             MainWindow::Timer::BoardSearch, MainWindow::Timer::Initialisation})
             w.timer(t)->stop();
         program->context().bedCount = 9;
         Table& clients = program->context().clients;
