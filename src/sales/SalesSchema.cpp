@@ -1,6 +1,7 @@
 #include "sales/SalesSchema.h"
 
 #include "sales/DiscountTables.h"
+#include "sales/SaleNumber.h"
 
 namespace helvant {
 
@@ -11,7 +12,13 @@ SchemaPart salesSchemaPart() {
     part.tables = {
         {D::kSums, {text(D::kSum)}, false},
         {D::kIntervals, {text(D::kFrom), text(D::kTo), text(D::kDiscount)}, false},
+        {SaleCounterTable::name, {text(SaleCounterTable::date), number(SaleCounterTable::last)}, false, 6},
     };
+    for (FieldDef& f : part.tables.back().fields)
+        f.since = 6;
+    part.indexes = {
+        uniqueIndex(QStringLiteral("ix_sale_counters"), SaleCounterTable::name, {SaleCounterTable::date}, 6)};
+    part.steps = {{6, seedSaleCounters}};
     part.deliver = [](Database& db) {
         insertRow(db, D::kSums, {D::kSum}, {QStringLiteral("0")});
     };
