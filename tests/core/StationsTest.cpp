@@ -5,6 +5,7 @@
 
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <thread>
 
 using namespace helvant;
 
@@ -134,6 +136,47 @@ TEST_F(StationsTest, WritesOverTheRecordAsLastReadGoThrough) {
     theirs->refresh();
     append(*theirs);
     EXPECT_EQ(stored(kPhone), QStringLiteral("1111111"));
+}
+
+TEST_F(StationsTest, ARunningTotalTwoStationsAddToAtOnceCountsBoth) {
+    const QString kSpent = QStringLiteral("Потрачено");
+    const auto add = [&](Table& t, int amount) {
+        t.editLatest();
+        t.setField(kSpent, QString::number(t.field(kSpent).toInt() + amount));
+        t.post();
+    };
+    here.db->exec(QStringLiteral("UPDATE \"Клиенты\" SET \"Потрачено\" = '100'"));
+    Transaction first(*here.db);
+    const auto ours = onClient(*here.db);
+    add(*ours, 10);
+
+    // The other station adds while this one's transaction holds the record: it waits for it and
+    // then adds to what this one stored.
+    QString otherError;
+    std::thread other([&] {
+        try {
+            DatabaseLocation where = here.location();
+            where.station = QStringLiteral("second-desk");
+            Database db(where, here.clock);
+            Transaction tx(db);
+            const auto theirs = onClient(db);
+            add(*theirs, 1);
+            tx.commit();
+        } catch (const DataError& e) {
+            otherError = e.text();
+        }
+    });
+    const bool waited = waitUntil([&] {
+        QSqlQuery q(there.connection());
+        return q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                                     "'second-desk' AND wait_event_type = 'Lock'")) &&
+               q.next() && q.value(0).toInt() == 1;
+    });
+    first.commit();
+    other.join();
+    EXPECT_TRUE(waited) << "the other station did not wait for the record";
+    EXPECT_EQ(otherError, QString());
+    EXPECT_EQ(stored(kSpent), QStringLiteral("111"));
 }
 
 TEST_F(StationsTest, TheStationIsNamedByItsSettingOrTheHostAndTheServerKnowsTheSessionByIt) {
