@@ -157,8 +157,8 @@ void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringL
     }
     if (v == rowVersionSince)
         for (const auto& table : def.tables)
-            if (table.since < v)
-                out << dialect.addRowVersion(table);
+            if (const QString sql = dialect.addRowVersion(table); table.since < v && !sql.isEmpty())
+                out << sql;
     for (const auto& index : def.indexes)
         if (index.since == v)
             out << dialect.createIndex(index);
