@@ -121,7 +121,7 @@ QString tableDefinition(const TableDef& table, int version, bool temporary) {
     for (std::size_t i = 0; i < table.fields.size(); ++i)
         if (table.fields[i].since <= version)
             cols << columnDefinition(table, i);
-    if (!temporary && version >= Schema::rowVersionSince)
+    if (!temporary && version >= Schema::stationsSince)
         cols << kRowVersionDefinition;
     return QStringLiteral("CREATE %1TABLE %2%3 (%4)")
         .arg(temporary ? QStringLiteral("TEMP ") : QString(),

@@ -29,9 +29,9 @@ TableDef stationTable() {
                {text(R::recordTable), text(R::date), text(R::time), text(R::number), text(R::login),
                 text(R::station)},
                false,
-               6};
+               stationsSince};
     for (FieldDef& f : t.fields)
-        f.since = 6;
+        f.since = stationsSince;
     return t;
 }
 
@@ -106,11 +106,11 @@ SchemaPart sharedPart() {
         // The goods return lists one client's sales at a click on the client.
         index(QStringLiteral("ix_sales_client"), S::sales, {S::clientNumber}, 4),
         index(QStringLiteral("ix_station_records"), StationRecords::table,
-              {StationRecords::recordTable, StationRecords::date, StationRecords::number}, 6),
+              {StationRecords::recordTable, StationRecords::date, StationRecords::number}, stationsSince),
     };
     // Several stations draw sale numbers from one database: one number twice in a day is refused.
     IndexDef saleNumbers =
-        uniqueIndex(QStringLiteral("ix_sales_day_number"), S::sales, {S::date, S::number}, 6);
+        uniqueIndex(QStringLiteral("ix_sales_day_number"), S::sales, {S::date, S::number}, stationsSince);
     saleNumbers.serverOnly = true;
     part.indexes.push_back(saleNumbers);
     return part;
@@ -127,7 +127,7 @@ std::vector<SchemaPart>& installedParts() {
 }
 
 SchemaDef assemble(const std::vector<SchemaPart>& parts) {
-    SchemaDef def{6, {}, {}, {}};
+    SchemaDef def{stationsSince, {}, {}, {}};
     const auto add = [&def](const SchemaPart& part) {
         def.tables.insert(def.tables.end(), part.tables.begin(), part.tables.end());
         def.indexes.insert(def.indexes.end(), part.indexes.begin(), part.indexes.end());
@@ -155,7 +155,7 @@ void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringL
                         out << sql;
         }
     }
-    if (v == rowVersionSince)
+    if (v == stationsSince)
         for (const auto& table : def.tables)
             if (const QString sql = dialect.addRowVersion(table); table.since < v && !sql.isEmpty())
                 out << sql;

@@ -71,9 +71,11 @@ struct SchemaPart {
 
 namespace Schema {
 
-// The version from which every table kept in the database carries the row version a write
-// checks and counts up, where the dialect keeps one (SqlDialect::rowVersion()).
-inline constexpr int rowVersionSince = 6;
+// The version that fits the database for several stations writing it at once: every table kept
+// in the database carries the row version a write checks and counts up, where the dialect keeps
+// one (SqlDialect::rowVersion()); sale numbers come from day counters; each sale and login
+// records its station.
+inline constexpr int stationsSince = 6;
 
 // The collation that sorts names alphabetically; the database registers it on its connection.
 inline const QString nameCollation = QStringLiteral("hv_name");

@@ -12,13 +12,16 @@ SchemaPart salesSchemaPart() {
     part.tables = {
         {D::kSums, {text(D::kSum)}, false},
         {D::kIntervals, {text(D::kFrom), text(D::kTo), text(D::kDiscount)}, false},
-        {SaleCounterTable::name, {text(SaleCounterTable::date), number(SaleCounterTable::last)}, false, 6},
+        {SaleCounterTable::name,
+         {text(SaleCounterTable::date), number(SaleCounterTable::last)},
+         false,
+         stationsSince},
     };
     for (FieldDef& f : part.tables.back().fields)
-        f.since = 6;
-    part.indexes = {
-        uniqueIndex(QStringLiteral("ix_sale_counters"), SaleCounterTable::name, {SaleCounterTable::date}, 6)};
-    part.steps = {{6, seedSaleCounters}};
+        f.since = stationsSince;
+    part.indexes = {uniqueIndex(QStringLiteral("ix_sale_counters"), SaleCounterTable::name,
+                                {SaleCounterTable::date}, stationsSince)};
+    part.steps = {{stationsSince, seedSaleCounters}};
     part.deliver = [](Database& db) {
         insertRow(db, D::kSums, {D::kSum}, {QStringLiteral("0")});
     };

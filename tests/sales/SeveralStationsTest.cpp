@@ -160,8 +160,9 @@ QString u(const char* text) {
 QString olderDatabase(const QList<std::pair<const char*, const char*>>& sales) {
     const QString name = PgTestCluster::createDatabase();
     const SqlDialect& pg = SqlDialect::postgres();
-    QStringList steps = Schema::upgradeStatements(Schema::current(), 0, 5, pg);
-    steps << pg.storeSchemaVersion(5);
+    const int before = Schema::stationsSince - 1;
+    QStringList steps = Schema::upgradeStatements(Schema::current(), 0, before, pg);
+    steps << pg.storeSchemaVersion(before);
     for (const auto& [date, number] : sales)
         steps << QStringLiteral("INSERT INTO \"Продажи\" (\"Дата\", \"№Продажи\") VALUES ('%1', '%2')")
                      .arg(QString::fromUtf8(date), QString::fromUtf8(number));
@@ -211,7 +212,8 @@ TEST(SaleCountersUpgrade, RepeatedNumbersOfADayAreListedAndStopTheUpgrade) {
     }
     {
         Database check(PgTestCluster::location(name), clock, Database::Access::ReadOnly);
-        EXPECT_EQ(check.dialect().schemaVersion(check.connection()), 5) << "left as it was";
+        EXPECT_EQ(check.dialect().schemaVersion(check.connection()), Schema::stationsSince - 1)
+            << "left as it was";
     }
     PgTestCluster::dropDatabase(name);
 }
