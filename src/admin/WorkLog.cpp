@@ -1,7 +1,9 @@
 #include "admin/WorkLog.h"
 
 #include "core/Clock.h"
+#include "core/Database.h"
 #include "core/Filter.h"
+#include "core/StationRecords.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 
@@ -17,9 +19,14 @@ const QString kNoteGroup = QStringLiteral("exit");
 
 } // namespace
 
+StationRecords::Key stationKey(const Entry& entry) {
+    return {kTable, entry.dateIn, entry.timeIn, QString(), entry.login};
+}
+
 Entry openRecord(Database& db, const Clock& clock, const QString& admin) {
     const QDateTime now = clock.now();
     const Entry entry{admin, ValueText::dateText(now.date()), ValueText::timeText(now.time())};
+    Transaction tx(db);
     Table log(db, kTable);
     log.insert();
     log.setField(kLogin, entry.login);
@@ -28,6 +35,8 @@ Entry openRecord(Database& db, const Clock& clock, const QString& admin) {
     log.setField(kDateOut, QString());
     log.setField(kTimeOut, QString());
     log.post();
+    StationRecords::record(db, stationKey(entry));
+    tx.commit();
     return entry;
 }
 

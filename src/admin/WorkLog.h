@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/StationRecords.h"
+
 namespace helvant {
 
 class Clock;
@@ -25,7 +27,11 @@ struct Entry {
     QString timeIn;
 };
 
-// Appends an open record for admin with the date and time of now; returns what it wrote.
+// How the record is found among the stations' records (StationRecords).
+StationRecords::Key stationKey(const Entry& entry);
+
+// Appends an open record for admin, and that this station wrote it, with the date and time of now; returns
+// what it wrote.
 Entry openRecord(Database& db, const Clock& clock, const QString& admin);
 // At program end: the last record gets its exit when it is currentAdmin's and still open.
 void closeAtEnd(Database& db, const Clock& clock, const QString& currentAdmin);

@@ -27,9 +27,9 @@ bool CheckResult::anyWarning() const {
 
 void countSale(Database& db, int bed, int minutes) {
     Table t = bedRecord(db, bed);
+    t.editLatest();
     const std::int64_t lamp = t.fieldInt(kLampMinutes) + minutes;
     const std::int64_t total = t.fieldInt(kBedMinutes) + minutes;
-    t.edit();
     t.setField(kLampMinutes, QString::number(lamp));
     t.setField(kBedMinutes, QString::number(total));
     t.setField(kLampHours, QString::number(lamp / 60));

@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 #include "core/DeliveredContent.h"
 #include "core/NameOrder.h"
+#include "core/Plural.h"
 #include "core/Schema.h"
 #include "core/SqlBind.h"
 #include "core/SqlDialect.h"
@@ -263,6 +264,14 @@ void Database::connectServer() {
     }
     if (!m_db.open())
         throw DataError(driverText(m_db.lastError()));
+    // The server lists the session under the station's name (bound, so no name can reach the
+    // connection's other options).
+    QSqlQuery name(m_db);
+    if (!name.prepare(QStringLiteral("SELECT set_config('application_name', ?, false)")))
+        throw DataError(driverText(name.lastError()));
+    name.addBindValue(m_location.stationName());
+    if (!name.exec())
+        throw DataError(driverText(name.lastError()));
 }
 
 bool Database::takeExclusively() {
@@ -504,11 +513,57 @@ void Database::migrate(int fromVersion) {
         Transaction tx(*this);
         execAll({m_dialect->migrationLock()});
         if (schemaVersion() < v) {
+            for (const IndexDef& index : Schema::current().indexes)
+                if (index.since == v && index.unique)
+                    refuseDuplicates(index);
             execAll(Schema::upgradeStatements(Schema::current(), v - 1, v, *m_dialect));
             execAll(m_dialect->storeSchemaVersion(v));
         }
         tx.commit();
     }
+}
+
+// A unique index that data written before it would break is not made: the rows that repeat are
+// listed, and the upgrade stops until they are put right.
+void Database::refuseDuplicates(const IndexDef& index) {
+    if (m_dialect->createIndex(index).isEmpty() || !hasTable(index.table))
+        return;
+    QStringList columns;
+    for (const QString& field : index.fields)
+        columns << Schema::quote(field);
+    const QString list = columns.join(QStringLiteral(", "));
+    constexpr int kShown = 20;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(
+            QStringLiteral("SELECT %1, count(*) FROM %2 GROUP BY %1 HAVING count(*) > 1 ORDER BY %1 LIMIT %3")
+                .arg(list, Schema::quote(index.table))
+                .arg(kShown + 1)))
+        throw statementFailed(QString(), q.lastError());
+    QStringList repeated;
+    while (q.next()) {
+        QStringList values;
+        const int count = static_cast<int>(index.fields.size());
+        for (int i = 0; i < count; ++i)
+            values << SqlBind::text(q.value(i));
+        repeated << QStringLiteral("%1 (%2)").arg(
+            values.join(QStringLiteral(", ")), countText(q.value(count).toLongLong(), QStringLiteral("раз"),
+                                                         QStringLiteral("раза"), QStringLiteral("раз")));
+    }
+    if (repeated.isEmpty())
+        return;
+    QString more;
+    if (repeated.size() > kShown) {
+        repeated.removeLast();
+        more = QStringLiteral("\n… и другие");
+    }
+    QStringList names;
+    for (const QString& field : index.fields)
+        names << QStringLiteral("«%1»").arg(field);
+    throw DataError(
+        QStringLiteral("В таблице «%1» повторяются значения полей %2, которые должны быть разными:\n%3%4\n"
+                       "Исправьте или удалите повторяющиеся записи и запустите программу снова.")
+            .arg(index.table, names.join(QStringLiteral(", ")), repeated.join(QLatin1Char('\n')), more));
 }
 
 void Database::beginTransaction() {

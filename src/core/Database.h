@@ -16,6 +16,7 @@ namespace helvant {
 
 class Clock;
 class SqlDialect;
+struct IndexDef;
 
 // The program's one connection to the salon's database: an SQLite file, or a database on a
 // PostgreSQL server (which gets the schema and the delivered content when it holds no table yet).
@@ -125,6 +126,7 @@ private:
     void configure();
     void verifyExisting(int version);
     void migrate(int fromVersion);
+    void refuseDuplicates(const IndexDef& index);
     int schemaVersion();
     void execAll(const QStringList& statements);
     void rolledBack();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QSysInfo>
 
 namespace helvant {
 
@@ -16,6 +17,9 @@ struct DatabaseLocation {
     QString name;
     QString user;
     QString password;
+    // The name this reception computer goes by among the stations working on one database
+    // (installation setting station/name); empty for the host name.
+    QString station;
 
     static DatabaseLocation file(const QString& path) {
         DatabaseLocation l;
@@ -24,9 +28,14 @@ struct DatabaseLocation {
     }
     static DatabaseLocation server(const QString& host, int port, const QString& name, const QString& user,
                                    const QString& password) {
-        return DatabaseLocation{Engine::Server, QString(), host, port, name, user, password};
+        return DatabaseLocation{Engine::Server, QString(), host, port, name, user, password, QString()};
     }
     bool isServer() const { return engine == Engine::Server; }
+    // The station's name as it is recorded: the one set, else the computer's host name.
+    QString stationName() const {
+        const QString set = station.trimmed();
+        return set.isEmpty() ? QSysInfo::machineHostName() : set;
+    }
     // How messages name it: the file's path, or the database and its server (never the password).
     QString description() const {
         if (!isServer())

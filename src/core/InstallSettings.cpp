@@ -26,6 +26,7 @@ const QString kServerDriver = QStringLiteral("QPSQL");
 constexpr int kDefaultServerPort = 5432;
 const QString kDealerUrl = QStringLiteral("dealer/url");
 const QString kBoardPort = QStringLiteral("board/port");
+const QString kStationName = QStringLiteral("station/name");
 const QString kReportsOpen = QStringLiteral("reports/open_after_save");
 const QString kBackupFolder = QStringLiteral("backup/folder");
 const QString kBackupInterval = QStringLiteral("backup/interval_hours");
@@ -118,6 +119,23 @@ QString InstallSettings::databaseDriver() const {
 }
 
 DatabaseLocation InstallSettings::databaseLocation() const {
+    DatabaseLocation location = placeOfDatabase();
+    location.station = m_settings->value(kStationName).toString();
+    return location;
+}
+
+QString InstallSettings::stationName() const {
+    DatabaseLocation location;
+    location.station = m_settings->value(kStationName).toString();
+    return location.stationName();
+}
+
+void InstallSettings::setStationName(const QString& name) {
+    m_settings->setValue(kStationName, name);
+    m_settings->sync();
+}
+
+DatabaseLocation InstallSettings::placeOfDatabase() const {
     const QString driver = databaseDriver();
     if (driver.compare(kFileDriver, Qt::CaseInsensitive) == 0)
         return DatabaseLocation::file(databasePath());

@@ -46,6 +46,11 @@ public:
     void setDatabasePassword(const QString& password);
     QString dealerUrl() const;
     void setDealerUrl(const QString& url);
+    // The name of this reception computer among the stations on one database (station/name):
+    // sent to a database server with the connection and recorded with each sale and login.
+    // The computer's host name when unset.
+    QString stationName() const;
+    void setStationName(const QString& name);
     // The port board discovery tries first; empty when unset.
     QString boardPort() const;
     void setBoardPort(const QString& port);
@@ -67,6 +72,7 @@ public:
     int backupKeepMonths() const;
 
 private:
+    DatabaseLocation placeOfDatabase() const;
     // A file that holds the server's password is its owner's alone, however it was made.
     void keepPasswordPrivate();
 

@@ -18,6 +18,9 @@ using Schema::quote;
 // The row identity of a table without a key of its own; never shown, never copied between rows.
 const QString kRowColumn = QStringLiteral("hv_row");
 const QString kVersionTable = QStringLiteral("hv_schema_version");
+// The row version of every table the stations share; counted up by each write of the row.
+const QString kRowVersion = QStringLiteral("hv_version");
+const QString kRowVersionDefinition = kRowVersion + QStringLiteral(" bigint NOT NULL DEFAULT 0");
 // Letter case folds for every alphabet under an ICU collation (not under "C").
 const QString kFoldCollation = QStringLiteral("\"und-x-icu\"");
 const QString kRussianCollation = QStringLiteral("\"ru-RU-x-icu\"");
@@ -118,6 +121,8 @@ QString tableDefinition(const TableDef& table, int version, bool temporary) {
     for (std::size_t i = 0; i < table.fields.size(); ++i)
         if (table.fields[i].since <= version)
             cols << columnDefinition(table, i);
+    if (!temporary && version >= Schema::stationsSince)
+        cols << kRowVersionDefinition;
     return QStringLiteral("CREATE %1TABLE %2%3 (%4)")
         .arg(temporary ? QStringLiteral("TEMP ") : QString(),
              temporary ? QStringLiteral("IF NOT EXISTS ") : QString(), quote(table.name),
@@ -240,8 +245,9 @@ public:
         for (const QString& field : index.fields)
             terms << (index.alphabetic ? quote(field) + QStringLiteral(" COLLATE ") + kRussianCollation
                                        : quote(field));
-        QStringList out{QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                            .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")))};
+        QStringList out{QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                            .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quote(index.name),
+                                 quote(index.table), terms.join(QStringLiteral(", ")))};
         // Names are also searched by their first letters, ignoring letter case.
         if (index.alphabetic && index.fields.size() == 1)
             out << QStringLiteral(
@@ -249,6 +255,18 @@ public:
                        .arg(quote(index.name + QStringLiteral("_prefix")), quote(index.table),
                             quote(index.fields.front()), kFoldCollation);
         return out;
+    }
+    QString rowVersion() const override { return kRowVersion; }
+    QString addRowVersion(const TableDef& table) const override {
+        if (perConnection(table))
+            return QString();
+        return QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2")
+            .arg(quote(table.name), kRowVersionDefinition);
+    }
+    QString rowLock() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString wholeNumber(const QString& quotedColumn) const override {
+        return QStringLiteral("(CASE WHEN %1 ~ '^[0-9]{1,18}$' THEN CAST(%1 AS bigint) END)")
+            .arg(quotedColumn);
     }
     // The server's own Russian order, which the program's changes never touch.
     QStringList reorderNameIndexes() const override { return {}; }

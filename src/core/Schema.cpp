@@ -5,6 +5,7 @@
 #include "core/SaleTables.h"
 #include "core/SharedTables.h"
 #include "core/SqlDialect.h"
+#include "core/StationRecords.h"
 
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,20 @@ std::vector<FieldDef> journalFields() {
     for (int bed = 1; bed <= kMaxBeds; ++bed)
         f.push_back(text(journalBedField(bed)));
     return f;
+}
+
+// Which station wrote a sale or opened a work-log record: a row per record, found by the record's
+// own key (the sale's date and number; the login's name, date and time).
+TableDef stationTable() {
+    namespace R = StationRecords;
+    TableDef t{R::table,
+               {text(R::recordTable), text(R::date), text(R::time), text(R::number), text(R::login),
+                text(R::station)},
+               false,
+               stationsSince};
+    for (FieldDef& f : t.fields)
+        f.since = stationsSince;
+    return t;
 }
 
 std::vector<FieldDef> paramsFields() {
@@ -63,6 +78,7 @@ SchemaPart sharedPart() {
          {text(S::number), text(S::date), text(S::time), text(S::code), text(S::itemName), text(S::quantity),
           text(S::price), text(S::discounted), text(S::sum), text(S::note)},
          false},
+        stationTable(),
     };
     const auto alpha = [](const QString& name, const QString& field, int since) {
         IndexDef ix = index(name, ClientTable::name, {field}, since);
@@ -97,7 +113,14 @@ SchemaPart sharedPart() {
         index(QStringLiteral("ix_clients_") + ClientTable::discount, ClientTable::name,
               {ClientTable::discount}, 6),
         index(QStringLiteral("ix_clients_") + ClientTable::added, ClientTable::name, {ClientTable::added}, 6),
+        index(QStringLiteral("ix_station_records"), StationRecords::table,
+              {StationRecords::recordTable, StationRecords::date, StationRecords::number}, stationsSince),
     };
+    // Several stations draw sale numbers from one database: one number twice in a day is refused.
+    IndexDef saleNumbers =
+        uniqueIndex(QStringLiteral("ix_sales_day_number"), S::sales, {S::date, S::number}, stationsSince);
+    saleNumbers.serverOnly = true;
+    part.indexes.push_back(saleNumbers);
     return part;
 }
 
@@ -112,10 +135,11 @@ std::vector<SchemaPart>& installedParts() {
 }
 
 SchemaDef assemble(const std::vector<SchemaPart>& parts) {
-    SchemaDef def{6, {}, {}};
+    SchemaDef def{stationsSince, {}, {}, {}};
     const auto add = [&def](const SchemaPart& part) {
         def.tables.insert(def.tables.end(), part.tables.begin(), part.tables.end());
         def.indexes.insert(def.indexes.end(), part.indexes.begin(), part.indexes.end());
+        def.steps.insert(def.steps.end(), part.steps.begin(), part.steps.end());
     };
     add(sharedPart());
     for (const SchemaPart& part : parts)
@@ -139,11 +163,18 @@ void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringL
                         out << sql;
         }
     }
+    if (v == stationsSince)
+        for (const auto& table : def.tables)
+            if (const QString sql = dialect.addRowVersion(table); table.since < v && !sql.isEmpty())
+                out << sql;
     for (const auto& index : def.indexes)
         if (index.since == v)
             out << dialect.createIndex(index);
     if (v == kNameOrderRevised)
         out << dialect.reorderNameIndexes();
+    for (const auto& step : def.steps)
+        if (step.since == v)
+            out << step.statements(dialect);
 }
 
 } // namespace
@@ -162,6 +193,12 @@ FieldDef alphabetic(const QString& name) {
 
 IndexDef index(const QString& name, const QString& table, QStringList fields, int since) {
     return IndexDef{name, table, std::move(fields), since, false};
+}
+
+IndexDef uniqueIndex(const QString& name, const QString& table, QStringList fields, int since) {
+    IndexDef ix = index(name, table, std::move(fields), since);
+    ix.unique = true;
+    return ix;
 }
 
 void insertRow(Database& db, const QString& table, const QStringList& fields, const QVariantList& values) {

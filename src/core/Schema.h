@@ -40,12 +40,24 @@ struct IndexDef {
     QStringList fields;
     int since = 1;
     bool alphabetic = false; // ordered by the name collation, for the sorts of alphabetic fields
+    bool unique = false;     // no two rows hold the same values in its fields
+    // Made on a database server only, where several stations write at once. A file, written by
+    // one program, is left as older versions wrote it.
+    bool serverOnly = false;
+};
+
+// Statements a version runs after its tables, fields and indexes are made: data to carry over
+// into them. Made per engine, as the dialect writes them.
+struct SchemaStep {
+    int since = 1;
+    std::function<QStringList(const SqlDialect&)> statements;
 };
 
 struct SchemaDef {
     int version = 1;
     std::vector<TableDef> tables;
     std::vector<IndexDef> indexes;
+    std::vector<SchemaStep> steps{};
 };
 
 // What one subsystem adds to the schema: the tables it owns, their indexes, and the rows a new
@@ -54,9 +66,16 @@ struct SchemaPart {
     std::vector<TableDef> tables;
     std::vector<IndexDef> indexes;
     std::function<void(Database&)> deliver;
+    std::vector<SchemaStep> steps{};
 };
 
 namespace Schema {
+
+// The version that fits the database for several stations writing it at once: every table kept
+// in the database carries the row version a write checks and counts up, where the dialect keeps
+// one (SqlDialect::rowVersion()); sale numbers come from day counters; each sale and login
+// records its station.
+inline constexpr int stationsSince = 7;
 
 // The collation that sorts names alphabetically; the database registers it on its connection.
 inline const QString nameCollation = QStringLiteral("hv_name");
@@ -74,6 +93,7 @@ FieldDef text(const QString& name);
 FieldDef number(const QString& name);
 FieldDef alphabetic(const QString& name);
 IndexDef index(const QString& name, const QString& table, QStringList fields, int since);
+IndexDef uniqueIndex(const QString& name, const QString& table, QStringList fields, int since);
 
 // Adds one row to a table, for the rows a new database starts with.
 void insertRow(Database& db, const QString& table, const QStringList& fields, const QVariantList& values);

@@ -70,6 +70,16 @@ public:
     virtual QStringList createTable(const TableDef& table, int version) const = 0;
     virtual QString addColumn(const TableDef& table, std::size_t field) const = 0;
     virtual QStringList createIndex(const IndexDef& index) const = 0;
+    // The column holding the row version a write checks and counts up (from
+    // Schema::rowVersionSince on), and the statement that adds it to an existing table. Empty
+    // where the engine has none: a file is written by one program only, which sees its own writes.
+    virtual QString rowVersion() const = 0;
+    virtual QString addRowVersion(const TableDef& table) const = 0;
+    // What ends a SELECT that takes the lock of the rows it reads until the transaction ends;
+    // empty where a transaction holds the whole database already.
+    virtual QString rowLock() const = 0;
+    // The column's text read as a whole number (NULL, or 0 on the file, for a text that isn't one).
+    virtual QString wholeNumber(const QString& quotedColumn) const = 0;
     // The statements that rebuild the alphabetical indexes after the program's name order changed.
     virtual QStringList reorderNameIndexes() const = 0;
     // Whether the table is made afresh, empty, for each connection instead of kept in the database.

@@ -103,20 +103,30 @@ public:
         for (std::size_t i = 0; i < table.fields.size(); ++i)
             if (table.fields[i].since <= version)
                 cols << columnDefinition(table, i);
-        return {
-            QStringLiteral("CREATE TABLE %1 (%2)").arg(quote(table.name), cols.join(QStringLiteral(", ")))};
+        return {QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                    .arg(quote(table.name), cols.join(QStringLiteral(", ")))};
     }
     QString addColumn(const TableDef& table, std::size_t field) const override {
         return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
             .arg(quote(table.name), columnDefinition(table, field));
     }
     QStringList createIndex(const IndexDef& index) const override {
+        if (index.serverOnly)
+            return {};
         QStringList terms;
         for (const QString& field : index.fields)
             terms << (index.alphabetic ? quote(field) + QStringLiteral(" COLLATE ") + Schema::nameCollation
                                        : quote(field));
-        return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                    .arg(quote(index.name), quote(index.table), terms.join(QStringLiteral(", ")))};
+        return {QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                    .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quote(index.name),
+                         quote(index.table), terms.join(QStringLiteral(", ")))};
+    }
+    // One program writes the file, inside transactions that hold all of it.
+    QString rowVersion() const override { return QString(); }
+    QString addRowVersion(const TableDef&) const override { return QString(); }
+    QString rowLock() const override { return QString(); }
+    QString wholeNumber(const QString& quotedColumn) const override {
+        return QStringLiteral("CAST(%1 AS INTEGER)").arg(quotedColumn);
     }
     QStringList reorderNameIndexes() const override {
         return {QStringLiteral("REINDEX ") + Schema::nameCollation};

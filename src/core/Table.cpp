@@ -104,6 +104,8 @@ Table::Table(Database& db, const QString& tableName)
         throw DataError(QStringLiteral("Таблица \"%1\" не найдена в базе данных").arg(tableName));
     m_quotedName = Schema::quote(m_name);
     m_rowId = db.dialect().rowId(*m_def);
+    if (!db.dialect().perConnection(*m_def))
+        m_version = db.dialect().rowVersion();
     QStringList cols;
     for (const auto& f : m_def->fields)
         cols << db.dialect().readTerm(f);
@@ -514,8 +516,63 @@ void Table::edit() {
         return; // still inserting: the fields go into the new record
     syncWithDatabase();
     requireRecord();
+    if (!m_version.isEmpty())
+        m_editedVersion = storedVersion();
     m_pending.clear();
     m_state = State::Edit;
+}
+
+void Table::editLatest() {
+    if (m_state != State::Browse) {
+        edit();
+        return;
+    }
+    syncWithDatabase();
+    requireRecord();
+    if (const QString lock = m_db.dialect().rowLock(); !lock.isEmpty()) {
+        const qint64 id = rowId();
+        prepared(m_db, Operation::Read, m_name,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(m_rowId, m_quotedName) + lock, {id});
+        refresh();
+        // The list no longer holds the record when another station deleted it, or changed it so
+        // that the filter leaves it out.
+        if (rowId() != id)
+            refuseStale(stored(id) ? changedElsewhere : deletedElsewhere);
+    }
+    edit();
+}
+
+qint64 Table::storedVersion() {
+    const auto query = prepared(m_db, Operation::Read, m_name,
+                                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                    .arg(m_version, m_selectList, m_quotedName, m_rowId),
+                                {rowId()});
+    QSqlQuery& q = *query;
+    if (!nextRow(m_db, q, m_name))
+        refuseStale(deletedElsewhere);
+    const qint64 version = q.value(0).toLongLong();
+    const QStringList stored = [&] {
+        QStringList row;
+        for (int c = 0; c < static_cast<int>(m_def->fields.size()); ++c)
+            row << SqlBind::text(q.value(c + 1));
+        return row;
+    }();
+    if (stored != currentValues())
+        refuseStale(changedElsewhere);
+    return version;
+}
+
+bool Table::stored(qint64 rowId) {
+    const auto query =
+        prepared(m_db, Operation::Read, m_name,
+                 QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(m_quotedName, m_rowId), {rowId});
+    return nextRow(m_db, *query, m_name);
+}
+
+void Table::refuseStale(const QString& why) {
+    cancel();
+    m_db.touch(m_name);
+    throw DataError(why);
 }
 
 void Table::setField(const QString& field, const QString& value) {
@@ -560,12 +617,22 @@ void Table::post() {
             QStringList sets;
             for (const QString& c : cols)
                 sets << c + QStringLiteral(" = ?");
+            QString where = m_rowId + QStringLiteral(" = ?");
             values << rowId;
+            if (!m_version.isEmpty()) {
+                // Written only over the version this cursor read: a record another station wrote
+                // meanwhile is not overwritten.
+                sets << QStringLiteral("%1 = %1 + 1").arg(m_version);
+                where += QStringLiteral(" AND %1 = ?").arg(m_version);
+                values << m_editedVersion;
+            }
             const auto query = prepared(m_db, Operation::Write, m_name,
-                                        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                            .arg(m_quotedName, sets.join(QStringLiteral(", ")), m_rowId),
+                                        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                            .arg(m_quotedName, sets.join(QStringLiteral(", ")), where),
                                         values);
             const QSqlQuery& q = *query;
+            if (q.numRowsAffected() == 0 && !m_version.isEmpty())
+                refuseStale(stored(rowId) ? changedElsewhere : deletedElsewhere);
             if (q.numRowsAffected() == 0) {
                 // Deleted meanwhile: the change has nowhere to go, and the list is out of date.
                 cancel();
@@ -607,8 +674,19 @@ void Table::remove() {
     m_pending.clear();
     syncWithDatabase();
     requireRecord();
-    prepared(m_db, Operation::Delete, m_name,
-             QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_quotedName, m_rowId), {rowId()});
+    if (m_version.isEmpty()) {
+        prepared(m_db, Operation::Delete, m_name,
+                 QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_quotedName, m_rowId), {rowId()});
+    } else {
+        // Only the record as this cursor read it: one another station changed meanwhile stays.
+        const qint64 id = rowId();
+        const auto query = prepared(
+            m_db, Operation::Delete, m_name,
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(m_quotedName, m_rowId, m_version),
+            {id, storedVersion()});
+        if (query->numRowsAffected() == 0)
+            refuseStale(stored(id) ? changedElsewhere : deletedElsewhere);
+    }
     m_db.touch(m_name);
     const int keep = m_pos;
     m_pos = keep;

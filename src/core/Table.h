@@ -61,9 +61,21 @@ public:
     // letter case) value. Stays put and returns false when there is none.
     bool locate(const QString& field, const QString& value, Match match = Match::Exact);
 
+    // Why a write was refused on a database several stations share: since this cursor read the
+    // record, another station changed or deleted it. The cursor reads its table again.
+    static inline const QString changedElsewhere = QStringLiteral("Запись изменена на другом рабочем месте");
+    static inline const QString deletedElsewhere = QStringLiteral("Запись удалена на другом рабочем месте");
+
     State state() const { return m_state; }
     void insert();
+    // Starts changing the current record. Where rows carry a version, the write that post() makes
+    // is refused (DataError changedElsewhere / deletedElsewhere) when the record is no longer as
+    // this cursor read it, here or at post().
     void edit();
+    // edit() of a record that a computation starts from (a running total): inside a transaction,
+    // holds the record's lock until the transaction ends and reads it afresh first, so what is
+    // computed from its fields is what is stored and no other station's write comes between.
+    void editLatest();
     void setField(const QString& field, const QString& value);
     void post();
     void cancel();
@@ -96,6 +108,12 @@ private:
     };
 
     int fieldIndex(const QString& name) const;
+    // Where rows carry a version: the current record's version, after checking that the record
+    // is stored as this cursor holds it (refused otherwise).
+    qint64 storedVersion();
+    [[noreturn]] void refuseStale(const QString& why);
+    // Whether the row is in the table.
+    bool stored(qint64 rowId);
     void requireRecord() const;
     void syncWithDatabase() const;
     // The record the list stays on when it is read again: the one just posted, else the current.
@@ -128,6 +146,8 @@ private:
     QString m_sort;
     State m_state = State::Browse;
     QHash<int, QString> m_pending; // field index → value while editing or inserting
+    QString m_version;             // the row version column; empty where rows carry none
+    qint64 m_editedVersion = 0;    // the version of the record being edited
 
     // The listed rows, read a page at a time (see Table.cpp).
     mutable bool m_loaded = false;

@@ -8,7 +8,8 @@
 
 namespace helvant::PassDeduction {
 
-void deductPass(Database& db, Table& clients, std::int64_t minutesTaken) {
+void deductPass(Database& db, Table& clients, std::int64_t minutesTaken,
+                std::optional<std::int64_t> pricedBalance) {
     if (minutesTaken == 0)
         return;
     const QString number = clients.field(PassTables::clientPass);
@@ -22,15 +23,17 @@ void deductPass(Database& db, Table& clients, std::int64_t minutesTaken) {
     if (passes.isEmpty())
         throw DataError(QStringLiteral("Абонемент № %1 не найден").arg(number));
     passes.first();
+    Transaction tx(db);
+    passes.editLatest();
     const std::int64_t left = passes.fieldInt(PassTables::passLeft);
+    if (pricedBalance && *pricedBalance != left)
+        throw DataError(balanceChangedMessage.arg(number).arg(*pricedBalance).arg(left));
     if (minutesTaken > left)
         throw DataError(QStringLiteral("На абонементе № %1 осталось %2 минут, списать %3 нельзя")
                             .arg(number)
                             .arg(left)
                             .arg(minutesTaken));
 
-    Transaction tx(db);
-    passes.edit();
     passes.setField(PassTables::passLeft, ValueText::wholeText(left - minutesTaken));
     passes.post();
     if (left == minutesTaken) {

@@ -10,10 +10,12 @@
 #include "core/Filter.h"
 #include "core/SaleTables.h"
 #include "core/SharedTables.h"
+#include "core/StationRecords.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
 #include "passes/PassDeduction.h"
 #include "passes/PassTables.h"
+#include "sales/SaleNumber.h"
 #include "sales/SaleState.h"
 #include "shop/GoodsMovements.h"
 
@@ -44,12 +46,20 @@ QString issueStagedPass(Database& db) {
     types.setFilter(Filter::equal(PassTables::typeNumber, type));
     types.first();
     if (!types.eof()) {
+        types.editLatest();
         const std::int64_t issued = ValueText::tryParseWhole(types.field(PassTables::typeIssued)).value_or(0);
-        types.edit();
         types.setField(PassTables::typeIssued, ValueText::wholeText(issued + 1));
         types.post();
     }
     return number;
+}
+
+// The pass balance the sale was priced with, where another station may have used the pass since:
+// on a server database. A file is written by this program alone, with the Sale screen open.
+std::optional<std::int64_t> pricedBalance(const Database& db, const SaleState& sale) {
+    if (!db.location().isServer())
+        return std::nullopt;
+    return sale.passMinutes();
 }
 
 // The client's spent total, a newly sold pass and the use of the client's pass.
@@ -59,26 +69,28 @@ void postClient(Database& db, const SaleState& sale, bool sellsPass) {
     client.first();
     if (client.eof())
         throw DataError(QStringLiteral("Клиент №%1 не найден").arg(sale.clientNumber()));
+    client.editLatest();
     const Decimal spent = Decimal::parseOrZero(client.field(ClientTable::spent));
-    client.edit();
     client.setField(ClientTable::spent, formatAmount(spent + sale.total()));
     if (sellsPass)
         client.setField(ClientTable::pass, issueStagedPass(db));
     client.post();
     if (sale.passMinutes() != 0 && !sale.ignorePass())
-        PassDeduction::deductPass(db, client, sale.sessionMinutes().fromPass);
+        PassDeduction::deductPass(db, client, sale.sessionMinutes().fromPass, pricedBalance(db, sale));
 }
 
-void postHeader(Database& db, const AppContext& ctx, const SaleState& sale, std::int64_t clientNumber) {
+void postHeader(Database& db, const AppContext& ctx, const SaleState& sale, std::int64_t clientNumber,
+                const QString& saleNumber) {
     const QDateTime now = db.clock().now();
     const QString date = ValueText::dateText(now.date());
+    const QString time = ValueText::timeText(now.time());
     Table header(db, SaleTables::sales);
     header.setFilter(Filter::equal(SaleTables::date, date));
     header.insert();
-    header.setField(SaleTables::number, QString::number(sale.saleNumber()));
+    header.setField(SaleTables::number, saleNumber);
     header.setField(SaleTables::clientNumber, QString::number(clientNumber));
     header.setField(SaleTables::date, date);
-    header.setField(SaleTables::time, ValueText::timeText(now.time()));
+    header.setField(SaleTables::time, time);
     header.setField(SaleTables::admin, ctx.currentAdmin);
     header.setField(SaleTables::client, sale.clientLabel());
     header.setField(SaleTables::total, formatAmount(sale.total()));
@@ -87,6 +99,7 @@ void postHeader(Database& db, const AppContext& ctx, const SaleState& sale, std:
                                                                                     : SaleState::cashMethod);
     header.setField(SaleTables::fromPass, ValueText::wholeText(sale.sessionMinutes().fromPass));
     header.post();
+    StationRecords::record(db, {SaleTables::sales, date, time, saleNumber, QString()});
 }
 
 // One stored line per basket line, in basket order; goods lines also log their movement and
@@ -156,14 +169,16 @@ void loadBed(AppContext& ctx, PostedSale& posted, bool clientShown) {
 PostedSale postSale(AppContext& ctx, SaleState& sale) {
     Database& db = ctx.db;
     PostedSale posted;
-    posted.saleNumber = sale.saleNumber();
     posted.bed = sale.checkedBed();
     posted.minutes = posted.bed != 0 ? sale.minutes() : 0;
     posted.clientLabel = sale.clientLabel();
     const bool clientShown = sale.clientLabel() != SaleState::noClient;
-    const QString saleNumber = QString::number(posted.saleNumber);
 
     Transaction tx(db);
+    // Drawn first: the sale's records all carry it, and the day's counter stays locked until the
+    // commit, so the numbers of the stations' sales follow their commits.
+    posted.saleNumber = drawSaleNumber(db, db.clock().today());
+    const QString saleNumber = QString::number(posted.saleNumber);
     std::int64_t clientNumber = ClientTable::anonymousClient;
     if (clientShown) {
         clientNumber = sale.clientNumber();
@@ -173,7 +188,7 @@ PostedSale postSale(AppContext& ctx, SaleState& sale) {
                                            sessionSum(db, sale.basket()), posted.minutes);
         postClient(db, sale, sale.basket().hasPassLine());
     }
-    postHeader(db, ctx, sale, clientNumber);
+    postHeader(db, ctx, sale, clientNumber, saleNumber);
     postLines(db, ctx, sale.basket(), saleNumber);
     if (posted.bed != 0)
         LampHours::countSale(db, posted.bed, static_cast<int>(posted.minutes));

@@ -35,9 +35,9 @@ bool takeSold(Database& db, const QString& code, const QString& quantity) {
     goods.first();
     if (goods.eof())
         return false;
+    goods.editLatest();
     const Decimal inStock = Decimal::parseOrZero(goods.field(ShopTables::Goods::inStock));
     const Decimal sold = Decimal::parseOrZero(goods.field(ShopTables::Goods::sold));
-    goods.edit();
     goods.setField(ShopTables::Goods::inStock, formatAmount(inStock - amount));
     goods.setField(ShopTables::Goods::sold, formatAmount(sold + amount));
     goods.post();

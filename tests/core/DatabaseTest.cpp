@@ -138,7 +138,7 @@ class DatabaseOn : public ::testing::TestWithParam<Engine> {};
 // when a database is created or upgraded.
 TEST(SchemaParts, NameEveryTableAndFieldOnceAndIndexOnlyWhatTheTablesHold) {
     const SchemaDef& def = Schema::current();
-    EXPECT_EQ(def.tables.size(), 22u);
+    EXPECT_EQ(def.tables.size(), 24u);
     QSet<QString> tables;
     for (const TableDef& table : def.tables) {
         EXPECT_FALSE(tables.contains(table.name)) << table.name.toStdString();
@@ -162,14 +162,14 @@ TEST(SchemaParts, NameEveryTableAndFieldOnceAndIndexOnlyWhatTheTablesHold) {
                 std::ranges::any_of(table->fields, [&](const FieldDef& f) { return f.name == field; }))
                 << index.name.toStdString() << ": " << field.toStdString();
     }
-    EXPECT_EQ(indexes.size(), 26);
+    EXPECT_EQ(indexes.size(), 29);
 }
 
 TEST_P(DatabaseOn, FirstStartWritesTheDeliveredContent) {
     TempDatabase t(GetParam());
     Database& db = *t.db;
     EXPECT_TRUE(db.created());
-    EXPECT_EQ(Schema::tables().size(), 22u);
+    EXPECT_EQ(Schema::tables().size(), 24u);
 
     Params params(db);
     EXPECT_EQ(params.read(QStringLiteral("colsol")), QStringLiteral("9"));

@@ -1,5 +1,7 @@
 #include "core/Table.h"
 
+#include "core/SqlDialect.h"
+
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 
@@ -296,13 +298,16 @@ TEST_P(TableTest, AChangeToARecordDeletedElsewhereFails) {
         Database other(tmp.location(), tmp.clock);
         other.exec(QStringLiteral("DELETE FROM \"Продажи\""));
     }
-    sales.edit();
-    sales.setField(number, QStringLiteral("8"));
+    // Where rows carry a version the edit is refused at once, naming the other station.
+    const bool versioned = !tmp.db->dialect().rowVersion().isEmpty();
     try {
+        sales.edit();
+        sales.setField(number, QStringLiteral("8"));
         sales.post();
         FAIL() << "a change that reached no record was taken as stored";
     } catch (const DataError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Таблица \"Продажи\": запись не найдена"));
+        EXPECT_EQ(e.text(), versioned ? Table::deletedElsewhere
+                                      : QStringLiteral("Таблица \"Продажи\": запись не найдена"));
     }
     EXPECT_EQ(sales.state(), Table::State::Browse);
     sales.first();
