@@ -50,22 +50,22 @@ void pollLatency(benchmark::State& state, const QStringList& simOptions) {
     }
     // The board is taken as found on the simulator's port; only the poll runs.
     helvant::MainWindow& window = program->mainWindow();
-    window.timer(MainWindow::Timer::BoardSearch)->stop();
-    window.timer(MainWindow::Timer::Initialisation)->stop();
+    window.timer(helvant::MainWindow::Timer::BoardSearch)->stop();
+    window.timer(helvant::MainWindow::Timer::Initialisation)->stop();
     if (!program->boardLink().openLink(sim.path())) {
         state.SkipWithError("the simulator's port did not open");
         return;
     }
     program->context().boardPresent = true;
     program->context().discoveryDone = true;
-    window.timer(MainWindow::Timer::BedPoll)->start();
+    window.timer(helvant::MainWindow::Timer::BedPoll)->start();
 
     std::vector<double> delays;
     for (auto _ : state) {
         const auto run = postedEventDelays(kRunMs);
         delays.insert(delays.end(), run.begin(), run.end());
     }
-    window.timer(MainWindow::Timer::BedPoll)->stop();
+    window.timer(helvant::MainWindow::Timer::BedPoll)->stop();
     std::sort(delays.begin(), delays.end());
     state.counters["events"] = static_cast<double>(delays.size());
     state.counters["p50_ms"] = percentile(delays, 0.5);
