@@ -169,16 +169,21 @@ QString Table::orderClause(bool forward) const {
     return sortTerm() + direction + QStringLiteral(", ") + m_rowId + direction;
 }
 
+QString Table::listedAnd(const QString& where, const QVariantList& values, QVariantList& bound) const {
+    QString condition = whereClause(bound);
+    if (!where.isEmpty())
+        condition = QStringLiteral("(%1) AND (%2)").arg(condition, where);
+    bound << values;
+    return condition;
+}
+
 QVector<Table::Row> Table::readRows(const QString& where, const QVariantList& values, bool forward, int limit,
                                     int offset) const {
     QVector<Row> rows;
     if (limit <= 0)
         return rows;
     QVariantList bound;
-    QString condition = whereClause(bound);
-    if (!where.isEmpty())
-        condition = QStringLiteral("(%1) AND (%2)").arg(condition, where);
-    bound << values;
+    const QString condition = listedAnd(where, values, bound);
     const QString keyNull =
         m_sort.isEmpty()
             ? QStringLiteral("0")
@@ -259,10 +264,7 @@ QVector<Table::Row> Table::seek(const Row& anchor, bool forward, bool inclusive,
 
 int Table::countWhere(const QString& where, const QVariantList& values) const {
     QVariantList bound;
-    QString condition = whereClause(bound);
-    if (!where.isEmpty())
-        condition = QStringLiteral("(%1) AND (%2)").arg(condition, where);
-    bound << values;
+    const QString condition = listedAnd(where, values, bound);
     const auto query =
         prepared(m_db, Operation::Read, m_name,
                  QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_quotedName, condition), bound);

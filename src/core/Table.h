@@ -132,6 +132,9 @@ private:
     int countWhere(const QString& where, const QVariantList& values) const;
     int positionOf(const Row& row) const;
     QString whereClause(QVariantList& values) const;
+    // The filter's condition and where (with its values) both holding; the values bound to both
+    // are appended to bound.
+    QString listedAnd(const QString& where, const QVariantList& values, QVariantList& bound) const;
     QString orderClause(bool forward = true) const;
     const FieldDef* sortDef() const;
     QString sortTerm() const;
