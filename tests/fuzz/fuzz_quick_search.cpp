@@ -176,9 +176,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     const QString text = typedText(in);
 
-    // The SQL is one of those of the text's kind.
-    static const QString kindSql[] = {sqlOf(QString()), sqlOf(QStringLiteral("1")),
-                                      sqlOf(QStringLiteral("1x")), sqlOf(QStringLiteral("а"))};
+    // The SQL is one of those of the text's kind: a prefix an index can read as a range, or any
+    // other, tested row by row, with or without a client number; the text itself is always a
+    // bound value.
+    static const QString kindSql[] = {sqlOf(QString()),
+                                      sqlOf(QStringLiteral("1")),
+                                      sqlOf(QStringLiteral("1 ")),
+                                      sqlOf(QStringLiteral("1x")),
+                                      sqlOf(QString(19, QLatin1Char('1'))),
+                                      sqlOf(QStringLiteral("а")),
+                                      sqlOf(QStringLiteral("!"))};
     const QString sql = sqlOf(text);
     FUZZ_CHECK(std::find(std::begin(kindSql), std::end(kindSql), sql) != std::end(kindSql),
                QStringLiteral("the SQL for %1 is its own: %2").arg(fuzz::codes(text), sql));
