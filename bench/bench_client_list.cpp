@@ -1,7 +1,8 @@
 // The client list at 5 000, 50 000 and 500 000 clients: what the grid asks of its cursor when the
 // list opens, is sorted by a column, is scrolled to its end, when a client is located by number
-// and at each keystroke of the quick search. Each step reads the count and one screen of rows
-// (25 rows of the grid's ten columns), as painting the grid does.
+// and at each keystroke of the quick search. Each step reads what the grid reads before it paints:
+// the records counted so far (a first part of a long list, which the grid counts on while idle;
+// BM_CountOn measures that) and one screen of rows (25 rows of the grid's ten columns).
 //
 // The databases are generated once (clients only) beside the program, or taken from the folder
 // HELVANT_BENCH_CLIENT_LISTS names (clients-5000.db ... as `helvant-dbgen PATH N 0 0 1` writes
@@ -17,6 +18,8 @@
 #include "core/Table.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
 
 #include <map>
 #include <memory>
@@ -65,7 +68,7 @@ Database& database(int clients) {
 
 // One screen of the grid from the 1-based row `top`, every column, as painting reads it.
 void readScreen(const Table& clients, int top) {
-    const int count = clients.recordCount();
+    const int count = clients.countedSoFar();
     for (int n = std::max(1, top); n < top + kScreenRows && n <= count; ++n)
         for (const QString& field : gridFields())
             benchmark::DoNotOptimize(clients.fieldAt(n, field));
@@ -112,7 +115,7 @@ void BM_SortByPhone(benchmark::State& state) {
     sortBy(state, ClientTable::phone);
 }
 
-// The list read again (as after any change) and scrolled to its last screen.
+// The list read again (as after any change), counted whole and scrolled to its last screen.
 void BM_ScrollToEnd(benchmark::State& state) {
     Database& db = database(static_cast<int>(state.range(0)));
     Table clients(db, ClientTable::name);
@@ -120,7 +123,8 @@ void BM_ScrollToEnd(benchmark::State& state) {
     clients.first();
     for (auto _ : state) {
         clients.refresh();
-        readScreen(clients, clients.recordCount() - kScreenRows + 1);
+        const int count = clients.recordCount();
+        readScreen(clients, count - kScreenRows + 1);
     }
     reportSize(state, clients);
 }
@@ -171,6 +175,30 @@ void BM_QuickSearch(benchmark::State& state) {
     reportSize(state, clients);
 }
 
+// What the grid does while idle after a keystroke: counts the rest of the list a slice at a time
+// (each slice is one pass of the program's event loop; `slice` gives the longest).
+void BM_CountOn(benchmark::State& state) {
+    Database& db = database(static_cast<int>(state.range(0)));
+    const QString text = keystrokes()[static_cast<int>(state.range(1))];
+    state.SetLabel(text.isEmpty() ? std::string("(cleared)") : text.toStdString());
+    Table clients(db, ClientTable::name);
+    clients.setSort(ClientTable::number);
+    double longest = 0;
+    for (auto _ : state) {
+        ClientRegistry::quickSearch(clients, text);
+        clients.refresh();
+        clients.countedSoFar();
+        while (!clients.countFinished()) {
+            QElapsedTimer slice;
+            slice.start();
+            clients.countFurther(Table::idleCountSlice);
+            longest = std::max(longest, slice.nsecsElapsed() / 1e6);
+        }
+    }
+    state.counters["slice_ms"] = longest;
+    reportSize(state, clients);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (const int n : {5000, 50000, 500000})
         b->Arg(n);
@@ -190,6 +218,7 @@ BENCHMARK(BM_SortByPhone)->Apply(sizes);
 BENCHMARK(BM_ScrollToEnd)->Apply(sizes);
 BENCHMARK(BM_LocateByNumber)->Apply(sizes);
 BENCHMARK(BM_QuickSearch)->Apply(sizesAndKeystrokes);
+BENCHMARK(BM_CountOn)->Apply(sizesAndKeystrokes);
 
 } // namespace
 

@@ -444,6 +444,10 @@ void Database::writeContent() {
 }
 
 void Database::configure() {
+    // Reads the file through a memory map instead of copying each page through a system call:
+    // counting a large list walks thousands of pages. The mapped pages are the file's own and
+    // are given back to the system whenever it needs them.
+    exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
     if (readOnly()) {
         execAll(m_dialect->readOnlyStatements());
         return;

@@ -6,7 +6,15 @@
 // row > r", which an index on the sort field answers by reading only the rows asked for.
 //
 // - The number of listed records comes from a count of its own, run when first asked after the
-//   list changed (the grid asks at once, for its scroll bar).
+//   list changed. A filtered list shown in a grid is instead counted a slice at a time: the
+//   listed records among the next rows of the table in the order of their identities, whatever
+//   the list's order, so each slice reads a range of the table's key. What is counted so far is
+//   listed, so moving, reading fields and the grid go on while the rest is counted.
+// - A filtered page is first looked for among the next rows of the sort order alone, a few
+//   pages' worth of them (the probe): where the filter lists many rows, as the first letters of
+//   a quick search do, the page is among them, and the engine need not gather and sort every
+//   row the filter lists to find the first of them. Where the probe finds too few, the page is
+//   read as the filter's indexes give it.
 // - Records are read in pages of kPageSize at fixed positions (page p holds positions
 //   p * kPageSize onwards) and a few pages are kept. A page is read by seeking from a neighbour
 //   already kept (the next page after the last record of the page before, the one before from the
@@ -47,6 +55,10 @@ namespace {
 constexpr int kPageSize = 128;
 // Pages a cursor keeps: a few screens around where the grid was last painted.
 constexpr std::size_t kPagesKept = 32;
+// Rows counted at once when a filtered list is first shown.
+constexpr int kFirstSlice = 2048;
+// Rows of the sort order a filtered page is first looked for among (see the top of this file).
+constexpr int kProbeRows = 4096;
 
 // What failed, for the administrator's message: the operation first, then the driver's text.
 enum class Operation { Read, Write, Delete };
@@ -158,15 +170,15 @@ const FieldDef* Table::sortDef() const {
     return m_sort.isEmpty() ? nullptr : &m_def->fields[static_cast<std::size_t>(fieldIndex(m_sort))];
 }
 
-QString Table::sortTerm() const {
-    return m_db.dialect().orderTerm(*sortDef(), !m_filter.isEmpty());
+QString Table::sortTerm(Reading reading) const {
+    return m_db.dialect().orderTerm(*sortDef(), reading == Reading::Listed && !m_filter.isEmpty());
 }
 
-QString Table::orderClause(bool forward) const {
+QString Table::orderClause(bool forward, Reading reading) const {
     const QString direction = forward ? QString() : QStringLiteral(" DESC");
     if (m_sort.isEmpty())
         return m_rowId + direction;
-    return sortTerm() + direction + QStringLiteral(", ") + m_rowId + direction;
+    return sortTerm(reading) + direction + QStringLiteral(", ") + m_rowId + direction;
 }
 
 QString Table::listedAnd(const QString& where, const QVariantList& values, QVariantList& bound) const {
@@ -177,26 +189,50 @@ QString Table::listedAnd(const QString& where, const QVariantList& values, QVari
     return condition;
 }
 
-QVector<Table::Row> Table::readRows(const QString& where, const QVariantList& values, bool forward, int limit,
-                                    int offset) const {
-    QVector<Row> rows;
-    if (limit <= 0)
-        return rows;
-    QVariantList bound;
-    const QString condition = listedAnd(where, values, bound);
+QString Table::rowColumns() const {
     const QString keyNull =
         m_sort.isEmpty()
             ? QStringLiteral("0")
             : QStringLiteral("CASE WHEN %1 IS NULL THEN 1 ELSE 0 END").arg(Schema::quote(m_sort));
-    QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %6 LIMIT %7")
-                      .arg(m_rowId, keyNull, m_selectList, m_quotedName, condition, orderClause(forward))
+    return QStringLiteral("%1, %2, %3").arg(m_rowId, keyNull, m_selectList);
+}
+
+QVector<Table::Row> Table::readRows(const QString& where, const QVariantList& values, bool forward, int limit,
+                                    int offset, const Segment* probe) const {
+    if (limit <= 0)
+        return {};
+    if (probe != nullptr && offset == 0 && limit > 1 && !m_filter.isEmpty()) {
+        QVariantList bound = probe->values;
+        QString rows = QStringLiteral("SELECT %1 FROM %2").arg(probeColumns(), m_quotedName);
+        if (!probe->where.isEmpty())
+            rows += QStringLiteral(" WHERE ") + probe->where;
+        rows +=
+            QStringLiteral(" ORDER BY %1 LIMIT %2").arg(orderClause(forward, Reading::Bare)).arg(kProbeRows);
+        const QString listed = whereClause(bound);
+        const auto query =
+            prepared(m_db, Operation::Read, m_name,
+                     QStringLiteral("SELECT %1 FROM (%2) AS %3 WHERE %4 ORDER BY %5 LIMIT %6")
+                         .arg(rowColumns(), rows, m_quotedName, listed, orderClause(forward, Reading::Bare))
+                         .arg(limit),
+                     bound);
+        QVector<Row> found = rowsOf(*query, forward);
+        if (found.size() == limit)
+            return found;
+    }
+    QVariantList bound;
+    const QString condition = listedAnd(where, values, bound);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                      .arg(rowColumns(), m_quotedName, condition, orderClause(forward))
                       .arg(limit);
     if (offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(offset);
     const auto query = prepared(m_db, Operation::Read, m_name, sql, bound);
-    QSqlQuery& q = *query;
+    return rowsOf(*query, forward);
+}
+
+QVector<Table::Row> Table::rowsOf(QSqlQuery& q, bool forward) const {
+    QVector<Row> rows;
     const int n = static_cast<int>(m_def->fields.size());
-    rows.reserve(limit);
     while (nextRow(m_db, q, m_name)) {
         Row row;
         row.id = q.value(0).toLongLong();
@@ -214,14 +250,15 @@ QVector<Table::Row> Table::readRows(const QString& where, const QVariantList& va
 // The runs of the list from anchor onwards (forward) or back from it, in the order they are met:
 // the anchor's key beyond its row, the filled keys beyond it, and the empty keys where they lie
 // that way.
-QVector<Table::Segment> Table::seekSegments(const Row& anchor, bool forward, bool inclusive) const {
+QVector<Table::Segment> Table::seekSegments(const Row& anchor, bool forward, bool inclusive,
+                                            Reading reading) const {
     const QString idOp =
         (forward ? QStringLiteral(">") : QStringLiteral("<")) + (inclusive ? QStringLiteral("=") : QString());
     if (m_sort.isEmpty())
         return {{QStringLiteral("%1 %2 ?").arg(m_rowId, idOp), {anchor.id}}};
     const FieldDef& field = *sortDef();
     const QString column = Schema::quote(field.name);
-    const QString key = sortTerm();
+    const QString key = sortTerm(reading);
     QVector<Segment> out;
     if (anchor.keyNull) {
         out.push_back({QStringLiteral("%1 IS NULL AND %2 %3 ?").arg(column, m_rowId, idOp), {anchor.id}});
@@ -249,11 +286,14 @@ QVector<Table::Segment> Table::seekSegments(const Row& anchor, bool forward, boo
 
 QVector<Table::Row> Table::seek(const Row& anchor, bool forward, bool inclusive, int limit) const {
     QVector<Row> rows;
-    for (const Segment& segment : seekSegments(anchor, forward, inclusive)) {
+    const QVector<Segment> segments = seekSegments(anchor, forward, inclusive);
+    const QVector<Segment> bare = seekSegments(anchor, forward, inclusive, Reading::Bare);
+    for (qsizetype i = 0; i < segments.size(); ++i) {
         if (rows.size() >= limit)
             break;
-        QVector<Row> part =
-            readRows(segment.where, segment.values, forward, limit - static_cast<int>(rows.size()));
+        const Segment& segment = segments[i];
+        QVector<Row> part = readRows(segment.where, segment.values, forward,
+                                     limit - static_cast<int>(rows.size()), 0, &bare[i]);
         if (forward)
             rows += part;
         else
@@ -264,12 +304,97 @@ QVector<Table::Row> Table::seek(const Row& anchor, bool forward, bool inclusive,
 
 int Table::countWhere(const QString& where, const QVariantList& values) const {
     QVariantList bound;
-    const QString condition = listedAnd(where, values, bound);
-    const auto query =
-        prepared(m_db, Operation::Read, m_name,
-                 QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_quotedName, condition), bound);
+    // The whole table is counted without a condition: the embedded engine then counts the
+    // entries of its smallest index page by page instead of stepping through every row.
+    const QString sql = where.isEmpty() && m_filter.isEmpty()
+                            ? QStringLiteral("SELECT count(*) FROM %1").arg(m_quotedName)
+                            : QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                  .arg(m_quotedName, listedAnd(where, values, bound));
+    const auto query = prepared(m_db, Operation::Read, m_name, sql, bound);
     QSqlQuery& q = *query;
     return nextRow(m_db, q, m_name) ? q.value(0).toInt() : 0;
+}
+
+QString Table::probeColumns() const {
+    // The embedded engine's row identity is no column of its own: it is named to be read outside.
+    return m_rowId == QLatin1String("rowid") ? QStringLiteral("rowid, *") : QStringLiteral("*");
+}
+
+int Table::countSlice(int rows) const {
+    // The next `rows` rows of the table in the order of their identities, however the list is
+    // sorted: counting needs no order, and that order is a range of the table's own key.
+    QVariantList bound;
+    const QString listed = whereClause(bound);
+    QString window = QStringLiteral("SELECT %1 FROM %2").arg(probeColumns(), m_quotedName);
+    if (m_windowStarted) {
+        window += QStringLiteral(" WHERE %1 > ?").arg(m_rowId);
+        bound << m_windowEnd;
+    }
+    window += QStringLiteral(" ORDER BY %1 LIMIT %2").arg(m_rowId).arg(rows);
+    const auto query = prepared(
+        m_db, Operation::Read, m_name,
+        QStringLiteral("SELECT count(*), max(%1), sum(CASE WHEN %2 THEN 1 ELSE 0 END) FROM (%3) AS %4")
+            .arg(m_rowId, listed, window, m_quotedName),
+        bound);
+    QSqlQuery& q = *query;
+    if (!nextRow(m_db, q, m_name))
+        return m_floor;
+    const int scanned = q.value(0).toInt();
+    if (scanned > 0) {
+        m_windowStarted = true;
+        m_windowEnd = q.value(1).toLongLong();
+        m_windowCount += q.value(2).toInt();
+        m_floor = std::max(m_floor, m_windowCount);
+    }
+    if (scanned < rows) {
+        m_count = m_windowCount; // the table ends within this slice
+        m_floor = m_count;
+    }
+    return m_floor;
+}
+
+int Table::countedSoFar() const {
+    syncWithDatabase();
+    if (m_count < 0 && !m_sliced) {
+        m_sliced = true;
+        // The whole table is counted at once (the engine counts its pages, not its rows).
+        if (m_filter.isEmpty())
+            recordCount();
+        else
+            countSlice(kFirstSlice);
+    }
+    return m_count >= 0 ? m_count : m_floor;
+}
+
+bool Table::countFinished() const {
+    syncWithDatabase();
+    return m_count >= 0;
+}
+
+int Table::countFurther(int rows) const {
+    syncWithDatabase();
+    m_sliced = true;
+    if (m_count < 0)
+        countSlice(std::max(1, rows));
+    return m_count >= 0 ? m_count : m_floor;
+}
+
+bool Table::listedAt(int index) const {
+    if (index < 0)
+        return false;
+    if (index < m_floor || index < m_count)
+        return true;
+    if (m_count >= 0)
+        return false;
+    // Beyond what is counted: the page that holds it says, which is cheaper than counting.
+    if (m_pages.find(index / kPageSize) == m_pages.end())
+        readPage(index / kPageSize);
+    return cachedRow(index) != nullptr;
+}
+
+bool Table::hasRecord(int n) const {
+    syncWithDatabase();
+    return listedAt(n - 1);
 }
 
 int Table::positionOf(const Row& row) const {
@@ -291,12 +416,19 @@ void Table::reload(qint64 keepRowId) const {
             pos = positionOf(*kept);
         }
     }
-    if (!kept) {
+    if (!kept && pos > 0) {
+        // The record stood on is gone: the position stays, within the list.
         count = countWhere(QString(), {});
         pos = std::min(pos, count);
     }
     m_pages.clear();
     m_count = count;
+    // Everything up to the kept record is listed; without one the list is counted as it is read.
+    m_floor = count >= 0 ? count : kept ? pos + 1 : 0;
+    m_windowStarted = false;
+    m_windowEnd = 0;
+    m_windowCount = 0;
+    m_sliced = false;
     m_pos = pos;
     m_anchorPos = kept ? pos : -1;
     if (kept)
@@ -308,7 +440,7 @@ void Table::reload(qint64 keepRowId) const {
 }
 
 void Table::pin() const {
-    if (m_pos < recordCount() && m_anchorPos != m_pos) {
+    if (m_anchorPos != m_pos && listedAt(m_pos)) {
         if (const Row* row = cachedRow(m_pos); row != nullptr) {
             m_anchor = *row;
         } else {
@@ -347,7 +479,7 @@ void Table::first() {
 
 void Table::next() {
     syncWithDatabase();
-    if (m_pos < recordCount())
+    if (listedAt(m_pos))
         ++m_pos;
     pin();
 }
@@ -367,17 +499,25 @@ void Table::last() {
 
 bool Table::eof() const {
     syncWithDatabase();
-    return m_pos >= recordCount();
+    return !listedAt(m_pos);
 }
 
 int Table::recordCount() const {
     syncWithDatabase();
-    if (m_count < 0)
-        m_count = countWhere(QString(), {});
+    if (m_count < 0) {
+        // Only the rows beyond those counted so far are counted.
+        m_count = m_windowStarted
+                      ? m_windowCount + countWhere(QStringLiteral("%1 > ?").arg(m_rowId), {m_windowEnd})
+                      : countWhere(QString(), {});
+        m_floor = m_count;
+    }
     return m_count;
 }
 
 int Table::recordNumber() const {
+    syncWithDatabase();
+    if (listedAt(m_pos))
+        return m_pos + 1;
     const int count = recordCount();
     if (count == 0)
         return 0;
@@ -386,7 +526,7 @@ int Table::recordNumber() const {
 
 void Table::moveTo(int n) {
     syncWithDatabase();
-    m_pos = std::clamp(n - 1, 0, recordCount());
+    m_pos = n - 1 < m_floor ? std::max(0, n - 1) : std::clamp(n - 1, 0, recordCount());
     pin();
 }
 
@@ -425,7 +565,8 @@ const Table::Row* Table::cachedRow(int index) const {
 
 void Table::readPage(int page) const {
     const int start = page * kPageSize;
-    const int end = std::min(start + kPageSize, recordCount());
+    // Where the list isn't counted yet, a page is as long as the seek finds it.
+    const int end = m_count < 0 ? start + kPageSize : std::min(start + kPageSize, m_count);
     const int size = end - start;
     QVector<Row> rows;
     const auto before = m_pages.find(page - 1);
@@ -437,10 +578,12 @@ void Table::readPage(int page) const {
     } else if (m_anchorPos >= start && m_anchorPos < end) {
         rows =
             seek(m_anchor, false, false, m_anchorPos - start) + seek(m_anchor, true, true, end - m_anchorPos);
-    } else if (start <= recordCount() - end) {
-        rows = readRows(QString(), {}, true, size, start);
+    } else if (m_count < 0 || start <= m_count - end) {
+        const Segment whole;
+        rows = readRows(QString(), {}, true, size, start, &whole);
     } else {
-        rows = readRows(QString(), {}, false, size, recordCount() - end);
+        const Segment whole;
+        rows = readRows(QString(), {}, false, size, m_count - end, &whole);
     }
     while (m_pages.size() >= kPagesKept) {
         // Lets go of the page farthest from this one.
@@ -466,13 +609,13 @@ const QStringList& Table::valuesAt(int index) const {
 
 QString Table::fieldAt(int n, const QString& name) const {
     const int idx = fieldIndex(name);
-    if (n < 1 || n > recordCount())
+    if (!listedAt(n - 1))
         throw DataError(QStringLiteral("Таблица \"%1\": нет записи %2").arg(m_name).arg(n));
     return valuesAt(n - 1)[idx];
 }
 
 void Table::requireRecord() const {
-    if (m_pos >= recordCount())
+    if (!listedAt(m_pos))
         throw DataError(QStringLiteral("Таблица \"%1\": нет текущей записи").arg(m_name));
 }
 
@@ -498,7 +641,7 @@ std::int64_t Table::fieldInt(const QString& name) const {
 
 qint64 Table::rowId() const {
     syncWithDatabase();
-    if (m_pos >= recordCount())
+    if (!listedAt(m_pos))
         return 0;
     pin();
     return m_anchorPos == m_pos ? m_anchor.id : 0;

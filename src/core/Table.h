@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 
+class QSqlQuery;
+
 namespace helvant {
 
 class Database;
@@ -48,9 +50,19 @@ public:
     void prior();
     void last();
     bool eof() const;
-    bool isEmpty() const { return recordCount() == 0; }
+    bool isEmpty() const { return !hasRecord(1); }
     // Counted by the database when first asked after the list changed.
     int recordCount() const;
+    // For a long list shown at once: the records counted so far, a first part of the list until
+    // countFurther() has counted it all (then the same as recordCount()).
+    int countedSoFar() const;
+    bool countFinished() const;
+    // Counts up to `rows` more records; returns the records counted so far.
+    int countFurther(int rows) const;
+    // The records a grid counts on at each idle moment: a few milliseconds of the database's work.
+    static constexpr int idleCountSlice = 8192;
+    // Whether there is a listed record at the 1-based position n, counting no further than that.
+    bool hasRecord(int n) const;
     // 1-based position; 0 when the list is empty.
     int recordNumber() const;
     // Moves to the record at the 1-based position n (clamped to the list).
@@ -125,19 +137,34 @@ private:
     const QStringList& valuesAt(int index) const;
     const Row* cachedRow(int index) const;
     void readPage(int page) const;
+    // Terms of the sort order as a listing reads them, or bare, as a read of the sort order alone
+    // does (on the embedded engine a filtered list is sorted after filtering; see the dialect).
+    enum class Reading { Listed, Bare };
+    // The listed rows meeting where, in list order from its start (forward) or end; probe, where
+    // given, is where in bare terms, for looking among the next rows of the sort order first.
     QVector<Row> readRows(const QString& where, const QVariantList& values, bool forward, int limit,
-                          int offset = 0) const;
+                          int offset = 0, const Segment* probe = nullptr) const;
+    QVector<Row> rowsOf(QSqlQuery& q, bool forward) const;
+    // A row's identity, whether its sort field is empty, and its fields, as Row holds them.
+    QString rowColumns() const;
     QVector<Row> seek(const Row& anchor, bool forward, bool inclusive, int limit) const;
-    QVector<Segment> seekSegments(const Row& anchor, bool forward, bool inclusive) const;
+    QVector<Segment> seekSegments(const Row& anchor, bool forward, bool inclusive,
+                                  Reading reading = Reading::Listed) const;
     int countWhere(const QString& where, const QVariantList& values) const;
     int positionOf(const Row& row) const;
+    // Counts the listed records among the next `rows` rows of the table.
+    int countSlice(int rows) const;
+    // The columns of a subquery over the table that the outer query reads as it reads the table.
+    QString probeColumns() const;
+    // Whether the 0-based position holds a listed record.
+    bool listedAt(int index) const;
     QString whereClause(QVariantList& values) const;
     // The filter's condition and where (with its values) both holding; the values bound to both
     // are appended to bound.
     QString listedAnd(const QString& where, const QVariantList& values, QVariantList& bound) const;
-    QString orderClause(bool forward = true) const;
+    QString orderClause(bool forward = true, Reading reading = Reading::Listed) const;
     const FieldDef* sortDef() const;
-    QString sortTerm() const;
+    QString sortTerm(Reading reading = Reading::Listed) const;
 
     Database& m_db;
     QString m_name;
@@ -155,7 +182,13 @@ private:
     // The listed rows, read a page at a time (see Table.cpp).
     mutable bool m_loaded = false;
     mutable quint64 m_seenGeneration = 0;
-    mutable int m_count = -1;                    // -1: not counted yet
+    mutable int m_count = -1; // -1: not counted yet
+    mutable int m_floor = 0;  // records known to be listed, from the first
+    // Counting a slice at a time: the rows up to m_windowEnd hold m_windowCount listed records.
+    mutable bool m_windowStarted = false;
+    mutable qint64 m_windowEnd = 0;
+    mutable int m_windowCount = 0;
+    mutable bool m_sliced = false;               // whether a first part was counted since reading
     mutable int m_pos = 0;                       // 0-based; == m_count means past the end
     mutable qint64 m_follow = 0;                 // the record to stay on at the next reading of the list
     mutable std::map<int, QVector<Row>> m_pages; // by page number

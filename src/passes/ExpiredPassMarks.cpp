@@ -45,7 +45,7 @@ void ExpiredPassMarks::dropWhenStale() {
 }
 
 bool ExpiredPassMarks::markedAt(int row) {
-    if (row < 0 || row >= m_clients.recordCount())
+    if (row < 0 || !m_clients.hasRecord(row + 1))
         return false;
     dropWhenStale();
     const QString pass = m_clients.fieldAt(row + 1, kClientPass);
@@ -60,10 +60,9 @@ bool ExpiredPassMarks::markedAt(int row) {
 }
 
 void ExpiredPassMarks::lookUp(int fromRow) {
-    const int end = std::min(fromRow + batchRows, m_clients.recordCount());
     QSet<QString> wanted;
     std::vector<Filter> parts;
-    for (int row = fromRow; row < end; ++row) {
+    for (int row = fromRow; row < fromRow + batchRows && m_clients.hasRecord(row + 1); ++row) {
         const QString pass = m_clients.fieldAt(row + 1, kClientPass);
         if (pass.isEmpty() || m_known.contains(pass) || wanted.contains(pass))
             continue;

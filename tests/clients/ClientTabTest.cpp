@@ -6,6 +6,7 @@
 #include "clients/ui/ClientDialog.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/Database.h"
 #include "core/InstallSettings.h"
 #include "core/Table.h"
 #include "core/ui/MainWindow.h"
@@ -143,6 +144,31 @@ TEST_F(ClientTabTest, TypingSearchesAndThePictureButtonClears) {
     EXPECT_EQ(search().text(), QString());
     EXPECT_EQ(model().rowCount(), 6);
     EXPECT_EQ(searchButton()->icon().cacheKey(), magnifier);
+}
+
+// A long search result shows its first screens at once, without counting every client first,
+// and grows to the whole result while the program is idle. The whole list is counted at once.
+TEST_F(ClientTabTest, ALongSearchResultShowsAtOnceAndGrowsToEveryClient) {
+    constexpr int kAdded = 2500;
+    {
+        Transaction tx(ctx().db);
+        for (int i = 0; i < kAdded; ++i)
+            ctx().db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES (?)"),
+                          {QStringLiteral("Шестаков %1").arg(i)});
+        tx.commit();
+    }
+    constexpr int kAll = kAdded + 6;
+    tab().refresh();
+    EXPECT_EQ(model().rowCount(), kAll);
+
+    typeText(&search(), QStringLiteral("Шест"));
+    EXPECT_GT(model().rowCount(), 25);
+    EXPECT_LT(model().rowCount(), kAdded);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("7"));
+    QTRY_COMPARE_WITH_TIMEOUT(model().rowCount(), kAdded, 30000);
+    EXPECT_EQ(cell(kAdded - 1, 0), QString::number(kAll));
+    QTest::keyClick(&grid(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(current(), kAll);
 }
 
 TEST_F(ClientTabTest, TheFieldSearchesAgainWhenItGetsTheFocus) {

@@ -473,6 +473,31 @@ TEST_P(TableTest, ALongListReadsTheSameRecordsWhicheverWayItIsReached) {
             EXPECT_EQ(jumps->fieldInt(kNo), expected[n - 1]) << what << " moved to " << n;
         }
 
+        // Counted a slice of the table at a time, as a grid counts on: what is counted so far is
+        // listed and read as the whole walk read it, and the count comes to the whole; the rest
+        // counted at once after a part of it comes to the same number.
+        for (const int slice : {37, 128}) {
+            auto sliced = open();
+            int soFar = 0;
+            int slices = 0;
+            while (!sliced->countFinished()) {
+                const int counted = sliced->countFurther(slice);
+                ASSERT_GE(counted, soFar) << what << " in slices of " << slice;
+                ASSERT_LE(counted, count) << what << " in slices of " << slice;
+                if (counted > 0) {
+                    EXPECT_EQ(sliced->fieldAt(counted, kNo).toLongLong(), expected[counted - 1]) << what;
+                }
+                soFar = counted;
+                ASSERT_LT(++slices, 100) << what << " never finishes counting";
+            }
+            EXPECT_EQ(soFar, count) << what << " in slices of " << slice;
+            EXPECT_GT(slices, 2) << what;
+            auto rest = open();
+            rest->countFurther(slice);
+            EXPECT_FALSE(rest->countFinished()) << what;
+            EXPECT_EQ(rest->recordCount(), count) << what;
+        }
+
         auto located = open();
         for (const int i : {count - 1, 0, count / 2, 130, count - 2}) {
             ASSERT_TRUE(located->locate(kNo, QString::number(expected[i]))) << what;

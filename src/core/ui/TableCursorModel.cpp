@@ -9,14 +9,42 @@ namespace helvant {
 
 TableCursorModel::TableCursorModel(Table& table, std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), m_table(table), m_columns(std::move(columns)) {
-    m_rows = m_table.recordCount();
+    m_counting.setInterval(0);
+    connect(&m_counting, &QTimer::timeout, this, &TableCursorModel::countOn);
+    m_rows = m_table.countedSoFar();
+    if (!m_table.countFinished())
+        m_counting.start();
 }
 
 void TableCursorModel::reload() {
     m_table.refresh();
     beginResetModel();
-    m_rows = m_table.recordCount();
+    m_rows = m_table.countedSoFar();
     endResetModel();
+    if (m_table.countFinished())
+        m_counting.stop();
+    else
+        m_counting.start();
+}
+
+void TableCursorModel::countOn() {
+    try {
+        const int counted = m_table.countFurther(Table::idleCountSlice);
+        if (counted < m_rows) {
+            // The list was read again meanwhile (another cursor changed it): show it afresh.
+            beginResetModel();
+            m_rows = m_table.countedSoFar();
+            endResetModel();
+        } else if (counted > m_rows) {
+            beginInsertRows(QModelIndex(), m_rows, counted - 1);
+            m_rows = counted;
+            endInsertRows();
+        }
+        if (m_table.countFinished())
+            m_counting.stop();
+    } catch (const DataError&) {
+        m_counting.stop(); // the connection is lost: the reconnection reloads every grid
+    }
 }
 
 void TableCursorModel::reloadAll() {

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -11,7 +12,9 @@ namespace helvant {
 class Table;
 
 // A read-only grid model over a table cursor. Rows are read as they are shown, and showing them
-// never moves the cursor: the current record is the one the screens agree on.
+// never moves the cursor: the current record is the one the screens agree on. A long list shows
+// its first part at once; the rest is counted a slice at a time while the program is idle, and the
+// grid grows as it is.
 class TableCursorModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,10 +44,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    void countOn();
+
     Table& m_table;
     std::vector<Column> m_columns;
     Decorator m_decorator;
     int m_rows = 0;
+    QTimer m_counting;
 };
 
 } // namespace helvant
