@@ -374,7 +374,11 @@ void Program::shareBoard(Prompt& prompt) {
     m_boardShare =
         std::make_unique<BoardShareService>(*m_ctx, *m_poll, !m_ctx->settings.boardPort().isEmpty());
     BoardShareService& share = *m_boardShare;
-    m_boardStartup->setBoardElsewhere([&share] { return !share.ownsBoard(); });
+    m_boardStartup->setBoardElsewhere([&share]() -> std::optional<QString> {
+        if (share.ownsBoard())
+            return std::nullopt;
+        return share.ownerAnswers() ? BoardStartup::kElsewhereText : BoardStartup::kElsewhereSilentText;
+    });
     m_boardStartup->setSearchListener([&share](bool found) {
         if (found)
             share.setBoardPresent(true);

@@ -61,7 +61,7 @@ bool BoardShareService::start() {
         });
     };
     hooks.rows = [this](const std::vector<BoardShare::BedRow>& rows) {
-        QMetaObject::invokeMethod(this, [this, rows] { rowsCame(rows, rows.size() > 1); });
+        QMetaObject::invokeMethod(this, [this, rows] { rowsCame(rows); });
     };
     hooks.command = [this](const BoardShare::Command& command) {
         QMetaObject::invokeMethod(this, [this, command] { commandCame(command); });
@@ -77,12 +77,14 @@ bool BoardShareService::start() {
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
     bool owns = false;
+    bool answers = true;
     std::optional<DataError> failed;
     QMetaObject::invokeMethod(
         m_worker,
         [&] {
             try {
                 owns = m_worker->open();
+                answers = m_worker->ownerAnswers();
             } catch (const DataError& e) {
                 failed = e;
             }
@@ -93,6 +95,7 @@ bool BoardShareService::start() {
         throw *failed;
     }
     m_owns = owns;
+    m_ownerAnswers = answers;
     m_ctx.boardElsewhere = !owns;
     return owns;
 }
@@ -148,7 +151,7 @@ void BoardShareService::ownership(bool owns) {
     }
 }
 
-void BoardShareService::rowsCame(const std::vector<BoardShare::BedRow>& rows, bool) {
+void BoardShareService::rowsCame(const std::vector<BoardShare::BedRow>& rows) {
     for (const BoardShare::BedRow& row : rows)
         applyRow(row);
 }
@@ -158,10 +161,17 @@ void BoardShareService::applyRow(const BoardShare::BedRow& row) {
         return;
     const auto b = static_cast<std::size_t>(row.bed);
     // The minutes, client and cancel flag are the selling station's; the owner's own poll has
-    // the board's state.
-    if (row.minutes > 0 || !m_owns)
-        m_ctx.bedMinutes[b] = row.minutes;
-    m_ctx.bedCancelAllowed[b] = row.cancelAllowed;
+    // the board's state. The cancel flag is taken when a sale or a cancellation changed it, so
+    // a station's initialisation that cleared its flags is not undone by the next look.
+    const std::optional<BoardShare::BedRow>& seen = m_seen[b];
+    const bool saleChanged = !seen || seen->cancelAllowed != row.cancelAllowed ||
+                             seen->minutes != row.minutes || seen->client != row.client;
+    m_seen[b] = row;
+    if (saleChanged) {
+        if (row.minutes > 0 || !m_owns)
+            m_ctx.bedMinutes[b] = row.minutes;
+        m_ctx.bedCancelAllowed[b] = row.cancelAllowed;
+    }
     if (!m_owns) {
         m_ctx.bedState[b] = row.state;
         m_ctx.bedRemaining[b] = row.remaining;

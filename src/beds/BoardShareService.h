@@ -1,10 +1,12 @@
 #pragma once
 
 #include "beds/BoardShare.h"
+#include "core/SharedTables.h"
 
 #include <QObject>
 #include <QThread>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -41,6 +43,8 @@ public:
     // when this station drives the board. Throws DataError when the database can't be reached.
     bool start();
     bool ownsBoard() const { return m_owns; }
+    // A station without the board: whether the owner's heartbeat was recent at the last look.
+    bool ownerAnswers() const { return m_ownerAnswers; }
     // The owner found the board (or lost it): only then it beats and takes commands.
     void setBoardPresent(bool present);
     // The owner's search found no board: it lets go of the lock for a station that has one, and
@@ -62,7 +66,7 @@ signals:
     void commandExpired(const QString& text);
 
 private:
-    void rowsCame(const std::vector<BoardShare::BedRow>& rows, bool full);
+    void rowsCame(const std::vector<BoardShare::BedRow>& rows);
     void applyRow(const BoardShare::BedRow& row);
     void ownership(bool owns);
     void commandCame(const BoardShare::Command& command);
@@ -87,6 +91,8 @@ private:
     };
     std::optional<Current> m_current;
     bool m_asked = false;
+    // Each bed's row as last seen.
+    std::array<std::optional<BoardShare::BedRow>, kMaxBeds + 1> m_seen{};
 };
 
 } // namespace helvant

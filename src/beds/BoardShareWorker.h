@@ -42,6 +42,8 @@ public:
     // elsewhere, the snapshot.
     void tick();
     void setBoardPresent(bool present) { m_boardPresent = present; }
+    // Without the lock: whether the owner's heartbeat was recent at the last look.
+    bool ownerAnswers() const { return m_ownerAnswers; }
     // The owner's poll answer of a bed: told at once, stored when changed and every 5 s.
     void publish(int bed, int state, int remaining, bool busy);
     // The owner wants the next command as soon as there is one.

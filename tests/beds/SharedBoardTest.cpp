@@ -3,6 +3,7 @@
 #include "beds/BedPoll.h"
 #include "beds/BoardShare.h"
 #include "beds/BoardShareService.h"
+#include "beds/SessionCancel.h"
 #include "board/BoardAnswer.h"
 #include "board/BoardDiscovery.h"
 #include "board/BoardLink.h"
@@ -11,6 +12,8 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
+#include "core/SaleTables.h"
+#include "core/Table.h"
 
 #include "support/BoardSimProcess.h"
 #include "support/Printers.h"
@@ -100,8 +103,21 @@ private:
 
 class NoBoard final : public BoardRequester {
 public:
-    bool request(const QString&, AnswerHandler) override { return false; }
+    bool request(const QString& command, AnswerHandler) override {
+        asked << command;
+        return false;
+    }
+    QStringList asked;
 };
+
+QStringList commandRows(Database& db) {
+    QSqlQuery q(db.connection());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT bed, command, outcome FROM hv_board_commands ORDER BY id")));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + u("|") + q.value(1).toString() + u("|") + q.value(2).toString();
+    return rows;
+}
 
 TEST(SharedBoard, WhenTheOwnersSessionEndsAStationWithABoardPortTakesTheBoardAndKeepsTheBedsState) {
     TempDatabase data(Engine::Postgres);
@@ -174,15 +190,52 @@ TEST(SharedBoard, ACommandOlderThan30SecondsExpiresUnsentAndItsStationIsTold) {
 
     ASSERT_TRUE(told.wait(20000));
     EXPECT_EQ(told.at(0).at(0).toString(), BoardShare::expiredText.arg(4));
-    QSqlQuery q(data.db->connection());
-    ASSERT_TRUE(q.exec(u("SELECT command, station, outcome FROM hv_board_commands ORDER BY id")));
-    QStringList commands;
-    while (q.next())
-        commands << q.value(0).toString() + u("|") + q.value(1).toString() + u("|") + q.value(2).toString();
-    EXPECT_EQ(commands, (QStringList{u("80400000000000001|Касса у входа|expired"),
-                                     u("80100000000000000|Касса у входа|waiting")}))
+    EXPECT_EQ(commandRows(*data.db),
+              (QStringList{u("4|80400000000000001|expired"), u("1|80100000000000000|waiting")}))
         << "the younger command still waits";
     EXPECT_EQ(told.count(), 1);
+    EXPECT_TRUE(none.asked.isEmpty());
+}
+
+TEST(SharedBoard, ACancellationAtAStationWithoutTheBoardLeavesTheSkipForTheOwnerWithTheCorrection) {
+    TempDatabase data(Engine::Postgres);
+    NoBoard none;
+    InstallSettings settings(data.dir.path());
+    AppContext ctx(*data.db, data.clock, settings);
+    ctx.boardElsewhere = true;
+    ctx.bedState[2] = static_cast<int>(BedState::Waiting);
+    ctx.bedRemaining[2] = 300;
+    {
+        Transaction tx(*data.db);
+        ASSERT_TRUE(BoardShare::claimBed(*data.db, 2, 10, u("Петрова")));
+        SessionCancel::writeCancelInfo(*data.db, 2, u("Петрова"), u("1"), u("100"), 10);
+        Table lines(*data.db, SaleTables::lines);
+        lines.insert();
+        lines.setField(SaleTables::number, u("1"));
+        lines.setField(SaleTables::date, u("16.12.2026"));
+        lines.setField(SaleTables::code, SaleTables::sessionCode);
+        lines.setField(SaleTables::sum, u("100"));
+        lines.post();
+        Table header(*data.db, SaleTables::sales);
+        header.insert();
+        header.setField(SaleTables::number, u("1"));
+        header.setField(SaleTables::date, u("16.12.2026"));
+        header.setField(SaleTables::total, u("100"));
+        header.post();
+        tx.commit();
+    }
+    const auto offer = SessionCancel::offer(ctx, 2);
+    ASSERT_TRUE(offer.has_value());
+
+    SessionCancel::cancelSession(ctx, none, *offer, 2, u("клиент ушёл"));
+
+    EXPECT_TRUE(none.asked.isEmpty()) << "only the owner sends to the board";
+    EXPECT_EQ(commandRows(*data.db),
+              (QStringList{u("2|70200000000000120|waiting"), u("2|80200000000000001|waiting")}));
+    EXPECT_FALSE(BoardShare::snapshot(*data.db).at(1).cancelAllowed) << "no station offers it again";
+    Table header(*data.db, SaleTables::sales);
+    header.first();
+    EXPECT_EQ(header.field(SaleTables::total), u("50"));
 }
 
 } // namespace

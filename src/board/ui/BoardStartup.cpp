@@ -31,10 +31,10 @@ void BoardStartup::discover() {
     // The initialisation due from start-up waits until the search is over.
     m_initialisationHeld = m_window.timer(MainWindow::Timer::Initialisation)->isActive();
     m_window.timer(MainWindow::Timer::Initialisation)->stop();
-    if (m_elsewhere && m_elsewhere()) {
+    if (const auto elsewhere = m_elsewhere ? m_elsewhere() : std::nullopt) {
         releaseInitialisation();
         m_ctx.discoveryDone = true;
-        m_window.setStatusText(MainWindow::Status::Board, kElsewhereText);
+        m_window.setStatusText(MainWindow::Status::Board, *elsewhere);
         m_window.loginStep(false, false);
         return;
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace helvant {
 
@@ -27,9 +28,12 @@ public:
     // Timer3's tick: stops the timer and runs the discovery once.
     void discover();
 
-    // Where stations share the board, whether another station drives it: the search is then
-    // left out and the program goes on without opening a port.
-    void setBoardElsewhere(std::function<bool()> elsewhere) { m_elsewhere = std::move(elsewhere); }
+    // Where stations share the board and another station drives it, what the board's status panel
+    // says instead (nothing when this station drives it): the search is then left out and the
+    // program goes on without opening a port.
+    void setBoardElsewhere(std::function<std::optional<QString>()> elsewhere) {
+        m_elsewhere = std::move(elsewhere);
+    }
     // Called whenever a search is over: with true when the board is found and its port open,
     // with false when the program goes on without it.
     void setSearchListener(std::function<void(bool found)> searched) { m_searched = std::move(searched); }
@@ -52,7 +56,7 @@ private:
     BoardNotFoundDialog& m_dialog;
     Prompt& m_prompt;
     bool m_initialisationHeld = false;
-    std::function<bool()> m_elsewhere;
+    std::function<std::optional<QString>()> m_elsewhere;
     std::function<void(bool)> m_searched;
 };
 
