@@ -1,5 +1,6 @@
 // The board shared by stations on one server database: its owner's lock handed over when the
 // owner's session ends, and commands that wait too long for the owner.
+#include "app/Program.h"
 #include "beds/BedPoll.h"
 #include "beds/BoardShare.h"
 #include "beds/BoardShareService.h"
@@ -8,14 +9,18 @@
 #include "board/BoardDiscovery.h"
 #include "board/BoardLink.h"
 #include "board/BoardRequester.h"
+#include "board/ui/BoardLinkStatus.h"
+#include "board/ui/BoardStartup.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/InstallSettings.h"
 #include "core/SaleTables.h"
 #include "core/Table.h"
+#include "core/ui/MainWindow.h"
 
 #include "support/BoardSimProcess.h"
+#include "support/FakePrompt.h"
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
 #include "support/WaitUntil.h"
@@ -166,6 +171,36 @@ TEST(SharedBoard, WhenTheOwnersSessionEndsAStationWithABoardPortTakesTheBoardAnd
     EXPECT_TRUE(row.cancelAllowed);
     // The new owner beats: the other stations see the board present again.
     ASSERT_TRUE(waitUntil([&] { return BoardShare::ownerAnswers(*data.db); }));
+}
+
+TEST(SharedBoard, AProgramLeavesThePortAloneWhileAnotherStationDrivesTheBoardAndTakesItWhenThatStationGoes) {
+    TempDatabase data(Engine::Postgres);
+    LockHolder owner(data.serverName);
+    ASSERT_TRUE(owner.held());
+    BoardSimProcess sim;
+    ASSERT_TRUE(sim.isReady());
+    QTemporaryDir dir;
+    InstallSettings settings(dir.path());
+    const DatabaseLocation at = data.location();
+    settings.setDatabaseServer(at.host, at.port, at.name, at.user);
+    settings.setBoardPort(sim.path());
+    FakePrompt prompt;
+    const auto program = Program::start(settings, data.clock, prompt);
+    ASSERT_NE(program, nullptr) << prompt.errors.join(u("\n")).toStdString();
+    AppContext& ctx = program->context();
+    MainWindow& w = program->mainWindow();
+    w.show();
+
+    ASSERT_TRUE(waitUntil([&] { return ctx.discoveryDone; }));
+    // The other station has the lock but writes no heartbeat: its board counts as absent.
+    EXPECT_EQ(w.statusText(MainWindow::Status::Board), BoardStartup::kElsewhereSilentText);
+    EXPECT_FALSE(program->boardLink().isOpen());
+    EXPECT_FALSE(ctx.boardPresent);
+
+    owner.kill();
+    ASSERT_TRUE(waitUntil([&] { return ctx.boardPresent; }, 30000));
+    EXPECT_TRUE(program->boardLink().isOpen());
+    EXPECT_EQ(w.statusText(MainWindow::Status::Board), BoardLinkStatus::kBoardText);
 }
 
 TEST(SharedBoard, ACommandOlderThan30SecondsExpiresUnsentAndItsStationIsTold) {
