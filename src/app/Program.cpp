@@ -10,6 +10,8 @@
 #include "backup/ui/BackupStatusLabel.h"
 #include "backup/ui/RestoreDialog.h"
 #include "beds/BedPoll.h"
+#include "beds/BoardShare.h"
+#include "beds/BoardShareService.h"
 #include "beds/ui/BedColumn.h"
 #include "beds/ui/BedPanel.h"
 #include "beds/ui/BedsTab.h"
@@ -81,8 +83,10 @@ std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& 
         p->m_db = std::make_unique<Database>(location, clock, Database::Access::Exclusive);
         p->m_ctx = std::make_unique<AppContext>(*p->m_db, clock, settings);
         p->createScreens(prompt);
-        if (location.isServer())
+        if (location.isServer()) {
             p->keepServerConnection();
+            p->shareBoard(prompt);
+        }
         // The program's backups copy its database file; a server database is backed up on its server.
         if (!location.isServer())
             p->wireBackups(settings, clock, prompt);
@@ -148,7 +152,7 @@ void Program::createScreens(Prompt& prompt) {
         if (m_cancelDialog->run(bed))
             m_bedColumn->panel(bed)->resetButton()->setEnabled(false);
     };
-    new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog, prompt);
+    m_boardStartup = new BoardStartup(*m_ctx, *m_mainWindow, *m_discovery, *m_boardDialog, prompt);
     new BoardLinkStatus(*m_ctx, *m_mainWindow, *m_boardLink, *m_watchdog);
     m_journalTab = new JournalTab(*m_ctx, *m_mainWindow, prompt, *m_journalUpdate);
     wireJournal(prompt);
@@ -173,10 +177,12 @@ void Program::createScreens(Prompt& prompt) {
     m_clientTab->setOpenSale([this] { m_sale->openSale(); });
     m_journalTab->setOpenSale([this](int bookedBed) { m_sale->openSale(bookedBed); });
     m_sale->setIssuePass([this](const PassOffer& offer) { m_issuePass->openFor(offer); });
-    m_sale->setPostSale([this] {
+    m_sale->setPostSale([this, &prompt] {
         const PostedSale posted = postSale(*m_ctx, m_sale->state());
         if (posted.minutes > 0)
             m_bedColumn->panel(posted.bed)->setClientLabel(posted.clientLabel);
+        if (posted.ownerSilent)
+            prompt.showInfo(BoardShare::ownerSilentText);
     });
     QObject::connect(m_issuePass.get(), &IssuePassDialog::passAdded, m_sale.get(),
                      [this] { m_sale->passAdded(); });
@@ -362,6 +368,46 @@ void Program::keepServerConnection() {
                      &MainWindow::setDatabaseStatus);
     QObject::connect(m_keeper.get(), &ConnectionKeeper::reconnected, m_mainWindow.get(),
                      [] { TableCursorModel::reloadAll(); });
+}
+
+void Program::shareBoard(Prompt& prompt) {
+    m_boardShare =
+        std::make_unique<BoardShareService>(*m_ctx, *m_poll, !m_ctx->settings.boardPort().isEmpty());
+    BoardShareService& share = *m_boardShare;
+    m_boardStartup->setBoardElsewhere([&share]() -> std::optional<QString> {
+        if (share.ownsBoard())
+            return std::nullopt;
+        return share.ownerAnswers() ? BoardStartup::kElsewhereText : BoardStartup::kElsewhereSilentText;
+    });
+    m_boardStartup->setSearchListener([&share](bool found) {
+        if (found)
+            share.setBoardPresent(true);
+        else
+            share.giveUp();
+    });
+    share.setTakeBoard([this] { m_boardStartup->takeOver(); });
+    QObject::connect(&share, &BoardShareService::boardTaken, m_mainWindow.get(), [this] {
+        m_mainWindow->setStatusText(MainWindow::Status::Board, BoardLinkStatus::kBoardText);
+    });
+    QObject::connect(&share, &BoardShareService::ownershipLost, m_mainWindow.get(), [this] {
+        m_boardLink->closeLink();
+        m_mainWindow->setStatusText(MainWindow::Status::Board, BoardStartup::kElsewhereText);
+    });
+    QObject::connect(&share, &BoardShareService::ownerAnswersChanged, m_mainWindow.get(),
+                     [this](bool answers) {
+                         m_mainWindow->setStatusText(MainWindow::Status::Board,
+                                                     answers ? BoardStartup::kElsewhereText
+                                                             : BoardStartup::kElsewhereSilentText);
+                     });
+    QObject::connect(&share, &BoardShareService::bedChanged, m_mainWindow.get(),
+                     [this](int bed, const QString& client) {
+                         if (!client.isEmpty())
+                             m_bedColumn->panel(bed)->setClientLabel(client);
+                     });
+    QObject::connect(&share, &BoardShareService::commandExpired, m_mainWindow.get(),
+                     [&prompt](const QString& text) { prompt.showError(text); });
+    m_mainWindow->addProgramEndStep([this] { m_boardShare->stop(); });
+    m_boardShare->start();
 }
 
 void Program::wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt) {

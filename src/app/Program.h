@@ -23,6 +23,8 @@ class BoardLinkRequester;
 class LinkWatchdog;
 class WatchedRequester;
 class BoardNotFoundDialog;
+class BoardShareService;
+class BoardStartup;
 class LampWarningDialog;
 class CancelDialog;
 class LoginDialog;
@@ -92,6 +94,7 @@ public:
     BackupService& backupService() { return *m_backup; }
     // Only for a database on a server.
     ConnectionKeeper& connectionKeeper() { return *m_keeper; }
+    BoardShareService& boardShare() { return *m_boardShare; }
     RestoreDialog& restoreDialog() { return *m_restore; }
     BackupStatusLabel& backupStatus() { return *m_backupStatus; }
     JournalTab& journalTab() { return *m_journalTab; }
@@ -115,6 +118,9 @@ private:
     void wireScanner(Prompt& prompt);
     // The connection to a server database: its loss in the status bar, reconnection, screens re-read.
     void keepServerConnection();
+    // The board shared with the other stations on a server database: only the station holding its
+    // lock opens the port; the others show the beds as it reports them.
+    void shareBoard(Prompt& prompt);
     // Automatic backups, their status panel and the restore menu item.
     void wireBackups(InstallSettings& settings, const Clock& clock, Prompt& prompt);
     // A window beside the main one, shown (or brought to the front) by its menu item.
@@ -141,6 +147,8 @@ private:
     // The poll's and the senders' way to the board, watched for answers.
     std::unique_ptr<WatchedRequester> m_watchedRequester;
     std::unique_ptr<BedPoll> m_poll;
+    // Only for a database on a server.
+    std::unique_ptr<BoardShareService> m_boardShare;
     std::unique_ptr<ScannerLink> m_scanner;
     std::unique_ptr<ScannerDispatch> m_scannerDispatch;
     // Waits for a running backup when it goes, after the screens.
@@ -175,6 +183,7 @@ private:
     // Controllers of the main window's parts; the main window owns them.
     ClientTab* m_clientTab = nullptr;
     BedColumn* m_bedColumn = nullptr;
+    BoardStartup* m_boardStartup = nullptr;
     AccessControl* m_access = nullptr;
     BackupStatusLabel* m_backupStatus = nullptr;
     JournalTab* m_journalTab = nullptr;

@@ -1,10 +1,12 @@
 #include "beds/BedPoll.h"
 
+#include "beds/BoardShare.h"
 #include "beds/CancelInfo.h"
 #include "board/BoardCommand.h"
 #include "board/BoardRequester.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/Database.h"
 #include "core/Filter.h"
 #include "core/Table.h"
 #include "core/ValueText.h"
@@ -63,6 +65,8 @@ void BedPoll::tick() {
     // answer is not used, and it is dropped whether or not one came, unless the link was lost.
     if (!m_ctx.pendingCommand.isEmpty() && !m_board.linkLost()) {
         const QString command = m_ctx.pendingCommand.take();
+        if (m_commandHooks.sent)
+            m_commandHooks.sent(command);
         m_board.request(command, [this, command](const std::optional<QString>& answer) {
             commandEnded(command, answer);
         });
@@ -84,6 +88,13 @@ void BedPoll::tick() {
 void BedPoll::commandEnded(const QString& command, const std::optional<QString>& answer) {
     if (!answer && m_board.linkLost() && m_ctx.pendingCommand.isEmpty())
         m_ctx.pendingCommand.set(command);
+    if (m_commandHooks.ended)
+        m_commandHooks.ended(command, answer.has_value());
+}
+
+void BedPoll::showShared(const Polled& polled) {
+    if (m_onPolled)
+        m_onPolled(polled);
 }
 
 void BedPoll::statusCame(int bed, const std::optional<QString>& answer) {
@@ -99,6 +110,8 @@ void BedPoll::statusCame(int bed, const std::optional<QString>& answer) {
     m_ctx.bedRemaining[static_cast<std::size_t>(bed)] = status->tanningLeft;
     if (m_onPolled)
         m_onPolled(Polled{bed, *status});
+    if (m_publish)
+        m_publish(Polled{bed, *status});
 }
 
 void BedPoll::restoreAfterStart(int bed, BedState state) {
@@ -138,16 +151,24 @@ void BedPoll::cancelFlagsCleared() {
 }
 
 void BedPoll::requestStartStop(int bed) {
-    if (!m_ctx.boardPresent)
+    const bool elsewhere = !m_ctx.boardPresent && m_ctx.boardElsewhere;
+    if (!m_ctx.boardPresent && !elsewhere)
         return;
     const int state = m_ctx.bedState[static_cast<std::size_t>(bed)];
-    if (state == static_cast<int>(BedState::Tanning)) {
-        if (const auto c = BoardCommand::stop(bed))
-            m_ctx.pendingCommand.set(*c);
-    } else if (state == static_cast<int>(BedState::Waiting)) {
-        if (const auto c = BoardCommand::start(bed))
-            m_ctx.pendingCommand.set(*c);
+    std::optional<QString> command;
+    if (state == static_cast<int>(BedState::Tanning))
+        command = BoardCommand::stop(bed);
+    else if (state == static_cast<int>(BedState::Waiting))
+        command = BoardCommand::start(bed);
+    if (!command)
+        return;
+    if (!elsewhere) {
+        m_ctx.pendingCommand.set(*command);
+        return;
     }
+    Transaction tx(m_ctx.db);
+    BoardShare::queueCommand(m_ctx.db, bed, *command);
+    tx.commit();
 }
 
 } // namespace helvant

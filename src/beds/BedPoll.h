@@ -44,6 +44,18 @@ public:
     BedPoll(AppContext& ctx, BoardRequester& board) : m_ctx(ctx), m_board(board) {}
 
     void setPolledHandler(PolledHandler handler) { m_onPolled = std::move(handler); }
+    // Called after the polled handler: the board's state for whoever shares it.
+    void setPublisher(PolledHandler handler) { m_publish = std::move(handler); }
+    // A queued command went out; its request is over (answered or not). A command re-queued
+    // because the link was lost ends once more when it goes out again.
+    struct CommandHooks {
+        std::function<void(const QString& command)> sent;
+        std::function<void(const QString& command, bool answered)> ended;
+    };
+    void setCommandHooks(CommandHooks hooks) { m_commandHooks = std::move(hooks); }
+    // A bed's state as another station's poll reported it, shown as an answer of this poll
+    // (the run state is updated by the caller).
+    void showShared(const Polled& polled);
 
     // One tick. While the link is lost the queued command stays queued and only the bed is
     // polled. When the answer comes, the polled bed's run state is updated and the handler
@@ -57,7 +69,8 @@ public:
     // The last tick's requests are not all answered yet.
     bool inFlight() const { return m_inFlight; }
 
-    // The start button: queues a start for a waiting bed, a stop for a tanning one.
+    // The start button: queues a start for a waiting bed, a stop for a tanning one. Where another
+    // station drives the board, the command is left for it in the database.
     void requestStartStop(int bed);
 
     // The main window's initialisation has cleared every bed's cancel flag. The first time (at
@@ -78,6 +91,8 @@ private:
     AppContext& m_ctx;
     BoardRequester& m_board;
     PolledHandler m_onPolled;
+    PolledHandler m_publish;
+    CommandHooks m_commandHooks;
     int m_cursor = 1;
     bool m_inFlight = false;
     std::array<bool, kMaxBeds + 1> m_answered{};

@@ -1,6 +1,7 @@
 #include "beds/BedSchema.h"
 
 #include "beds/BedPriceSettings.h"
+#include "beds/BoardShare.h"
 #include "beds/CancelInfo.h"
 #include "beds/LampHours.h"
 #include "core/Clock.h"
@@ -75,6 +76,7 @@ SchemaPart bedsSchemaPart() {
         index(QStringLiteral("ix_15"), C::table, {C::bed}, 1),
     };
     part.deliver = deliver;
+    part.steps = {{Schema::boardShareSince, BoardShare::schemaStatements}};
     return part;
 }
 

@@ -1,5 +1,6 @@
 #include "beds/SessionCancel.h"
 
+#include "beds/BoardShare.h"
 #include "beds/CancelInfo.h"
 #include "board/BoardAnswer.h"
 #include "board/BoardCommand.h"
@@ -112,6 +113,9 @@ QString note(const QDateTime& now, const CancelOffer& offer, const QString& reas
 void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& offer, int coolingMinutes,
                    const QString& reason) {
     Database& db = ctx.db;
+    // Where another station drives the board, the skip goes to it through the database, with
+    // the correction.
+    const bool elsewhere = !ctx.boardPresent && ctx.boardElsewhere;
     {
         Transaction tx(db);
         Table line(db, SaleTables::lines);
@@ -141,10 +145,20 @@ void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& of
         header.edit();
         header.setField(SaleTables::total, formatAmount(total));
         header.post();
+        if (BoardShare::sharedBy(db))
+            BoardShare::setCancelAllowed(db, offer.bed, false);
+        if (elsewhere && offer.waiting()) {
+            const auto setTime = BoardCommand::setTime(offer.bed, 0, coolingMinutes * 60);
+            const auto start = BoardCommand::start(offer.bed);
+            if (setTime && start) {
+                BoardShare::queueCommand(db, offer.bed, *setTime);
+                BoardShare::queueCommand(db, offer.bed, *start);
+            }
+        }
         tx.commit();
     }
     ctx.bedCancelAllowed[static_cast<std::size_t>(offer.bed)] = false;
-    if (offer.waiting())
+    if (offer.waiting() && !elsewhere)
         sendSkip(ctx, board, offer.bed, coolingMinutes);
 }
 

@@ -49,8 +49,10 @@ std::int64_t minutesLeft(std::int64_t remainingSeconds);
 
 // Corrects the sale in one transaction: the session line's sum and note, the header's total.
 // Then, for a waiting bed, sets the board to no tanning and the chosen cooling and starts it;
-// the bed is freed once the start is answered (or could not be sent). The cancel flag goes off
-// in every state. Throws DataError when the sale is missing, storing nothing.
+// the bed is freed once the start is answered (or could not be sent); where another station
+// drives the board, both commands go to it through the database in the same transaction. The
+// cancel flag goes off in every state (on a server database for every station). Throws DataError when the
+// sale is missing, storing nothing.
 void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& offer, int coolingMinutes,
                    const QString& reason);
 

@@ -41,6 +41,9 @@ public:
     static inline const QString kSeniorAdminName = QStringLiteral("Старший администратор");
     QString currentAdmin = kSeniorAdminName;
     bool boardPresent = false;
+    // Another station on the shared server database drives the board: the beds' state comes
+    // from there, and this station's board commands go there through the database.
+    bool boardElsewhere = false;
     bool discoveryDone = false;
     bool seniorUnlocked = false;
     // The screen that receives scanned codes; 1 is the main window. Screens that take codes

@@ -135,7 +135,7 @@ std::vector<SchemaPart>& installedParts() {
 }
 
 SchemaDef assemble(const std::vector<SchemaPart>& parts) {
-    SchemaDef def{stationsSince, {}, {}, {}};
+    SchemaDef def{boardShareSince, {}, {}, {}};
     const auto add = [&def](const SchemaPart& part) {
         def.tables.insert(def.tables.end(), part.tables.begin(), part.tables.end());
         def.indexes.insert(def.indexes.end(), part.indexes.begin(), part.indexes.end());

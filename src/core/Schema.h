@@ -76,6 +76,9 @@ namespace Schema {
 // one (SqlDialect::rowVersion()); sale numbers come from day counters; each sale and login
 // records its station.
 inline constexpr int stationsSince = 7;
+// The version whose server database lets the stations share one control board: who drives it,
+// the beds' state as it reports them and the commands other stations leave for it.
+inline constexpr int boardShareSince = 8;
 
 // The collation that sorts names alphabetically; the database registers it on its connection.
 inline const QString nameCollation = QStringLiteral("hv_name");

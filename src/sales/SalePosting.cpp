@@ -1,5 +1,6 @@
 #include "sales/SalePosting.h"
 
+#include "beds/BoardShare.h"
 #include "beds/LampHours.h"
 #include "beds/SessionCancel.h"
 #include "board/BoardCommand.h"
@@ -146,8 +147,9 @@ QString sessionSum(Database& db, Basket& basket) {
     return source.eof() ? QStringLiteral("0") : source.field(SaleTables::Basket::sum);
 }
 
-// The run state of the bed, changed only once the sale is stored.
-void loadBed(AppContext& ctx, PostedSale& posted, bool clientShown) {
+// The run state of the bed, changed only once the sale is stored. `leftForOwner`: the set-time
+// went into the database for the station that drives the board.
+void loadBed(AppContext& ctx, PostedSale& posted, bool clientShown, bool leftForOwner) {
     const auto bed = static_cast<std::size_t>(posted.bed);
     if (posted.bed == 0)
         return;
@@ -155,13 +157,35 @@ void loadBed(AppContext& ctx, PostedSale& posted, bool clientShown) {
         ctx.bedMinutes[bed] = static_cast<int>(posted.minutes);
     if (posted.minutes <= 0)
         return;
-    if (ctx.boardPresent) {
+    if (ctx.boardPresent || leftForOwner) {
         const auto command = BoardCommand::setTime(posted.bed, posted.minutes * 60, kCoolingSeconds);
-        posted.commandQueued = command && ctx.pendingCommand.set(*command);
+        posted.commandQueued = leftForOwner || (command && ctx.pendingCommand.set(*command));
         ctx.bedBusy[bed] = true;
         ctx.bedMinutes[bed] = static_cast<int>(posted.minutes);
     }
     ctx.bedCancelAllowed[bed] = true;
+}
+
+// On a server database, where stations share the board: the bed is claimed first, so one
+// station's sale of it stops the other's before anything of that is stored; a station without
+// the board leaves the set-time for the one that drives it. With the board absent everywhere
+// the sale is stored as without a board.
+struct BoardShareOfSale {
+    bool claims = false;
+    bool leavesCommand = false;
+    bool ownerSilent = false;
+};
+
+BoardShareOfSale boardShareOf(AppContext& ctx, const PostedSale& posted) {
+    BoardShareOfSale share;
+    if (!BoardShare::sharedBy(ctx.db) || posted.bed == 0 || posted.minutes <= 0)
+        return share;
+    const bool elsewhere = !ctx.boardPresent && ctx.boardElsewhere;
+    const bool ownerAnswers = elsewhere && BoardShare::ownerAnswers(ctx.db);
+    share.claims = ctx.boardPresent || ownerAnswers;
+    share.leavesCommand = ownerAnswers;
+    share.ownerSilent = elsewhere && !ownerAnswers;
+    return share;
 }
 
 } // namespace
@@ -174,7 +198,11 @@ PostedSale postSale(AppContext& ctx, SaleState& sale) {
     posted.clientLabel = sale.clientLabel();
     const bool clientShown = sale.clientLabel() != SaleState::noClient;
 
+    const BoardShareOfSale share = boardShareOf(ctx, posted);
     Transaction tx(db);
+    if (share.claims &&
+        !BoardShare::claimBed(db, posted.bed, static_cast<int>(posted.minutes), posted.clientLabel))
+        throw DataError(BoardShare::soldElsewhereText);
     // Drawn first: the sale's records all carry it, and the day's counter stays locked until the
     // commit, so the numbers of the stations' sales follow their commits.
     posted.saleNumber = drawSaleNumber(db, db.clock().today());
@@ -192,9 +220,13 @@ PostedSale postSale(AppContext& ctx, SaleState& sale) {
     postLines(db, ctx, sale.basket(), saleNumber);
     if (posted.bed != 0)
         LampHours::countSale(db, posted.bed, static_cast<int>(posted.minutes));
+    if (share.leavesCommand)
+        if (const auto command = BoardCommand::setTime(posted.bed, posted.minutes * 60, kCoolingSeconds))
+            BoardShare::queueCommand(db, posted.bed, *command);
     tx.commit();
 
-    loadBed(ctx, posted, clientShown);
+    posted.ownerSilent = share.ownerSilent;
+    loadBed(ctx, posted, clientShown, share.leavesCommand);
     return posted;
 }
 

@@ -31,6 +31,13 @@ void BoardStartup::discover() {
     // The initialisation due from start-up waits until the search is over.
     m_initialisationHeld = m_window.timer(MainWindow::Timer::Initialisation)->isActive();
     m_window.timer(MainWindow::Timer::Initialisation)->stop();
+    if (const auto elsewhere = m_elsewhere ? m_elsewhere() : std::nullopt) {
+        releaseInitialisation();
+        m_ctx.discoveryDone = true;
+        m_window.setStatusText(MainWindow::Status::Board, *elsewhere);
+        m_window.loginStep(false, false);
+        return;
+    }
     const bool started = runGuarded(m_prompt, [this] {
         const QStringList listed = BoardDiscovery::availablePorts();
         const QString first = BoardDiscovery::firstPort(m_ctx.settings.boardPort(), listed);
@@ -41,6 +48,28 @@ void BoardStartup::discover() {
     });
     if (!started)
         releaseInitialisation();
+}
+
+void BoardStartup::takeOver() {
+    if (m_discovery.isRunning())
+        return;
+    runGuarded(m_prompt, [this] {
+        const QStringList listed = BoardDiscovery::availablePorts();
+        const QString first = BoardDiscovery::firstPort(m_ctx.settings.boardPort(), listed);
+        m_discovery.run(first, listed, [this](const BoardDiscovery::Result& result) {
+            if (!result.found) {
+                m_window.setStatusText(MainWindow::Status::Board, MainWindow::kNoLinkText);
+                if (m_searched)
+                    m_searched(false);
+                return;
+            }
+            m_ctx.boardPresent = true;
+            m_window.setStatusText(MainWindow::Status::Board, BoardLinkStatus::kBoardText);
+            m_window.setStatusToolTip(MainWindow::Status::Board, result.port);
+            if (m_searched)
+                m_searched(true);
+        });
+    });
 }
 
 void BoardStartup::releaseInitialisation() {
@@ -68,6 +97,8 @@ void BoardStartup::searchOver(const BoardDiscovery::Result& result, const QStrin
         break;
     case BoardNotFoundDialog::WithoutBoard:
         m_ctx.discoveryDone = true;
+        if (m_searched)
+            m_searched(false);
         // The initialisation has run while the dialog was open; going on asks for no other.
         m_window.loginStep(false, false);
         break;
@@ -84,6 +115,8 @@ void BoardStartup::boardFound(const QString& port, bool atStart) {
     m_ctx.discoveryDone = true;
     m_window.setStatusText(MainWindow::Status::Board, BoardLinkStatus::kBoardText);
     m_window.setStatusToolTip(MainWindow::Status::Board, port);
+    if (m_searched)
+        m_searched(true);
     // The next start tries this port first.
     if (m_ctx.settings.boardPort() != port)
         m_ctx.settings.setBoardPort(port);

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace helvant {
 
 class AppContext;
@@ -25,6 +28,22 @@ public:
     // Timer3's tick: stops the timer and runs the discovery once.
     void discover();
 
+    // Where stations share the board and another station drives it, what the board's status panel
+    // says instead (nothing when this station drives it): the search is then left out and the
+    // program goes on without opening a port.
+    void setBoardElsewhere(std::function<std::optional<QString>()> elsewhere) {
+        m_elsewhere = std::move(elsewhere);
+    }
+    // Called whenever a search is over: with true when the board is found and its port open,
+    // with false when the program goes on without it.
+    void setSearchListener(std::function<void(bool found)> searched) { m_searched = std::move(searched); }
+    // The station takes the board over from another: the search runs again, without the dialog.
+    void takeOver();
+
+    static inline const QString kElsewhereText = QStringLiteral("Плата на другом рабочем месте");
+    static inline const QString kElsewhereSilentText =
+        QStringLiteral("Плата на другом рабочем месте не отвечает");
+
 private:
     void searchOver(const BoardDiscovery::Result& result, const QString& firstPort,
                     const QStringList& listed);
@@ -37,6 +56,8 @@ private:
     BoardNotFoundDialog& m_dialog;
     Prompt& m_prompt;
     bool m_initialisationHeld = false;
+    std::function<std::optional<QString>()> m_elsewhere;
+    std::function<void(bool)> m_searched;
 };
 
 } // namespace helvant
