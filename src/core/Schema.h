@@ -77,6 +77,10 @@ namespace Schema {
 // records its station.
 inline constexpr int stationsSince = 7;
 
+// The version from which a server tells every station which tables another station wrote, so
+// their screens show it.
+inline constexpr int liveStationsSince = 8;
+
 // The collation that sorts names alphabetically; the database registers it on its connection.
 inline const QString nameCollation = QStringLiteral("hv_name");
 

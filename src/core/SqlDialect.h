@@ -116,6 +116,15 @@ public:
     virtual int serverSocket(QSqlDatabase& db) const = 0;
     // Statements that make a connection refuse every write.
     virtual QStringList readOnlyStatements() const = 0;
+
+    // Where several stations share the database, each statement that writes a table tells the
+    // others the table's name on this channel (ASCII: a channel named otherwise doesn't reach the
+    // driver). Empty where the engine has none: a file is written by one program only.
+    virtual QString changeChannel() const = 0;
+    // The statements that make the database tell of a table's changes, once for the database and
+    // then per table (none for a table each connection has for itself).
+    virtual QStringList changeAnnouncer() const = 0;
+    virtual QStringList announceChanges(const TableDef& table) const = 0;
 };
 
 } // namespace helvant

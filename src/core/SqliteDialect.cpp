@@ -175,6 +175,9 @@ public:
         return out;
     }
     QStringList readOnlyStatements() const override { return {QStringLiteral("PRAGMA query_only=ON")}; }
+    QString changeChannel() const override { return QString(); }
+    QStringList changeAnnouncer() const override { return {}; }
+    QStringList announceChanges(const TableDef&) const override { return {}; }
 };
 
 } // namespace

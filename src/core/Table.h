@@ -30,6 +30,7 @@ public:
     Table(Database& db, const QString& tableName);
 
     const QString& name() const { return m_name; }
+    Database& database() const { return m_db; }
     QStringList fieldNames() const;
     bool hasField(const QString& field) const;
 
