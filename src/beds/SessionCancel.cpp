@@ -112,8 +112,8 @@ QString note(const QDateTime& now, const CancelOffer& offer, const QString& reas
 void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& offer, int coolingMinutes,
                    const QString& reason) {
     Database& db = ctx.db;
-    {
-        Transaction tx(db);
+    // The sale's line, then its header; run once more when the server broke it off to end a deadlock.
+    db.runTransaction([&] {
         Table line(db, SaleTables::lines);
         line.setFilter(
             Filter::allOf({saleFilter(offer), Filter::equal(SaleTables::code, SaleTables::sessionCode)}));
@@ -141,8 +141,7 @@ void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& of
         header.edit();
         header.setField(SaleTables::total, formatAmount(total));
         header.post();
-        tx.commit();
-    }
+    });
     ctx.bedCancelAllowed[static_cast<std::size_t>(offer.bed)] = false;
     if (offer.waiting())
         sendSkip(ctx, board, offer.bed, coolingMinutes);

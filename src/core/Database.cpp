@@ -693,7 +693,8 @@ DataError Database::statementFailed(const QString& sentence, const QSqlError& er
     if (lostNow())
         return notConnected(sentence);
     const QString reason = driverText(error);
-    return DataError(sentence.isEmpty() ? reason : sentence + QLatin1Char('\n') + reason);
+    return DataError(sentence.isEmpty() ? reason : sentence + QLatin1Char('\n') + reason,
+                     error.nativeErrorCode());
 }
 
 bool Database::checkConnection() {
@@ -743,6 +744,26 @@ void Database::reconnect() {
         throw notConnected(QString());
     }
     touchAll();
+}
+
+void Database::runTransaction(const std::function<void()>& work) {
+    const bool outermost = m_transactionDepth == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(*this);
+            work();
+            tx.commit();
+            return;
+        } catch (const DataError& e) {
+            // Inside another transaction the whole of that one must run again, not this part.
+            if (!outermost || attempt == 2 || !e.worthRetrying())
+                throw;
+        }
+    }
+}
+
+void Database::holdUntilCommit(qint64 key) {
+    execAll({m_dialect->transactionLock(key)});
 }
 
 Transaction::Transaction(Database& db) : m_db(db) {

@@ -117,6 +117,17 @@ public:
         m_tableNames.clear(); // the statement may have made or dropped a table
     }
 
+    // Runs work as one transaction. When the server broke the transaction off to end a deadlock
+    // or a conflict with another station's (DataError::worthRetrying), everything is taken back
+    // and work runs once more from the start; a second such failure, or any other, reaches the
+    // caller with nothing stored. work must therefore change nothing but the database before it
+    // returns. Inside another transaction it is simply part of that one.
+    void runTransaction(const std::function<void()>& work);
+    // Inside a transaction: waits until no other connection holds the lock named key, then holds
+    // it until this transaction ends, so work that must not run twice at once at several
+    // stations runs one after the other. Nothing to do on a file, which the transaction holds.
+    void holdUntilCommit(qint64 key);
+
     // Transaction nesting: only the outermost guard talks to the database.
     void beginTransaction();
     void commitTransaction();

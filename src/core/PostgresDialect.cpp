@@ -348,7 +348,13 @@ public:
     bool connectionBroken(QSqlDatabase& db) const override { return ClientLibrary::get().broken(db); }
     int serverSocket(QSqlDatabase& db) const override { return ClientLibrary::get().socket(db); }
     QStringList readOnlyStatements() const override {
-        return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")};
+        // A transaction of it reads one snapshot throughout (a report's figures all agree
+        // while stations write).
+        return {QStringLiteral(
+            "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")};
+    }
+    QString transactionLock(qint64 key) const override {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(key);
     }
     QString changeChannel() const override { return kChangeChannel; }
     QStringList changeAnnouncer() const override {

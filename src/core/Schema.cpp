@@ -121,6 +121,11 @@ SchemaPart sharedPart() {
         uniqueIndex(QStringLiteral("ix_sales_day_number"), S::sales, {S::date, S::number}, stationsSince);
     saleNumbers.serverOnly = true;
     part.indexes.push_back(saleNumbers);
+    // Two stations generating the journal's days at once must not make a slot twice.
+    IndexDef journalSlots = uniqueIndex(QStringLiteral("ix_journal_slot"), JournalTable::name,
+                                        {JournalTable::date, JournalTable::time}, liveStationsSince);
+    journalSlots.serverOnly = true;
+    part.indexes.push_back(journalSlots);
     return part;
 }
 

@@ -77,8 +77,9 @@ namespace Schema {
 // records its station.
 inline constexpr int stationsSince = 7;
 
-// The version from which a server tells every station which tables another station wrote, so
-// their screens show it.
+// The version from which stations work on a server database at the same time: the server tells
+// every station which tables another one wrote, so their screens show it, and a journal slot is
+// never made twice by two stations generating the same day.
 inline constexpr int liveStationsSince = 8;
 
 // The collation that sorts names alphabetically; the database registers it on its connection.

@@ -94,6 +94,9 @@ public:
     // Run inside a migration's transaction: holds off another program migrating the same database
     // until this transaction ends. Empty where the engine's own locking does it.
     virtual QString migrationLock() const = 0;
+    // The statement that holds the lock named key until the transaction ends, waiting while
+    // another connection holds it. Empty where a transaction holds the whole database already.
+    virtual QString transactionLock(qint64 key) const = 0;
     // The statement that makes this connection the one program working on the database for as
     // long as the connection lives (its one value is true when it now is, false when another
     // connection is), and the one that lets go again. Empty where the engine has none: a file is
