@@ -165,8 +165,7 @@ TEST(JournalGenerationAtTwoStations, GeneratingTheSameDatesAtOnceMakesEachSlotOn
     QSet<QString> made;
     int rows = 0;
     for (journal.first(); !journal.eof(); journal.next(), ++rows)
-        made.insert(journal.field(JournalTable::date) + QLatin1Char(' ') +
-                     journal.field(JournalTable::time));
+        made.insert(journal.field(JournalTable::date) + QLatin1Char(' ') + journal.field(JournalTable::time));
     const int perDay = static_cast<int>(Schema::journalSlotTimes().size());
     EXPECT_EQ(made.size(), 22 * perDay) << "today's delivered slots and 21 days ahead";
     EXPECT_EQ(rows, made.size()) << "no slot twice";
