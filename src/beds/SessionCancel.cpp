@@ -116,8 +116,8 @@ void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& of
     // Where another station drives the board, the skip goes to it through the database, with
     // the correction.
     const bool elsewhere = !ctx.boardPresent && ctx.boardElsewhere;
-    {
-        Transaction tx(db);
+    // The sale's line, then its header; run once more when the server broke it off to end a deadlock.
+    db.runTransaction([&] {
         Table line(db, SaleTables::lines);
         line.setFilter(
             Filter::allOf({saleFilter(offer), Filter::equal(SaleTables::code, SaleTables::sessionCode)}));
@@ -155,8 +155,7 @@ void cancelSession(AppContext& ctx, BoardRequester& board, const CancelOffer& of
                 BoardShare::queueCommand(db, offer.bed, *start);
             }
         }
-        tx.commit();
-    }
+    });
     ctx.bedCancelAllowed[static_cast<std::size_t>(offer.bed)] = false;
     if (offer.waiting() && !elsewhere)
         sendSkip(ctx, board, offer.bed, coolingMinutes);

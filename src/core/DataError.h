@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
 
 namespace helvant {
 
@@ -11,7 +12,19 @@ namespace helvant {
 class DataError : public std::runtime_error {
 public:
     explicit DataError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    // A statement the server refused, with the server's code for why (SQLSTATE).
+    DataError(const QString& text, QString serverCode)
+        : std::runtime_error(text.toStdString()), m_serverCode(std::move(serverCode)) {}
     QString text() const { return QString::fromStdString(what()); }
+    const QString& serverCode() const { return m_serverCode; }
+    // The server broke the transaction off to end a deadlock or a conflict between concurrent
+    // transactions: the same work run again from the start may well succeed.
+    bool worthRetrying() const {
+        return m_serverCode == QLatin1String("40001") || m_serverCode == QLatin1String("40P01");
+    }
+
+private:
+    QString m_serverCode;
 };
 
 } // namespace helvant

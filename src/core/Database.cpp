@@ -7,6 +7,7 @@
 #include "core/Schema.h"
 #include "core/SqlBind.h"
 #include "core/SqlDialect.h"
+#include "core/TableChanges.h"
 #include "core/TextFold.h"
 #include "core/WorkFile.h"
 
@@ -15,10 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QThread>
 #include <stdexcept>
 
 #include <sqlite3.h>
@@ -176,7 +179,8 @@ Database::Database(const QString& path, const Clock& clock, Access access)
 
 Database::Database(const DatabaseLocation& location, const Clock& clock, Access access)
     : m_location(location), m_dialect(location.isServer() ? &SqlDialect::postgres() : &SqlDialect::sqlite()),
-      m_path(location.isServer() ? QString() : location.path), m_clock(clock), m_access(access) {
+      m_path(location.isServer() ? QString() : location.path), m_clock(clock), m_access(access),
+      m_changes(std::make_unique<TableChanges>()) {
     // A program that forgot to complete the schema would create a database without its tables.
     if (!Schema::installed())
         throw std::logic_error("the schema's parts must be installed before a database opens");
@@ -247,6 +251,33 @@ void Database::openServer() {
     });
     step(QStringLiteral("База данных «%1» не подходит этой программе."), where,
          [&] { verifyExisting(version); });
+    step(kCannotOpen, where, [&] { listenForChanges(); });
+}
+
+void Database::listenForChanges() {
+    const QString channel = m_dialect->changeChannel();
+    // A thread without an event loop (a worker's connection) would never read the notices.
+    if (channel.isEmpty() || readOnly() || QThread::currentThread()->eventDispatcher() == nullptr)
+        return;
+    QSqlDriver* driver = m_db.driver();
+    // The driver stays the same across reconnections; only its subscriptions end with a session.
+    if (!m_hearsDriver) {
+        QObject::connect(driver, &QSqlDriver::notification, m_changes.get(),
+                         [this, channel](const QString& name, QSqlDriver::NotificationSource source,
+                                         const QVariant& payload) {
+                             // This connection's own writes have marked its cursors already.
+                             if (name == channel && source == QSqlDriver::OtherSource)
+                                 changedElsewhere(payload.toString());
+                         });
+        m_hearsDriver = true;
+    }
+    if (!driver->subscribeToNotification(channel))
+        throw statementFailed(QString(), driver->lastError());
+}
+
+void Database::changedElsewhere(const QString& table) {
+    touch(table);
+    emit m_changes->changed(table);
 }
 
 void Database::connectServer() {
@@ -652,6 +683,11 @@ bool Database::lostNow() {
         return false;
     m_lost = true;
     m_statements.clear();
+    // The driver watches the closed socket for notices until the connection is closed; its number
+    // may go to another file meanwhile, and a closed socket reads as ready without end.
+    if (QSqlDriver* driver = m_db.driver())
+        for (QSocketNotifier* notifier : driver->findChildren<QSocketNotifier*>())
+            notifier->setEnabled(false);
     if (m_lostListener)
         m_lostListener();
     return true;
@@ -661,7 +697,8 @@ DataError Database::statementFailed(const QString& sentence, const QSqlError& er
     if (lostNow())
         return notConnected(sentence);
     const QString reason = driverText(error);
-    return DataError(sentence.isEmpty() ? reason : sentence + QLatin1Char('\n') + reason);
+    return DataError(sentence.isEmpty() ? reason : sentence + QLatin1Char('\n') + reason,
+                     error.nativeErrorCode());
 }
 
 bool Database::checkConnection() {
@@ -703,12 +740,34 @@ void Database::reconnect() {
         for (const auto& def : Schema::tables())
             if (m_dialect->perConnection(def))
                 hasTable(def.name);
+        // What the other stations wrote meanwhile went untold: every cursor reads afresh below.
+        listenForChanges();
     } catch (const DataError&) {
         if (!lostNow())
             throw;
         throw notConnected(QString());
     }
     touchAll();
+}
+
+void Database::runTransaction(const std::function<void()>& work) {
+    const bool outermost = m_transactionDepth == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(*this);
+            work();
+            tx.commit();
+            return;
+        } catch (const DataError& e) {
+            // Inside another transaction the whole of that one must run again, not this part.
+            if (!outermost || attempt == 2 || !e.worthRetrying())
+                throw;
+        }
+    }
+}
+
+void Database::holdUntilCommit(qint64 key) {
+    execAll({m_dialect->transactionLock(key)});
 }
 
 Transaction::Transaction(Database& db) : m_db(db) {

@@ -16,6 +16,7 @@ namespace helvant {
 
 class Clock;
 class SqlDialect;
+class TableChanges;
 struct IndexDef;
 
 // The program's one connection to the salon's database: an SQLite file, or a database on a
@@ -90,6 +91,12 @@ public:
     void reconnect();
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // What other stations write on a server database: each table they wrote, told as their
+    // transaction commits; this connection's cursors on it read it again at their next look.
+    // A connection listens from its opening and again after each reconnection (a read-only one
+    // never: it reads for a moment only). Never told for a file, which one program writes.
+    TableChanges& changes() { return *m_changes; }
+
     // The error of a failed statement: sentence (what failed; may be empty), then the driver's
     // text, or, when the connection broke, that the server can't be reached.
     DataError statementFailed(const QString& sentence, const QSqlError& error);
@@ -109,6 +116,17 @@ public:
         ++m_globalGeneration;
         m_tableNames.clear(); // the statement may have made or dropped a table
     }
+
+    // Runs work as one transaction. When the server broke the transaction off to end a deadlock
+    // or a conflict with another station's (DataError::worthRetrying), everything is taken back
+    // and work runs once more from the start; a second such failure, or any other, reaches the
+    // caller with nothing stored. work must therefore change nothing but the database before it
+    // returns. Inside another transaction it is simply part of that one.
+    void runTransaction(const std::function<void()>& work);
+    // Inside a transaction: waits until no other connection holds the lock named key, then holds
+    // it until this transaction ends, so work that must not run twice at once at several
+    // stations runs one after the other. Nothing to do on a file, which the transaction holds.
+    void holdUntilCommit(qint64 key);
 
     // Transaction nesting: only the outermost guard talks to the database.
     void beginTransaction();
@@ -138,6 +156,8 @@ private:
     void connectServer();
     // True when this connection now holds the database for itself.
     bool takeExclusively();
+    void listenForChanges();
+    void changedElsewhere(const QString& table);
 
     DatabaseLocation m_location;
     const SqlDialect* m_dialect;
@@ -158,6 +178,8 @@ private:
     bool m_lost = false;
     bool m_refused = false;
     std::function<void()> m_lostListener;
+    std::unique_ptr<TableChanges> m_changes;
+    bool m_hearsDriver = false; // the driver's notices reach changedElsewhere()
 };
 
 // Rolls back unless commit() was called: a multi-step operation either fully happens or not at all.

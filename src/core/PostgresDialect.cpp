@@ -29,6 +29,11 @@ constexpr qint64 kMigrationLock = 0x48656c76616e74; // "Helvant"
 // Held by the program's session while it works on the database; the server lets it go with the
 // session, however the program ends.
 constexpr qint64 kProgramLock = 0x48656c76616e7450; // "HelvantP"
+// The channel each write of a shared table is told on, with the table's name, and the trigger
+// function that tells it. A statement tells once however many rows it wrote, and the server
+// tells a transaction's repeated notices of one table once, at its commit.
+const QString kChangeChannel = QStringLiteral("hv_changes");
+const QString kChangeFunction = QStringLiteral("hv_announce_change");
 
 // The few calls of the server's client library that Qt's driver doesn't offer: whether the
 // connection is still up and its socket. The library is the one the driver has loaded already.
@@ -343,7 +348,26 @@ public:
     bool connectionBroken(QSqlDatabase& db) const override { return ClientLibrary::get().broken(db); }
     int serverSocket(QSqlDatabase& db) const override { return ClientLibrary::get().socket(db); }
     QStringList readOnlyStatements() const override {
-        return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")};
+        // A transaction of it reads one snapshot throughout (a report's figures all agree
+        // while stations write).
+        return {QStringLiteral(
+            "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")};
+    }
+    QString transactionLock(qint64 key) const override {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(key);
+    }
+    QString changeChannel() const override { return kChangeChannel; }
+    QStringList changeAnnouncer() const override {
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                               "PERFORM pg_notify('%2', TG_TABLE_NAME); RETURN NULL; END $$")
+                    .arg(kChangeFunction, kChangeChannel)};
+    }
+    QStringList announceChanges(const TableDef& table) const override {
+        if (perConnection(table))
+            return {};
+        return {QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
+                               "FOR EACH STATEMENT EXECUTE FUNCTION %3()")
+                    .arg(kChangeChannel, quote(table.name), kChangeFunction)};
     }
 };
 

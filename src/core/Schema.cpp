@@ -121,6 +121,11 @@ SchemaPart sharedPart() {
         uniqueIndex(QStringLiteral("ix_sales_day_number"), S::sales, {S::date, S::number}, stationsSince);
     saleNumbers.serverOnly = true;
     part.indexes.push_back(saleNumbers);
+    // Two stations generating the journal's days at once must not make a slot twice.
+    IndexDef journalSlots = uniqueIndex(QStringLiteral("ix_journal_slot"), JournalTable::name,
+                                        {JournalTable::date, JournalTable::time}, liveStationsSince);
+    journalSlots.serverOnly = true;
+    part.indexes.push_back(journalSlots);
     return part;
 }
 
@@ -135,7 +140,7 @@ std::vector<SchemaPart>& installedParts() {
 }
 
 SchemaDef assemble(const std::vector<SchemaPart>& parts) {
-    SchemaDef def{boardShareSince, {}, {}, {}};
+    SchemaDef def{liveStationsSince, {}, {}, {}};
     const auto add = [&def](const SchemaPart& part) {
         def.tables.insert(def.tables.end(), part.tables.begin(), part.tables.end());
         def.indexes.insert(def.indexes.end(), part.indexes.begin(), part.indexes.end());
@@ -150,6 +155,18 @@ SchemaDef assemble(const std::vector<SchemaPart>& parts) {
 // The version from which the alphabetical indexes are kept in the name order of today: symbols
 // beyond the basic plane went between the digits and the letters before it.
 constexpr int kNameOrderRevised = 5;
+
+// The server's notices of changes: at their version for every table made until then, later for
+// each table with the version that makes it.
+void appendChangeAnnouncements(const SchemaDef& def, int v, const SqlDialect& dialect, QStringList& out) {
+    if (v < liveStationsSince)
+        return;
+    if (v == liveStationsSince)
+        out << dialect.changeAnnouncer();
+    for (const auto& table : def.tables)
+        if (table.since == v || (v == liveStationsSince && table.since < v))
+            out << dialect.announceChanges(table);
+}
 
 // What version v adds to a database of version v - 1.
 void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringList& out) {
@@ -172,6 +189,7 @@ void appendStep(const SchemaDef& def, int v, const SqlDialect& dialect, QStringL
             out << dialect.createIndex(index);
     if (v == kNameOrderRevised)
         out << dialect.reorderNameIndexes();
+    appendChangeAnnouncements(def, v, dialect, out);
     for (const auto& step : def.steps)
         if (step.since == v)
             out << step.statements(dialect);

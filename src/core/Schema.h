@@ -80,6 +80,11 @@ inline constexpr int stationsSince = 7;
 // the beds' state as it reports them and the commands other stations leave for it.
 inline constexpr int boardShareSince = 8;
 
+// The version from which stations work on a server database at the same time: the server tells
+// every station which tables another one wrote, so their screens show it, and a journal slot is
+// never made twice by two stations generating the same day.
+inline constexpr int liveStationsSince = 9;
+
 // The collation that sorts names alphabetically; the database registers it on its connection.
 inline const QString nameCollation = QStringLiteral("hv_name");
 

@@ -94,6 +94,9 @@ public:
     // Run inside a migration's transaction: holds off another program migrating the same database
     // until this transaction ends. Empty where the engine's own locking does it.
     virtual QString migrationLock() const = 0;
+    // The statement that holds the lock named key until the transaction ends, waiting while
+    // another connection holds it. Empty where a transaction holds the whole database already.
+    virtual QString transactionLock(qint64 key) const = 0;
     // The statement that makes this connection the one program working on the database for as
     // long as the connection lives (its one value is true when it now is, false when another
     // connection is), and the one that lets go again. Empty where the engine has none: a file is
@@ -116,6 +119,15 @@ public:
     virtual int serverSocket(QSqlDatabase& db) const = 0;
     // Statements that make a connection refuse every write.
     virtual QStringList readOnlyStatements() const = 0;
+
+    // Where several stations share the database, each statement that writes a table tells the
+    // others the table's name on this channel (ASCII: a channel named otherwise doesn't reach the
+    // driver). Empty where the engine has none: a file is written by one program only.
+    virtual QString changeChannel() const = 0;
+    // The statements that make the database tell of a table's changes, once for the database and
+    // then per table (none for a table each connection has for itself).
+    virtual QStringList changeAnnouncer() const = 0;
+    virtual QStringList announceChanges(const TableDef& table) const = 0;
 };
 
 } // namespace helvant

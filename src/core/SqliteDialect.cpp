@@ -175,6 +175,10 @@ public:
         return out;
     }
     QStringList readOnlyStatements() const override { return {QStringLiteral("PRAGMA query_only=ON")}; }
+    QString transactionLock(qint64) const override { return QString(); }
+    QString changeChannel() const override { return QString(); }
+    QStringList changeAnnouncer() const override { return {}; }
+    QStringList announceChanges(const TableDef&) const override { return {}; }
 };
 
 } // namespace

@@ -549,6 +549,20 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
     return true;
 }
 
+void Table::lockListed() {
+    const QString lock = m_db.dialect().rowLock();
+    if (lock.isEmpty())
+        return;
+    QVariantList bound;
+    const QString where = whereClause(bound);
+    const auto query = prepared(m_db, Operation::Read, m_name,
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5")
+                                    .arg(m_rowId, m_quotedName, where, orderClause(), lock),
+                                bound);
+    while (nextRow(m_db, *query, m_name)) {
+    }
+}
+
 const QStringList& Table::currentValues() const {
     syncWithDatabase();
     requireRecord();

@@ -32,6 +32,7 @@ public:
     Table(Database& db, const QString& tableName);
 
     const QString& name() const { return m_name; }
+    Database& database() const { return m_db; }
     QStringList fieldNames() const;
     bool hasField(const QString& field) const;
 
@@ -88,6 +89,11 @@ public:
     // holds the record's lock until the transaction ends and reads it afresh first, so what is
     // computed from its fields is what is stored and no other station's write comes between.
     void editLatest();
+    // Inside a transaction: takes the lock of every listed record, in list order, until the
+    // transaction ends, so that writes to them later in it never wait on another station's
+    // transaction that waits on this one. Nothing to do where a transaction holds the whole
+    // database (a file).
+    void lockListed();
     void setField(const QString& field, const QString& value);
     void post();
     void cancel();

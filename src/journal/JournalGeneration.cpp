@@ -8,6 +8,23 @@
 
 namespace helvant {
 
+namespace {
+
+// Held while a station adds a date's slots: another station adding the same date waits.
+constexpr qint64 kGenerationLock = 0x48764a6f75726e; // "HvJourn"
+
+// The slot times the journal holds for the date.
+QStringList slotsOf(Database& db, const QString& date) {
+    Table journal(db, JournalTable::name);
+    journal.setFilter(Filter::equal(JournalTable::date, date));
+    QStringList times;
+    for (journal.first(); !journal.eof(); journal.next())
+        times << journal.field(JournalTable::time);
+    return times;
+}
+
+} // namespace
+
 Date JournalGeneration::lastDate(Database& db) {
     Table journal(db, JournalTable::name);
     journal.setFilter(Filter::equal(JournalTable::time, checkSlot));
@@ -45,21 +62,26 @@ int JournalGeneration::step() {
     const QString dateText = next.text();
     const QStringList times = slotTimes();
 
-    // One statement for the whole date: its slots appear together or not at all.
-    QStringList rows;
-    QVariantList values;
-    for (const QString& time : times) {
-        rows << QStringLiteral("(?, ?)");
-        values << dateText << time;
-    }
-    {
-        Transaction tx(m_db);
+    // One statement for the whole date: its slots appear together or not at all. Stations
+    // generating at once take turns; the later one adds only the slots the other has not made.
+    m_db.runTransaction([&] {
+        m_db.holdUntilCommit(kGenerationLock);
+        const QStringList made = slotsOf(m_db, dateText);
+        QStringList rows;
+        QVariantList values;
+        for (const QString& time : times) {
+            if (made.contains(time))
+                continue;
+            rows << QStringLiteral("(?, ?)");
+            values << dateText << time;
+        }
+        if (rows.isEmpty())
+            return;
         m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES %4")
                       .arg(Schema::quote(JournalTable::name), Schema::quote(JournalTable::date),
                            Schema::quote(JournalTable::time), rows.join(QStringLiteral(", "))),
                   values);
-        tx.commit();
-    }
+    });
     m_db.touch(JournalTable::name);
     m_last = next;
     ++m_daysDone;

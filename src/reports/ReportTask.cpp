@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <optional>
+
 namespace helvant {
 
 ReportTask::ReportTask(DatabaseLocation database, const Clock& clock, QObject* parent)
@@ -57,7 +59,14 @@ bool ReportTask::run(Job job, const QString& path) {
             progress.cancelled = [this] {
                 return m_cancel.load();
             };
+            // On a server the whole report reads in one transaction, so every figure comes from the
+            // same moment however the stations write meanwhile. A file's reader sees one moment
+            // per statement and keeps no snapshot open for long.
+            std::optional<Transaction> snapshot;
+            if (db.location().isServer())
+                snapshot.emplace(db);
             job(db, progress);
+            snapshot.reset();
             emit finished(path);
         } catch (const ReportCancelled&) {
             emit cancelled();

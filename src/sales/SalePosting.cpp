@@ -1,6 +1,7 @@
 #include "sales/SalePosting.h"
 
 #include "beds/BoardShare.h"
+#include "beds/CancelInfo.h"
 #include "beds/LampHours.h"
 #include "beds/SessionCancel.h"
 #include "board/BoardCommand.h"
@@ -19,6 +20,9 @@
 #include "sales/SaleNumber.h"
 #include "sales/SaleState.h"
 #include "shop/GoodsMovements.h"
+#include "shop/ShopTables.h"
+
+#include <vector>
 
 namespace helvant {
 
@@ -147,6 +151,50 @@ QString sessionSum(Database& db, Basket& basket) {
     return source.eof() ? QStringLiteral("0") : source.field(SaleTables::Basket::sum);
 }
 
+// Locks the rows the sale changes before any of them is written, always in the same order: the
+// bed, the client, his pass (and the type of a pass sold), the goods by code, the bed's lamps. So
+// two stations' transactions never each hold a row the other waits for.
+void lockInOrder(Database& db, SaleState& sale, int bed, bool clientShown) {
+    const auto lock = [&db](const QString& table, const Filter& filter, const QString& sort = QString()) {
+        Table rows(db, table);
+        rows.setFilter(filter);
+        rows.setSort(sort);
+        rows.lockListed();
+    };
+    const QString bedNumber = QString::number(bed);
+    if (bed != 0)
+        lock(CancelInfo::table, Filter::equal(CancelInfo::bed, bedNumber));
+    if (clientShown) {
+        Table client(db, ClientTable::name);
+        client.setFilter(Filter::equal(ClientTable::number, QString::number(sale.clientNumber())));
+        client.lockListed();
+        client.first();
+        if (!client.eof() && !client.field(ClientTable::pass).isEmpty())
+            lock(PassTables::passes, Filter::equal(PassTables::passNumber, client.field(ClientTable::pass)));
+        if (sale.basket().hasPassLine()) {
+            Table staged(db, PassTables::stagedPass);
+            staged.first();
+            if (!staged.eof())
+                lock(PassTables::types,
+                     Filter::equal(PassTables::typeNumber, staged.field(PassTables::passType)));
+        }
+    }
+    std::vector<Filter> goods;
+    Table source(db, sale.basket().table().name());
+    source.setSort(sale.basket().table().sortField());
+    bool session = true;
+    for (source.first(); !source.eof(); source.next()) {
+        const QString code = source.field(SaleTables::Basket::code);
+        if (!session && !code.startsWith(SaleTables::passCodePrefix))
+            goods.push_back(Filter::equal(ShopTables::Goods::code, code));
+        session = false;
+    }
+    if (!goods.empty())
+        lock(ShopTables::goods, Filter::anyOf(std::move(goods)), ShopTables::Goods::code);
+    if (bed != 0)
+        lock(LampHours::kTable, Filter::equal(LampHours::kNumber, bedNumber));
+}
+
 // The run state of the bed, changed only once the sale is stored. `leftForOwner`: the set-time
 // went into the database for the station that drives the board.
 void loadBed(AppContext& ctx, PostedSale& posted, bool clientShown, bool leftForOwner) {
@@ -199,31 +247,35 @@ PostedSale postSale(AppContext& ctx, SaleState& sale) {
     const bool clientShown = sale.clientLabel() != SaleState::noClient;
 
     const BoardShareOfSale share = boardShareOf(ctx, posted);
-    Transaction tx(db);
-    if (share.claims &&
-        !BoardShare::claimBed(db, posted.bed, static_cast<int>(posted.minutes), posted.clientLabel))
-        throw DataError(BoardShare::soldElsewhereText);
-    // Drawn first: the sale's records all carry it, and the day's counter stays locked until the
-    // commit, so the numbers of the stations' sales follow their commits.
-    posted.saleNumber = drawSaleNumber(db, db.clock().today());
-    const QString saleNumber = QString::number(posted.saleNumber);
-    std::int64_t clientNumber = ClientTable::anonymousClient;
-    if (clientShown) {
-        clientNumber = sale.clientNumber();
-        // With every bed busy there is no session, and no busy bed's record is overwritten.
+    // Run once more from the start when the server broke it off to end a deadlock: the sale
+    // number of the attempt taken back is drawn again, so no number is skipped.
+    db.runTransaction([&] {
+        // The bed is claimed before anything else: another station's sale of it stops this one.
+        if (share.claims &&
+            !BoardShare::claimBed(db, posted.bed, static_cast<int>(posted.minutes), posted.clientLabel))
+            throw DataError(BoardShare::soldElsewhereText);
+        // Drawn first: the sale's records all carry it, and the day's counter stays locked until
+        // the commit, so the numbers of the stations' sales follow their commits.
+        posted.saleNumber = drawSaleNumber(db, db.clock().today());
+        lockInOrder(db, sale, posted.bed, clientShown);
+        const QString saleNumber = QString::number(posted.saleNumber);
+        std::int64_t clientNumber = ClientTable::anonymousClient;
+        if (clientShown) {
+            clientNumber = sale.clientNumber();
+            // With every bed busy there is no session, and no busy bed's record is overwritten.
+            if (posted.bed != 0)
+                SessionCancel::writeCancelInfo(db, posted.bed, sale.clientLabel(), saleNumber,
+                                               sessionSum(db, sale.basket()), posted.minutes);
+            postClient(db, sale, sale.basket().hasPassLine());
+        }
+        postHeader(db, ctx, sale, clientNumber, saleNumber);
+        postLines(db, ctx, sale.basket(), saleNumber);
         if (posted.bed != 0)
-            SessionCancel::writeCancelInfo(db, posted.bed, sale.clientLabel(), saleNumber,
-                                           sessionSum(db, sale.basket()), posted.minutes);
-        postClient(db, sale, sale.basket().hasPassLine());
-    }
-    postHeader(db, ctx, sale, clientNumber, saleNumber);
-    postLines(db, ctx, sale.basket(), saleNumber);
-    if (posted.bed != 0)
-        LampHours::countSale(db, posted.bed, static_cast<int>(posted.minutes));
-    if (share.leavesCommand)
-        if (const auto command = BoardCommand::setTime(posted.bed, posted.minutes * 60, kCoolingSeconds))
-            BoardShare::queueCommand(db, posted.bed, *command);
-    tx.commit();
+            LampHours::countSale(db, posted.bed, static_cast<int>(posted.minutes));
+        if (share.leavesCommand)
+            if (const auto command = BoardCommand::setTime(posted.bed, posted.minutes * 60, kCoolingSeconds))
+                BoardShare::queueCommand(db, posted.bed, *command);
+    });
 
     posted.ownerSilent = share.ownerSilent;
     loadBed(ctx, posted, clientShown, share.leavesCommand);

@@ -133,30 +133,32 @@ bool GoodsReturn::returnGoods(const QString& amount, const QString& reason) {
     const QString sum = m_lines.field(SaleTables::sum);
     const Filter saleLines = linesOfCurrentSale();
 
-    Transaction tx(m_ctx.db);
-    try {
-        m_lines.edit();
-        m_lines.setField(SaleTables::note,
-                         note(m_ctx.clock.now(), a, quantity, *p, sum, reason, m_ctx.currentAdmin));
-        m_lines.setField(SaleTables::sum, formatAmount((Decimal::parse(sum) - *p).truncateToKopecks()));
-        m_lines.setField(SaleTables::quantity, formatAmount(Decimal::parse(quantity) - a));
-        m_lines.post();
+    // The line, then the sale's header; run once more when the server broke it off to end a
+    // deadlock.
+    m_ctx.db.runTransaction([&] {
+        try {
+            m_lines.edit();
+            m_lines.setField(SaleTables::note,
+                             note(m_ctx.clock.now(), a, quantity, *p, sum, reason, m_ctx.currentAdmin));
+            m_lines.setField(SaleTables::sum, formatAmount((Decimal::parse(sum) - *p).truncateToKopecks()));
+            m_lines.setField(SaleTables::quantity, formatAmount(Decimal::parse(quantity) - a));
+            m_lines.post();
 
-        Decimal total;
-        Table all(m_ctx.db, SaleTables::lines);
-        all.setFilter(saleLines);
-        for (all.first(); !all.eof(); all.next())
-            total += Decimal::parseOrZero(all.field(SaleTables::sum));
-        m_sales.edit();
-        m_sales.setField(SaleTables::total, formatAmount(total));
-        m_sales.post();
-        tx.commit();
-    } catch (...) {
-        // The transaction takes the rows back; the cursors must not keep the refused values.
-        m_lines.cancel();
-        m_sales.cancel();
-        throw;
-    }
+            Decimal total;
+            Table all(m_ctx.db, SaleTables::lines);
+            all.setFilter(saleLines);
+            for (all.first(); !all.eof(); all.next())
+                total += Decimal::parseOrZero(all.field(SaleTables::sum));
+            m_sales.edit();
+            m_sales.setField(SaleTables::total, formatAmount(total));
+            m_sales.post();
+        } catch (...) {
+            // The transaction takes the rows back; the cursors must not keep the refused values.
+            m_lines.cancel();
+            m_sales.cancel();
+            throw;
+        }
+    });
     return true;
 }
 

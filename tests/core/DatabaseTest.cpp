@@ -162,7 +162,7 @@ TEST(SchemaParts, NameEveryTableAndFieldOnceAndIndexOnlyWhatTheTablesHold) {
                 std::ranges::any_of(table->fields, [&](const FieldDef& f) { return f.name == field; }))
                 << index.name.toStdString() << ": " << field.toStdString();
     }
-    EXPECT_EQ(indexes.size(), 29);
+    EXPECT_EQ(indexes.size(), 30);
 }
 
 TEST_P(DatabaseOn, FirstStartWritesTheDeliveredContent) {

@@ -103,6 +103,31 @@ TEST_F(ServerDatabase, ADatabaseOfAnyOlderVersionIsUpgradedToTheSchemaOfANewOne)
     }
 }
 
+TEST_F(ServerDatabase, RepeatedJournalSlotsAreListedAndStopTheUpgrade) {
+    EmptyServerDatabase older;
+    const SqlDialect& pg = SqlDialect::postgres();
+    const int before = Schema::liveStationsSince - 1;
+    QStringList steps = Schema::upgradeStatements(Schema::current(), 0, before, pg);
+    steps << pg.storeSchemaVersion(before);
+    for (const char* slot : {"'16.12.2026', '10:00'", "'16.12.2026', '10:00'", "'16.12.2026', '10:20'",
+                             "'17.12.2026', '07:00'", "'17.12.2026', '07:00'"})
+        steps << QStringLiteral("INSERT INTO \"Журнал\" (\"Дата\", \"Время\") VALUES (%1)")
+                     .arg(QLatin1String(slot));
+    PgTestCluster::exec(older.name, steps);
+    ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)));
+    try {
+        Database db(older.location(), clock);
+        ADD_FAILURE() << "upgraded with a journal slot twice";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("«Журнал»"))) << e.text().toStdString();
+        EXPECT_TRUE(
+            e.text().contains(QStringLiteral("16.12.2026, 10:00 (2 раза)\n17.12.2026, 07:00 (2 раза)\n")))
+            << e.text().toStdString();
+    }
+    Database check(older.location(), clock, Database::Access::ReadOnly);
+    EXPECT_EQ(check.dialect().schemaVersion(check.connection()), before) << "left as it was";
+}
+
 TEST_F(ServerDatabase, ProgramsStartingTogetherOnAnEmptyDatabaseCreateItsContentOnce) {
     EmptyServerDatabase empty;
     ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)));

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace helvant;
@@ -130,6 +134,41 @@ std::vector<int> generateAll(JournalGeneration& g) {
     while (!g.finished())
         percents.push_back(g.step());
     return percents;
+}
+
+// Two stations find the journal short at the same moment and both generate the same dates.
+TEST(JournalGenerationAtTwoStations, GeneratingTheSameDatesAtOnceMakesEachSlotOnce) {
+    TempDatabase temp(Engine::Postgres, QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    const auto plan = JournalGeneration::check(*temp.db, kToday);
+    ASSERT_TRUE(plan.has_value());
+    ASSERT_EQ(plan->daysToGenerate, 21);
+    QStringList failures;
+    std::mutex failuresLock;
+    const auto generate = [&] {
+        try {
+            Database station(temp.location(), temp.clock);
+            JournalGeneration g(station, *plan);
+            while (!g.finished())
+                g.step();
+        } catch (const std::exception& e) {
+            const std::lock_guard lock(failuresLock);
+            failures << QString::fromUtf8(e.what());
+        }
+    };
+    std::thread first(generate);
+    std::thread second(generate);
+    first.join();
+    second.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+
+    Table journal(*temp.db, JournalTable::name);
+    QSet<QString> made;
+    int rows = 0;
+    for (journal.first(); !journal.eof(); journal.next(), ++rows)
+        made.insert(journal.field(JournalTable::date) + QLatin1Char(' ') + journal.field(JournalTable::time));
+    const int perDay = static_cast<int>(Schema::journalSlotTimes().size());
+    EXPECT_EQ(made.size(), 22 * perDay) << "today's delivered slots and 21 days ahead";
+    EXPECT_EQ(rows, made.size()) << "no slot twice";
 }
 
 TEST_F(JournalTest, NothingIsGeneratedWhileTheJournalReachesTwoWeeksAhead) {

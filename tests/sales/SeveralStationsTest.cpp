@@ -218,6 +218,46 @@ TEST(SaleCountersUpgrade, RepeatedNumbersOfADayAreListedAndStopTheUpgrade) {
     PgTestCluster::dropDatabase(name);
 }
 
+TEST_P(SeveralStationsTest, APostingTheServerBreaksOffIsRunOnceMoreAndStoredOnceWithoutANumberGap) {
+    addPass("777", "30", "1,2,3", "31.12.2026");
+    const qint64 client = addClient("Орлова", "", "0", "777");
+    addGoods("Кремы", "Крем", "100", false, true);
+    setLampMinutes(1, "0");
+    // The sale header's insert meets a conflict with another station's transaction as many times
+    // as the session's hv.conflicts says; the sequence counts the inserts tried, whatever was
+    // taken back.
+    db().exec(u("CREATE SEQUENCE hv_tries"));
+    db().exec(u("CREATE FUNCTION hv_conflict() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF nextval('hv_tries') <= current_setting('hv.conflicts')::int THEN "
+                "RAISE EXCEPTION 'конфликт' USING ERRCODE = '40001'; END IF; RETURN NULL; END $$"));
+    db().exec(u("CREATE TRIGGER conflict BEFORE INSERT ON \"Продажи\" FOR EACH STATEMENT "
+                "EXECUTE FUNCTION hv_conflict()"));
+    openSale();
+    ASSERT_TRUE(sale.setMinutesText(u("20")));
+    sale.addGoods(goodsItem("Крем"));
+    const QStringList before = snapshot();
+
+    // Met on both tries: refused, with nothing of either attempt left.
+    db().exec(u("SET hv.conflicts = '2'"));
+    EXPECT_THROW(postSale(ctx, sale), DataError);
+    EXPECT_EQ(snapshot(), before);
+
+    // Met on the first try only: the second stores the sale once, numbered 1.
+    db().exec(u("SET hv.conflicts = '3'"));
+    const PostedSale posted = postSale(ctx, sale);
+    EXPECT_EQ(posted.saleNumber, 1);
+    ASSERT_EQ(posted.bed, 1);
+    EXPECT_EQ(rows(u("Продажи"), {u("№Продажи")}), QStringList{u("1")});
+    EXPECT_EQ(nextSaleNumber(db(), data.clock.today()), 2);
+    EXPECT_EQ(rows(u("Абонементы"), {u("Остаток")}), QStringList{u("10")});
+    EXPECT_EQ(rows(u("Список товаров"), {u("В_наличии")}), QStringList{u("9")});
+    EXPECT_EQ(value(u("Клиенты"), u("Потрачено"), u("\"№\" = ?"), {client}),
+              rows(u("Продажи"), {u("Итог")}).value(0));
+    EXPECT_EQ(value(u("Настойки соляриев"), u("Время работы ламп мин"), u("\"№\" = ?"), {posted.bed}),
+              u("20"));
+    EXPECT_EQ(rows(u("СоставПродаж"), {u("Код")}).size(), 2) << "the session and the goods, once";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SeveralStationsTest, ::testing::Values(Engine::Postgres), EngineName());
 
 } // namespace

@@ -1,9 +1,17 @@
 #include "core/ui/TableCursorModel.h"
 
+#include "core/Database.h"
 #include "core/Table.h"
+#include "core/TableChanges.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace helvant {
 
@@ -14,6 +22,38 @@ TableCursorModel::TableCursorModel(Table& table, std::vector<Column> columns, QO
     m_rows = m_table.countedSoFar();
     if (!m_table.countFinished())
         m_counting.start();
+    connect(&m_table.database().changes(), &TableChanges::changed, this, [this](const QString& table) {
+        if (table == m_table.name())
+            changedElsewhere();
+    });
+}
+
+void TableCursorModel::changedElsewhere() {
+    if (m_reloadDue)
+        return;
+    m_reloadDue = true;
+    QTimer::singleShot(0, this, &TableCursorModel::reloadChanged);
+}
+
+void TableCursorModel::reloadChanged() {
+    m_reloadDue = false;
+    // A reset forgets the grids' current cell: they go back to the cursor's record, in the column
+    // they were in.
+    std::vector<std::pair<QAbstractItemView*, int>> views;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+            if (view->model() == this)
+                views.emplace_back(view, std::max(view->currentIndex().column(), 0));
+    int current = 0;
+    try {
+        reload();
+        current = m_table.recordNumber();
+    } catch (const DataError&) {
+        return; // the grid keeps what it shows; the status bar tells of a lost server
+    }
+    if (current > 0)
+        for (const auto& [view, column] : views)
+            view->setCurrentIndex(index(current - 1, column));
 }
 
 void TableCursorModel::reload() {

@@ -45,12 +45,17 @@ public:
 
 private:
     void countOn();
+    // Another station wrote the table: the list is read again once the events at hand are done
+    // (however many notices came), and the grids showing it stay on the cursor's record.
+    void changedElsewhere();
+    void reloadChanged();
 
     Table& m_table;
     std::vector<Column> m_columns;
     Decorator m_decorator;
     int m_rows = 0;
     QTimer m_counting;
+    bool m_reloadDue = false;
 };
 
 } // namespace helvant
