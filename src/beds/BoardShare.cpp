@@ -29,15 +29,7 @@ const QString kExpired = QStringLiteral("expired");
 const QString kFailed = QStringLiteral("Не удалось передать состояние соляриев между рабочими местами.");
 
 std::shared_ptr<QSqlQuery> run(Database& db, const QString& sql, const QVariantList& values = {}) {
-    bool ok = false;
-    auto q = db.prepare(sql, ok);
-    if (!ok)
-        throw db.statementFailed(kFailed, q->lastError());
-    for (int i = 0; i < values.size(); ++i)
-        SqlBind::bind(*q, i, values[i]);
-    if (!q->exec())
-        throw db.statementFailed(kFailed, q->lastError());
-    return q;
+    return db.run(kFailed, sql, values);
 }
 
 // A notification, sent when the transaction it runs in commits (at once outside one).

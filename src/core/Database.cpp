@@ -467,6 +467,24 @@ std::shared_ptr<QSqlQuery> Database::prepare(const QString& sql, bool& ok) {
     return q;
 }
 
+std::shared_ptr<QSqlQuery> Database::run(const QString& sentence, const QString& sql,
+                                         const QVariantList& values) {
+    bool ok = false;
+    std::shared_ptr<QSqlQuery> q;
+    try {
+        q = prepare(sql, ok);
+    } catch (const DataError& e) {
+        throw DataError(sentence.isEmpty() ? e.text() : sentence + QLatin1Char('\n') + e.text());
+    }
+    if (!ok)
+        throw statementFailed(sentence, q->lastError());
+    for (int i = 0; i < values.size(); ++i)
+        SqlBind::bind(*q, i, values[i]);
+    if (!q->exec())
+        throw statementFailed(sentence, q->lastError());
+    return q;
+}
+
 void Database::writeContent() {
     Transaction tx(*this);
     migrate(0);

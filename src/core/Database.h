@@ -104,6 +104,12 @@ public:
     // A statement prepared for sql: the one prepared before where keeping it saves
     // a round trip to a server, else a new one. Not ok, with the error in the query, when refused.
     std::shared_ptr<QSqlQuery> prepare(const QString& sql, bool& ok);
+    // Runs one statement prepared as above with its values bound, and hands it back to be read
+    // before the next statement of the same text runs. A failure throws DataError: sentence (what
+    // failed), then the driver's text, or that the server can't be reached. Unlike exec() it tells
+    // no cursor: for reads, and for writes of what no cursor lists or that the caller tells.
+    std::shared_ptr<QSqlQuery> run(const QString& sentence, const QString& sql,
+                                   const QVariantList& values = {});
 
     // Runs one statement with bound values; throws DataError with the driver's text.
     // Every cursor reads its table again afterwards: the statement may have written any table.

@@ -82,20 +82,7 @@ QString failureSentence(Operation op, const QString& table) {
 // The statement run with its values; read it before the next statement of the same text runs.
 std::shared_ptr<QSqlQuery> prepared(Database& db, Operation op, const QString& table, const QString& sql,
                                     const QVariantList& values) {
-    bool ok = false;
-    std::shared_ptr<QSqlQuery> q;
-    try {
-        q = db.prepare(sql, ok);
-    } catch (const DataError& e) {
-        throw DataError(failureSentence(op, table) + QLatin1Char('\n') + e.text());
-    }
-    if (!ok)
-        throw db.statementFailed(failureSentence(op, table), q->lastError());
-    for (int i = 0; i < values.size(); ++i)
-        SqlBind::bind(*q, i, values[i]);
-    if (!q->exec())
-        throw db.statementFailed(failureSentence(op, table), q->lastError());
-    return q;
+    return db.run(failureSentence(op, table), sql, values);
 }
 
 // Moves to the next row of a result. A row that cannot be read (a damaged page) is an error, never
@@ -302,14 +289,18 @@ QVector<Table::Row> Table::seek(const Row& anchor, bool forward, bool inclusive,
     return rows;
 }
 
-int Table::countWhere(const QString& where, const QVariantList& values) const {
+int Table::countWhere(const QString& where, const QVariantList& values, int atMost) const {
     QVariantList bound;
     // The whole table is counted without a condition: the embedded engine then counts the
     // entries of its smallest index page by page instead of stepping through every row.
-    const QString sql = where.isEmpty() && m_filter.isEmpty()
-                            ? QStringLiteral("SELECT count(*) FROM %1").arg(m_quotedName)
-                            : QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                                  .arg(m_quotedName, listedAnd(where, values, bound));
+    QString rows = m_quotedName;
+    if (!where.isEmpty() || !m_filter.isEmpty())
+        rows += QStringLiteral(" WHERE ") + listedAnd(where, values, bound);
+    const QString sql = atMost > 0
+                            ? QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) AS counted")
+                                  .arg(rows)
+                                  .arg(atMost)
+                            : QStringLiteral("SELECT count(*) FROM %1").arg(rows);
     const auto query = prepared(m_db, Operation::Read, m_name, sql, bound);
     QSqlQuery& q = *query;
     return nextRow(m_db, q, m_name) ? q.value(0).toInt() : 0;
@@ -357,11 +348,17 @@ int Table::countedSoFar() const {
     syncWithDatabase();
     if (m_count < 0 && !m_sliced) {
         m_sliced = true;
-        // The whole table is counted at once (the engine counts its pages, not its rows).
-        if (m_filter.isEmpty())
+        // The whole table is counted at once (the engine counts its pages, not its rows); a
+        // filtered list up to a first part, through the filter's own indexes, so a narrow filter
+        // is counted whole wherever its records lie in the table.
+        if (m_filter.isEmpty()) {
             recordCount();
-        else
-            countSlice(kFirstSlice);
+        } else if (const int first = countWhere(QString(), {}, kFirstSlice); first < kFirstSlice) {
+            m_count = first;
+            m_floor = first;
+        } else {
+            m_floor = std::max(m_floor, first);
+        }
     }
     return m_count >= 0 ? m_count : m_floor;
 }
@@ -623,6 +620,7 @@ const QStringList& Table::valuesAt(int index) const {
 
 QString Table::fieldAt(int n, const QString& name) const {
     const int idx = fieldIndex(name);
+    syncWithDatabase();
     if (!listedAt(n - 1))
         throw DataError(QStringLiteral("Таблица \"%1\": нет записи %2").arg(m_name).arg(n));
     return valuesAt(n - 1)[idx];

@@ -156,7 +156,8 @@ private:
     QVector<Row> seek(const Row& anchor, bool forward, bool inclusive, int limit) const;
     QVector<Segment> seekSegments(const Row& anchor, bool forward, bool inclusive,
                                   Reading reading = Reading::Listed) const;
-    int countWhere(const QString& where, const QVariantList& values) const;
+    // The listed records that also meet where; with atMost, no more than that many are counted.
+    int countWhere(const QString& where, const QVariantList& values, int atMost = 0) const;
     int positionOf(const Row& row) const;
     // Counts the listed records among the next `rows` rows of the table.
     int countSlice(int rows) const;

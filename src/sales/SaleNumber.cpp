@@ -3,7 +3,6 @@
 #include "core/Database.h"
 #include "core/SaleTables.h"
 #include "core/Schema.h"
-#include "core/SqlBind.h"
 #include "core/SqlDialect.h"
 
 #include <QSqlError>
@@ -30,14 +29,9 @@ QString lastStored(const SqlDialect& dialect) {
 }
 
 int runForNumber(Database& db, const QString& sql, const QVariantList& values) {
-    bool ok = false;
-    const auto query = db.prepare(sql, ok);
     const QString sentence = QStringLiteral("Не удалось получить номер продажи.");
-    if (!ok)
-        throw db.statementFailed(sentence, query->lastError());
-    for (int i = 0; i < values.size(); ++i)
-        SqlBind::bind(*query, i, values[i]);
-    if (!query->exec() || !query->next())
+    const auto query = db.run(sentence, sql, values);
+    if (!query->next())
         throw db.statementFailed(sentence, query->lastError());
     const int number = query->value(0).toInt();
     query->finish();

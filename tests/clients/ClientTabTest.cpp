@@ -147,7 +147,8 @@ TEST_F(ClientTabTest, TypingSearchesAndThePictureButtonClears) {
 }
 
 // A long search result shows its first screens at once, without counting every client first,
-// and grows to the whole result while the program is idle. The whole list is counted at once.
+// and grows to the whole result while the program is idle. The whole list is counted at once, and
+// so is a narrow result, wherever its clients lie in the table.
 TEST_F(ClientTabTest, ALongSearchResultShowsAtOnceAndGrowsToEveryClient) {
     constexpr int kAdded = 2500;
     {
@@ -155,20 +156,27 @@ TEST_F(ClientTabTest, ALongSearchResultShowsAtOnceAndGrowsToEveryClient) {
         for (int i = 0; i < kAdded; ++i)
             ctx().db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES (?)"),
                           {QStringLiteral("Шестаков %1").arg(i)});
+        ctx().db.exec(QStringLiteral("INSERT INTO \"Клиенты\" (\"Фамилия\") VALUES (?)"),
+                      {QStringLiteral("Щукин")});
         tx.commit();
     }
-    constexpr int kAll = kAdded + 6;
+    constexpr int kAll = kAdded + 7;
     tab().refresh();
     EXPECT_EQ(model().rowCount(), kAll);
 
+    typeText(&search(), QStringLiteral("Щук"));
+    EXPECT_EQ(model().rowCount(), 1);
+    EXPECT_EQ(cell(0, 0), QString::number(kAll));
+
+    search().clear();
     typeText(&search(), QStringLiteral("Шест"));
     EXPECT_GT(model().rowCount(), 25);
     EXPECT_LT(model().rowCount(), kAdded);
     EXPECT_EQ(cell(0, 0), QStringLiteral("7"));
     QTRY_COMPARE_WITH_TIMEOUT(model().rowCount(), kAdded, 30000);
-    EXPECT_EQ(cell(kAdded - 1, 0), QString::number(kAll));
+    EXPECT_EQ(cell(kAdded - 1, 0), QString::number(kAll - 1));
     QTest::keyClick(&grid(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(current(), kAll);
+    EXPECT_EQ(current(), kAll - 1);
 }
 
 TEST_F(ClientTabTest, TheFieldSearchesAgainWhenItGetsTheFocus) {
