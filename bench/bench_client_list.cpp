@@ -4,12 +4,9 @@
 // the records counted so far (a first part of a long list, which the grid counts on while idle;
 // BM_CountOn measures that) and one screen of rows (25 rows of the grid's ten columns).
 //
-// The databases are generated once (clients only) beside the program, or taken from the folder
-// HELVANT_BENCH_CLIENT_LISTS names (clients-5000.db ... as `helvant-dbgen PATH N 0 0 1` writes
-// them). With HELVANT_BENCH_PG they are databases on that PostgreSQL cluster instead.
+// The databases are those of ClientLists.h.
 #include "BenchMain.h"
-#include "BenchSupport.h"
-#include "LargeDatabase.h"
+#include "ClientLists.h"
 #include "app/SchemaParts.h"
 
 #include "clients/ClientRegistry.h"
@@ -20,9 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-
-#include <map>
-#include <memory>
 
 using namespace helvant;
 
@@ -38,32 +32,8 @@ const QStringList& gridFields() {
     return fields;
 }
 
-DatabaseLocation locationFor(int clients) {
-    const QString name = QStringLiteral("clients-%1").arg(clients);
-    if (bench::onServer())
-        return bench::serverDatabase(QStringLiteral("helvant_bench_") + name.mid(8));
-    const QString folder = qEnvironmentVariableIsEmpty("HELVANT_BENCH_CLIENT_LISTS")
-                               ? bench::beside(QStringLiteral("bench-client-list"))
-                               : qEnvironmentVariable("HELVANT_BENCH_CLIENT_LISTS");
-    QDir().mkpath(folder);
-    return DatabaseLocation::file(QDir(folder).filePath(name + QStringLiteral(".db")));
-}
-
 Database& database(int clients) {
-    static std::map<int, std::unique_ptr<Database>> open;
-    auto& db = open[clients];
-    if (!db) {
-        db = std::make_unique<Database>(locationFor(clients), bench::clock());
-        if (db->created()) {
-            LargeDatabaseSize size;
-            size.clients = clients;
-            size.sales = 0;
-            size.saleLines = 0;
-            size.journalDays = 1;
-            fillLargeDatabase(*db, size);
-        }
-    }
-    return *db;
+    return bench::clientList(clients);
 }
 
 // One screen of the grid from the 1-based row `top`, every column, as painting reads it.
