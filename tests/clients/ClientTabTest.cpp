@@ -472,11 +472,14 @@ TEST_F(ClientTabTest, DoubleClickOpensTheSaleForThatClient) {
 
 TEST_F(ClientTabTest, ChooseClientSearchesTheSharedListAndHandsBackTheDoubleClickedClient) {
     ChooseClientDialog& chooser = program->chooseClientDialog();
+    // Closed, the dialog's grid lists nothing (nor counts the clients, nor keeps a row for each).
+    EXPECT_EQ(chooser.model()->rowCount(), 0);
     std::optional<ChooseClientDialog::Chosen> chosen;
     const QString caption = QStringLiteral("Запись клиента в солярий №2, 16.12.2026 10:20");
     withModal([&] { chosen = chooser.choose(caption); },
               [&](QDialog& d) {
                   EXPECT_EQ(d.objectName(), QStringLiteral("TForm19"));
+                  EXPECT_EQ(chooser.model()->rowCount(), model().rowCount());
                   EXPECT_EQ(d.windowTitle(), caption);
                   EXPECT_EQ(chooser.model()->columnCount(), model().columnCount());
                   typeText(chooser.searchField(), QStringLiteral("Петр"));
@@ -502,6 +505,7 @@ TEST_F(ClientTabTest, ChooseClientSearchesTheSharedListAndHandsBackTheDoubleClic
     EXPECT_EQ(chosen->number, 3);
     EXPECT_EQ(chosen->label, QStringLiteral("3. Петров И. О."));
     EXPECT_EQ(current(), 3);
+    EXPECT_EQ(chooser.model()->rowCount(), 0);
 
     // Closed without a double click: nobody is chosen.
     withModal([&] { chosen = chooser.choose(caption); });

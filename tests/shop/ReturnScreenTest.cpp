@@ -98,6 +98,9 @@ protected:
 };
 
 TEST_F(ReturnScreenTest, OpensFromTheMenuBesideTheMainWindowOnToday) {
+    // Not yet open, its grids list nothing: no count of the sales or clients at the start.
+    for (const QTableView* grid : {screen().salesGrid(), screen().linesGrid(), screen().clientGrid()})
+        EXPECT_EQ(grid->model()->rowCount(), 0) << qPrintable(grid->objectName());
     openFromMenu();
     EXPECT_EQ(screen().objectName(), u("TForm6"));
     EXPECT_EQ(screen().windowTitle(), u("Возврат товара"));
@@ -118,6 +121,11 @@ TEST_F(ReturnScreenTest, OpensFromTheMenuBesideTheMainWindowOnToday) {
     EXPECT_EQ(text("SaleValue"), u("1"));
     EXPECT_EQ(find<QLineEdit>("AmountEdit")->text(), u("3"));
     EXPECT_FALSE(find<QPushButton>("ReturnButton")->isEnabled()) << "no reason yet";
+    EXPECT_GT(screen().clientGrid()->model()->rowCount(), 0);
+
+    screen().close();
+    for (const QTableView* grid : {screen().salesGrid(), screen().linesGrid(), screen().clientGrid()})
+        EXPECT_EQ(grid->model()->rowCount(), 0) << qPrintable(grid->objectName());
 }
 
 TEST_F(ReturnScreenTest, ReturnsOnePieceWithAReasonAndShowsTheLineAsItNowIs) {

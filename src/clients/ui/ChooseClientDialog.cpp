@@ -50,7 +50,8 @@ ChooseClientDialog::ChooseClientDialog(AppContext& ctx, Prompt& prompt, ClientDi
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->installEventFilter(this);
-    m_model = new TableCursorModel(ctx.clients, ClientGrid::columnsOf(columnsFrom), this);
+    m_model = new TableCursorModel(ctx.clients, ClientGrid::columnsOf(columnsFrom), this,
+                                   TableCursorModel::Start::Resting);
     m_grid->setModel(m_model);
 
     auto* bar = new QHBoxLayout;
@@ -90,6 +91,11 @@ bool ChooseClientDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void ChooseClientDialog::hideEvent(QHideEvent* event) {
+    m_model->rest();
+    QDialog::hideEvent(event);
 }
 
 void ChooseClientDialog::refreshGrid() {

@@ -53,6 +53,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closed, the grid lists nothing until the dialog opens again.
+    void hideEvent(QHideEvent* event) override;
 
 signals:
     // The shared list's filter or records changed here; the other grids of the list follow.

@@ -15,13 +15,16 @@
 
 namespace helvant {
 
-TableCursorModel::TableCursorModel(Table& table, std::vector<Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table), m_columns(std::move(columns)) {
+TableCursorModel::TableCursorModel(Table& table, std::vector<Column> columns, QObject* parent, Start start)
+    : QAbstractTableModel(parent), m_table(table), m_columns(std::move(columns)),
+      m_resting(start == Start::Resting) {
     m_counting.setInterval(0);
     connect(&m_counting, &QTimer::timeout, this, &TableCursorModel::countOn);
-    m_rows = m_table.countedSoFar();
-    if (!m_table.countFinished())
-        m_counting.start();
+    if (!m_resting) {
+        m_rows = m_table.countedSoFar();
+        if (!m_table.countFinished())
+            m_counting.start();
+    }
     connect(&m_table.database().changes(), &TableChanges::changed, this, [this](const QString& table) {
         if (table == m_table.name())
             changedElsewhere();
@@ -29,7 +32,7 @@ TableCursorModel::TableCursorModel(Table& table, std::vector<Column> columns, QO
 }
 
 void TableCursorModel::changedElsewhere() {
-    if (m_reloadDue)
+    if (m_reloadDue || m_resting)
         return;
     m_reloadDue = true;
     QTimer::singleShot(0, this, &TableCursorModel::reloadChanged);
@@ -37,6 +40,8 @@ void TableCursorModel::changedElsewhere() {
 
 void TableCursorModel::reloadChanged() {
     m_reloadDue = false;
+    if (m_resting)
+        return;
     // A reset forgets the grids' current cell: they go back to the cursor's record, in the column
     // they were in.
     std::vector<std::pair<QAbstractItemView*, int>> views;
@@ -60,11 +65,20 @@ void TableCursorModel::reload() {
     m_table.refresh();
     beginResetModel();
     m_rows = m_table.countedSoFar();
+    m_resting = false;
     endResetModel();
     if (m_table.countFinished())
         m_counting.stop();
     else
         m_counting.start();
+}
+
+void TableCursorModel::rest() {
+    m_counting.stop();
+    beginResetModel();
+    m_rows = 0;
+    m_resting = true;
+    endResetModel();
 }
 
 void TableCursorModel::countOn() {
@@ -90,6 +104,8 @@ void TableCursorModel::countOn() {
 void TableCursorModel::reloadAll() {
     for (QWidget* window : QApplication::topLevelWidgets())
         for (TableCursorModel* model : window->findChildren<TableCursorModel*>()) {
+            if (model->resting())
+                continue;
             try {
                 model->reload();
             } catch (const DataError&) {

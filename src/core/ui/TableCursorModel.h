@@ -25,7 +25,13 @@ public:
     // Extra roles (background, alignment) for a cell: row and column are 0-based.
     using Decorator = std::function<QVariant(int row, int column, int role)>;
 
-    TableCursorModel(Table& table, std::vector<Column> columns, QObject* parent = nullptr);
+    // A grid of a window that is not open at the start (a dialog, a screen opened from a menu)
+    // rests: it lists nothing, and so neither counts its list nor keeps a row for each record,
+    // until its window reads it (reload).
+    enum class Start { Listing, Resting };
+
+    TableCursorModel(Table& table, std::vector<Column> columns, QObject* parent = nullptr,
+                     Start start = Start::Listing);
 
     Table& table() { return m_table; }
     const Column& column(int c) const { return m_columns[static_cast<std::size_t>(c)]; }
@@ -34,8 +40,11 @@ public:
     // Reads the list again after the cursor's filter, sort or records changed. When the list
     // can't be read the grid stays as it was (DataError).
     void reload();
-    // Every grid of every window reads its list again (the database is back after an outage).
-    // A grid that can't be read now keeps what it shows.
+    // Lists nothing until the next reload, as when its window closes.
+    void rest();
+    bool resting() const { return m_resting; }
+    // Every listing grid of every window reads its list again (the database is back after an
+    // outage). A grid that can't be read now keeps what it shows.
     static void reloadAll();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -56,6 +65,7 @@ private:
     int m_rows = 0;
     QTimer m_counting;
     bool m_reloadDue = false;
+    bool m_resting = false;
 };
 
 } // namespace helvant

@@ -31,7 +31,7 @@ ClientPassesWindow::ClientPassesWindow(AppContext& ctx, Prompt& prompt, QWidget*
                                     {PassTables::passBeds, QStringLiteral("Солярий")},
                                     {PassTables::passIssued, QStringLiteral("Дата выдачи")},
                                     {PassTables::passLastDay, QStringLiteral("Действует до")}},
-                                   this);
+                                   this, TableCursorModel::Start::Resting);
     // The width rule may cut a long name or bed list: the whole text shows on hovering, as in
     // every grid.
     m_grid = new QTableView;
@@ -76,7 +76,7 @@ bool ClientPassesWindow::eventFilter(QObject* watched, QEvent* event) {
 void ClientPassesWindow::hideEvent(QHideEvent* event) {
     runGuarded(m_prompt, [this] {
         m_passes.clearFilter();
-        m_model->reload();
+        m_model->rest();
     });
     QDialog::hideEvent(event);
 }

@@ -75,7 +75,7 @@ TableCursorModel* makeModel(Table& table, const std::vector<GridColumn>& columns
     std::vector<TableCursorModel::Column> fields;
     for (const GridColumn& c : columns)
         fields.push_back({c.field, c.title});
-    return new TableCursorModel(table, std::move(fields), parent);
+    return new TableCursorModel(table, std::move(fields), parent, TableCursorModel::Start::Resting);
 }
 
 const std::vector<GridColumn>& salesColumns() {
@@ -434,6 +434,12 @@ void ReturnScreen::showScreen() {
     raise();
     activateWindow();
     m_salesGrid->setFocus();
+}
+
+void ReturnScreen::hideEvent(QHideEvent* event) {
+    for (TableCursorModel* model : {m_salesModel, m_linesModel, m_clientModel})
+        model->rest();
+    QDialog::hideEvent(event);
 }
 
 void ReturnScreen::listSales() {

@@ -56,6 +56,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Closed, the grids list nothing until the screen opens again.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* buildSales();
