@@ -76,12 +76,15 @@
 
 namespace helvant {
 
-std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& clock, Prompt& prompt) {
+std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& clock, Prompt& prompt,
+                                        TimeSource time) {
     std::unique_ptr<Program> p(new Program);
     const bool started = runGuarded(prompt, [&] {
         const DatabaseLocation location = settings.databaseLocation();
-        p->m_db = std::make_unique<Database>(location, clock, Database::Access::Exclusive);
-        p->m_ctx = std::make_unique<AppContext>(*p->m_db, clock, settings);
+        p->m_db = std::make_unique<Database>(location, clock, Database::Access::Exclusive, time);
+        // Every screen and service tells the time by the database's clock: the server's, when
+        // the stations follow it.
+        p->m_ctx = std::make_unique<AppContext>(*p->m_db, p->m_db->clock(), settings);
         p->createScreens(prompt);
         if (location.isServer()) {
             p->keepServerConnection();
@@ -183,6 +186,7 @@ void Program::createScreens(Prompt& prompt) {
             m_bedColumn->panel(posted.bed)->setClientLabel(posted.clientLabel);
         if (posted.ownerSilent)
             prompt.showInfo(BoardShare::ownerSilentText);
+        return posted;
     });
     QObject::connect(m_issuePass.get(), &IssuePassDialog::passAdded, m_sale.get(),
                      [this] { m_sale->passAdded(); });

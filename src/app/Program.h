@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "core/ui/MainWindow.h"
 
 #include <memory>
@@ -34,7 +35,6 @@ class ChooseClientDialog;
 class ClientDialog;
 class ClientPassesWindow;
 class ClientTab;
-class Clock;
 class ConnectionKeeper;
 class CumulativeDiscountsTab;
 class CurrencyLabels;
@@ -65,7 +65,10 @@ class Program {
 public:
     // Opens the database and creates the screens. When the database cannot be opened the
     // data layer's text is shown and nothing is created: the result is null.
-    static std::unique_ptr<Program> start(InstallSettings& settings, const Clock& clock, Prompt& prompt);
+    // On a server database with TimeSource::Server, "now" is the server's time read through clock
+    // (the program itself); with TimeSource::Station it is clock as given (tests that set the date).
+    static std::unique_ptr<Program> start(InstallSettings& settings, const Clock& clock, Prompt& prompt,
+                                          TimeSource time = TimeSource::Station);
     ~Program();
 
     AppContext& context() { return *m_ctx; }

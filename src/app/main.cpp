@@ -93,7 +93,8 @@ int main(int argc, char* argv[]) {
     }
     helvant::InstallSettings settings(dataDirectory);
     helvant::SystemClock clock;
-    auto program = helvant::Program::start(settings, clock, prompt);
+    // On a server database every station tells the day by the server's clock, whatever its own says.
+    auto program = helvant::Program::start(settings, clock, prompt, helvant::TimeSource::Server);
     if (!program)
         return 1;
     prompt.setParent(&program->mainWindow());

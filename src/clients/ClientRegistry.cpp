@@ -126,11 +126,22 @@ void addClient(Table& clients, const ClientCard& card, const Clock& clock) {
     });
 }
 
-bool editClient(Table& clients, const ClientCard& card, const Clock& clock) {
-    if (changeAccess(clients) != Access::Allowed)
-        return false;
-    checkCard(card);
-    clients.edit();
+bool editClient(Table& clients, const ClientCard& card, const Clock& clock,
+                const std::optional<Table::Mark>& shown) {
+    if (shown) {
+        checkCard(card);
+        // First whether the list still holds the client shown: it may have read itself again.
+        clients.editMarked(*shown);
+        if (changeAccess(clients) != Access::Allowed) {
+            clients.cancel();
+            return false;
+        }
+    } else {
+        if (changeAccess(clients) != Access::Allowed)
+            return false;
+        checkCard(card);
+        clients.edit();
+    }
     writeCurrent(clients, [&] { writeCard(clients, card, clock); });
     return true;
 }
@@ -159,11 +170,17 @@ QString discountForEditing(const Table& clients) {
     return stored.isEmpty() ? QStringLiteral("0") : stored;
 }
 
-bool setPersonalDiscount(Table& clients, const QString& typed) {
+bool setPersonalDiscount(Table& clients, const QString& typed, const std::optional<Table::Mark>& shown) {
     const auto text = personalDiscount(typed);
-    if (!text || !hasCurrent(clients))
+    if (!text)
         return false;
-    clients.edit();
+    if (shown) {
+        clients.editMarked(*shown);
+    } else {
+        if (!hasCurrent(clients))
+            return false;
+        clients.edit();
+    }
     writeCurrent(clients, [&] { clients.setField(kDiscount, *text); });
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Filter.h"
+#include "core/Table.h"
 
 #include <QString>
 
@@ -10,7 +11,6 @@
 namespace helvant {
 
 class Clock;
-class Table;
 
 // What the client dialog shows and writes: the fields an administrator types.
 struct ClientCard {
@@ -69,7 +69,10 @@ bool hasName(const ClientCard& card);
 void addClient(Table& clients, const ClientCard& card, const Clock& clock);
 // Rewrites the current client's card and `Добавлен`. False (nothing written) when the client
 // may not be changed. Throws DataError, writing nothing, for the cards addClient refuses.
-bool editClient(Table& clients, const ClientCard& card, const Clock& clock);
+// With `shown` (the record as a dialog showed it), a client another station changed or deleted
+// since is refused with Table::changedElsewhere / deletedElsewhere, nothing written.
+bool editClient(Table& clients, const ClientCard& card, const Clock& clock,
+                const std::optional<Table::Mark>& shown = std::nullopt);
 // Deletes the current client when checkDelete allows it; false otherwise.
 bool deleteClient(Table& clients);
 
@@ -78,8 +81,10 @@ bool deleteClient(Table& clients);
 std::optional<QString> personalDiscount(const QString& typed);
 // What the discount field starts with: the current client's `Скидка`, or "0" when it is empty.
 QString discountForEditing(const Table& clients);
-// Stores the typed discount in the current client; false when it is not acceptable.
-bool setPersonalDiscount(Table& clients, const QString& typed);
+// Stores the typed discount in the current client; false when it is not acceptable. With `shown`,
+// refused as editClient refuses a client another station changed or deleted since.
+bool setPersonalDiscount(Table& clients, const QString& typed,
+                         const std::optional<Table::Mark>& shown = std::nullopt);
 
 bool cardNumberFits(const QString& text);
 // Stores the text as the current client's card number (also an empty one); false when too long.

@@ -177,9 +177,10 @@ const QString kCannotOpen = QStringLiteral("Не удалось открыть �
 Database::Database(const QString& path, const Clock& clock, Access access)
     : Database(DatabaseLocation::file(path), clock, access) {}
 
-Database::Database(const DatabaseLocation& location, const Clock& clock, Access access)
+Database::Database(const DatabaseLocation& location, const Clock& clock, Access access, TimeSource time)
     : m_location(location), m_dialect(location.isServer() ? &SqlDialect::postgres() : &SqlDialect::sqlite()),
-      m_path(location.isServer() ? QString() : location.path), m_clock(clock), m_access(access),
+      m_path(location.isServer() ? QString() : location.path), m_clock(clock), m_serverClock(clock),
+      m_followsServer(location.isServer() && time == TimeSource::Server), m_access(access),
       m_changes(std::make_unique<TableChanges>()) {
     // A program that forgot to complete the schema would create a database without its tables.
     if (!Schema::installed())
@@ -303,6 +304,18 @@ void Database::connectServer() {
     name.addBindValue(m_location.stationName());
     if (!name.exec())
         throw DataError(driverText(name.lastError()));
+    if (m_followsServer)
+        measureServerClock();
+}
+
+void Database::measureServerClock() {
+    QSqlQuery q(m_db);
+    const qint64 before = m_clock.now().toMSecsSinceEpoch();
+    if (!q.exec(QStringLiteral("SELECT CAST(extract(epoch FROM clock_timestamp()) * 1000 AS bigint)")) ||
+        !q.next())
+        throw DataError(driverText(q.lastError()));
+    const qint64 after = m_clock.now().toMSecsSinceEpoch();
+    m_serverClock.setOffset(q.value(0).toLongLong() - (before + (after - before) / 2));
 }
 
 bool Database::takeExclusively() {

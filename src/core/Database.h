@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "core/DataError.h"
 #include "core/DatabaseLocation.h"
 
@@ -14,7 +15,6 @@
 
 namespace helvant {
 
-class Clock;
 class SqlDialect;
 class TableChanges;
 struct IndexDef;
@@ -43,14 +43,21 @@ public:
     // existing file, never creates, upgrades or writes anything, and refuses every write.
     // An exclusive one on a server is refused before it reads or writes anything when another
     // exclusive connection holds the database; the server lets go when that one's session ends.
+    // With TimeSource::Server a server database's clock() is the server's time read through clock
+    // (the difference measured as the connection opens and again at each reconnection); a file
+    // has no other clock than the one given.
     Database(const QString& path, const Clock& clock, Access access = Access::ReadWrite);
-    Database(const DatabaseLocation& location, const Clock& clock, Access access = Access::ReadWrite);
+    Database(const DatabaseLocation& location, const Clock& clock, Access access = Access::ReadWrite,
+             TimeSource time = TimeSource::Station);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     QSqlDatabase& connection() { return m_db; }
-    const Clock& clock() const { return m_clock; }
+    // Where "now" and "today" come from for everything written through this connection.
+    const Clock& clock() const {
+        return m_followsServer ? static_cast<const Clock&>(m_serverClock) : m_clock;
+    }
     // The file; empty for a server database.
     QString path() const { return m_path; }
     const DatabaseLocation& location() const { return m_location; }
@@ -160,6 +167,9 @@ private:
     // Marks the connection lost when it broke; true when it is.
     bool lostNow();
     void connectServer();
+    // The difference between the server's clock and the station's, taken halfway through the
+    // round trip that reads the server's.
+    void measureServerClock();
     // True when this connection now holds the database for itself.
     bool takeExclusively();
     void listenForChanges();
@@ -171,6 +181,8 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     const Clock& m_clock;
+    ServerClock m_serverClock;
+    bool m_followsServer = false;
     Access m_access = Access::ReadWrite;
     bool m_created = false;
     QHash<QString, quint64> m_generations;

@@ -694,7 +694,7 @@ void Table::editLatest() {
         // The list no longer holds the record when another station deleted it, or changed it so
         // that the filter leaves it out.
         if (rowId() != id)
-            refuseStale(stored(id) ? changedElsewhere : deletedElsewhere);
+            refuseStale(stored(id) ? DataError::Stale::Changed : DataError::Stale::Deleted);
     }
     edit();
 }
@@ -706,7 +706,7 @@ qint64 Table::storedVersion() {
                                 {rowId()});
     QSqlQuery& q = *query;
     if (!nextRow(m_db, q, m_name))
-        refuseStale(deletedElsewhere);
+        refuseStale(DataError::Stale::Deleted);
     const qint64 version = q.value(0).toLongLong();
     const QStringList stored = [&] {
         QStringList row;
@@ -715,7 +715,7 @@ qint64 Table::storedVersion() {
         return row;
     }();
     if (stored != currentValues())
-        refuseStale(changedElsewhere);
+        refuseStale(DataError::Stale::Changed);
     return version;
 }
 
@@ -726,10 +726,41 @@ bool Table::stored(qint64 rowId) {
     return nextRow(m_db, *query, m_name);
 }
 
-void Table::refuseStale(const QString& why) {
+void Table::refuseStale(DataError::Stale why) {
     cancel();
     m_db.touch(m_name);
-    throw DataError(why);
+    throw DataError(why == DataError::Stale::Deleted ? deletedElsewhere : changedElsewhere, why);
+}
+
+Table::Mark Table::mark() {
+    syncWithDatabase();
+    requireRecord();
+    Mark mark{rowId(), -1};
+    if (m_version.isEmpty())
+        return mark;
+    try {
+        mark.version = storedVersion();
+    } catch (const DataError& e) {
+        if (e.stale() != DataError::Stale::Changed)
+            throw;
+        // Another station's write whose notice has not come yet: the record is read as it is now.
+        syncWithDatabase();
+        if (eof() || rowId() != mark.rowId)
+            throw;
+        mark.version = storedVersion();
+    }
+    return mark;
+}
+
+void Table::editMarked(const Mark& mark) {
+    if (m_state != State::Browse)
+        cancel();
+    syncWithDatabase();
+    if (eof() || rowId() != mark.rowId)
+        refuseStale(stored(mark.rowId) ? DataError::Stale::Changed : DataError::Stale::Deleted);
+    m_editedVersion = mark.version;
+    m_pending.clear();
+    m_state = State::Edit;
 }
 
 void Table::setField(const QString& field, const QString& value) {
@@ -789,7 +820,7 @@ void Table::post() {
                                         values);
             const QSqlQuery& q = *query;
             if (q.numRowsAffected() == 0 && !m_version.isEmpty())
-                refuseStale(stored(rowId) ? changedElsewhere : deletedElsewhere);
+                refuseStale(stored(rowId) ? DataError::Stale::Changed : DataError::Stale::Deleted);
             if (q.numRowsAffected() == 0) {
                 // Deleted meanwhile: the change has nowhere to go, and the list is out of date.
                 cancel();
@@ -842,7 +873,7 @@ void Table::remove() {
             QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(m_quotedName, m_rowId, m_version),
             {id, storedVersion()});
         if (query->numRowsAffected() == 0)
-            refuseStale(stored(id) ? changedElsewhere : deletedElsewhere);
+            refuseStale(stored(id) ? DataError::Stale::Changed : DataError::Stale::Deleted);
     }
     m_db.touch(m_name);
     const int keep = m_pos;

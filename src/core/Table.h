@@ -89,6 +89,20 @@ public:
     // holds the record's lock until the transaction ends and reads it afresh first, so what is
     // computed from its fields is what is stored and no other station's write comes between.
     void editLatest();
+
+    // Which record an editing screen shows, and as which version, so that its write, made when
+    // the administrator is done, is refused when another station wrote the record meanwhile,
+    // even if this cursor read the record again since.
+    struct Mark {
+        qint64 rowId = 0;
+        qint64 version = -1; // -1 where rows carry no version (a file, which one program writes)
+    };
+    // The current record's mark; the cursor first reads the record again when it is out of date.
+    Mark mark();
+    // edit() of the marked record: post() is refused (changedElsewhere / deletedElsewhere) when
+    // the record no longer carries the marked version. Refused at once when the cursor no longer
+    // stands on the record.
+    void editMarked(const Mark& mark);
     // Inside a transaction: takes the lock of every listed record, in list order, until the
     // transaction ends, so that writes to them later in it never wait on another station's
     // transaction that waits on this one. Nothing to do where a transaction holds the whole
@@ -129,7 +143,7 @@ private:
     // Where rows carry a version: the current record's version, after checking that the record
     // is stored as this cursor holds it (refused otherwise).
     qint64 storedVersion();
-    [[noreturn]] void refuseStale(const QString& why);
+    [[noreturn]] void refuseStale(DataError::Stale why);
     // Whether the row is in the table.
     bool stored(qint64 rowId);
     void requireRecord() const;

@@ -13,8 +13,11 @@ void deductPass(Database& db, Table& clients, std::int64_t minutesTaken,
     if (minutesTaken == 0)
         return;
     const QString number = clients.field(PassTables::clientPass);
-    if (number.isEmpty())
-        throw DataError(QStringLiteral("У клиента нет абонемента, минуты списать нельзя"));
+    if (number.isEmpty()) {
+        // Priced with a pass that another station has used up since.
+        throw DataError(QStringLiteral("У клиента нет абонемента, минуты списать нельзя"),
+                        pricedBalance ? DataError::Stale::Changed : DataError::Stale::No);
+    }
     if (minutesTaken < 0)
         throw DataError(QStringLiteral("Нельзя списать с абонемента %1 минут").arg(minutesTaken));
 
@@ -27,7 +30,8 @@ void deductPass(Database& db, Table& clients, std::int64_t minutesTaken,
     passes.editLatest();
     const std::int64_t left = passes.fieldInt(PassTables::passLeft);
     if (pricedBalance && *pricedBalance != left)
-        throw DataError(balanceChangedMessage.arg(number).arg(*pricedBalance).arg(left));
+        throw DataError(balanceChangedMessage.arg(number).arg(*pricedBalance).arg(left),
+                        DataError::Stale::Changed);
     if (minutesTaken > left)
         throw DataError(QStringLiteral("На абонементе № %1 осталось %2 минут, списать %3 нельзя")
                             .arg(number)

@@ -19,7 +19,8 @@ namespace PassDeduction {
 // Throws DataError when the client holds no pass, the pass is not found, or it has fewer
 // minutes left than are taken; nothing is written then. With pricedBalance (the minutes the sale
 // was priced with), a pass whose balance is no longer that (another station used it meanwhile)
-// is refused with balanceChangedMessage, so the sale is priced again.
+// is refused with balanceChangedMessage, so the sale is priced again; that refusal, and the one of
+// a client whose pass another station used up, are DataError::Stale::Changed.
 void deductPass(Database& db, Table& clients, std::int64_t minutesTaken,
                 std::optional<std::int64_t> pricedBalance = std::nullopt);
 

@@ -20,6 +20,11 @@ inline const QString date = QStringLiteral("Дата");
 inline const QString last = QStringLiteral("Последний");
 } // namespace SaleCounterTable
 
+// Told after posting when the sale was stored under another number than the Sale screen's caption
+// showed: %1 the number stored, %2 the one shown, which another station's sale took meanwhile.
+inline const QString storedUnderAnotherNumberText =
+    QStringLiteral("Продажа сохранена под №%1: №%2 получила продажа на другом рабочем месте.");
+
 // The number the next sale of the day will most likely get, for the Sale screen's caption: a
 // sale another station posts first takes it.
 int nextSaleNumber(Database& db, const Date& today);

@@ -5,6 +5,7 @@
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/Filter.h"
 #include "core/NumberRule.h"
 #include "core/Plural.h"
 #include "core/SaleTables.h"
@@ -258,6 +259,36 @@ std::optional<PassOffer> SaleState::passOffer(const Table& catalogue) const {
                       ValueText::isYes(catalogue.field(GoodsTable::takesDiscount)), m_discount)
             .price;
     return offer;
+}
+
+bool SaleState::readPassAgain() {
+    if (m_basket.hasPassLine() || m_clientLabel == noClient)
+        return false;
+    // Its own cursor: the shared list may not have heard of the other station's write yet.
+    Table client(m_ctx.db, ClientTable::name);
+    client.setFilter(Filter::equal(ClientTable::number, QString::number(m_clientNumber)));
+    client.first();
+    if (client.eof())
+        return false;
+    const PassBalance::CurrentPass pass = PassBalance::checkPassExpiry(m_ctx.db, client, m_ctx.clock.today());
+    const bool hasPass = pass.usable();
+    const QString number = hasPass ? pass.number : noPass;
+    const std::int64_t minutes = hasPass ? pass.remaining : 0;
+    if (hasPass == m_hasPass && number == m_passNumber && minutes == m_passMinutes)
+        return false;
+    const bool samePass = hasPass == m_hasPass && number == m_passNumber;
+    m_passMinutes = minutes;
+    if (!samePass) {
+        // Another pass, or none: its beds are offered as when the screen opened.
+        m_hasPass = hasPass;
+        m_passNumber = number;
+        m_passBeds = hasPass ? BedChoice::parseBedList(pass.beds) : QList<int>();
+        m_ignorePass = false;
+        offerBeds();
+        computePrices();
+    }
+    recalculateSession();
+    return true;
 }
 
 void SaleState::passAdded() {

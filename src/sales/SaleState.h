@@ -74,6 +74,11 @@ public:
     // After the issue-pass dialog staged a pass: the pass is shown and usable in this sale, its
     // beds are offered, its line is added and everything is recalculated.
     void passAdded();
+    // After a posting stopped because another station used the client's pass since the sale
+    // was priced: reads the pass as it is stored now (its balance, or none when it was used up
+    // or detached) and prices the sale anew. False, changing nothing, when the pass is as shown
+    // (or the pass is the one this sale sells).
+    bool readPassAgain();
 
     Basket& basket() { return m_basket; }
 

@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -339,4 +340,34 @@ TEST_F(ServerDatabase, TheKeeperSeesTheLossAtOnceAndReconnectsByItselfWaitingLon
     PgTestCluster::endSession(db);
     ASSERT_TRUE(waitUntil([&] { return reconnected.count() == 2; }, 20000));
     EXPECT_EQ(count(db, kClients), 1);
+}
+
+TEST_F(ServerDatabase,
+       AStationFollowingTheServerTellsItsTimeThroughItsOwnClockMeasuredAgainAtEachReconnection) {
+    TempDatabase t(Engine::Postgres);
+    // The test's cluster runs on this computer: its clock is the server's.
+    const auto nearServerTime = [](const QDateTime& told, qint64 aheadSeconds) {
+        return std::abs(told.msecsTo(QDateTime::currentDateTime().addSecs(aheadSeconds))) < 60000;
+    };
+    // The station's clock is a day and a half behind and stands still unless moved.
+    ManualClock station(QDateTime::currentDateTime().addSecs(-36 * 3600));
+    Database following(t.location(), station, Database::Access::ReadWrite, TimeSource::Server);
+    Database own(t.location(), station);
+
+    EXPECT_TRUE(nearServerTime(following.clock().now(), 0))
+        << following.clock().now().toString().toStdString();
+    EXPECT_EQ(own.clock().now(), station.now()) << "a station that doesn't follow the server keeps its clock";
+    // Between measurements the station's clock counts the time.
+    station.advanceSeconds(3600);
+    EXPECT_TRUE(nearServerTime(following.clock().now(), 3600));
+
+    PgTestCluster::endSession(following);
+    ASSERT_FALSE(following.checkConnection());
+    following.reconnect();
+    EXPECT_TRUE(nearServerTime(following.clock().now(), 0)) << "measured again on reconnecting";
+
+    // A file has no other clock than the station's.
+    Database file(DatabaseLocation::file(t.dir.filePath(QStringLiteral("station.db"))), station,
+                  Database::Access::ReadWrite, TimeSource::Server);
+    EXPECT_EQ(file.clock().now(), station.now());
 }

@@ -28,8 +28,9 @@ namespace {
 
 // The second station on the fixture's database: its own connection, settings and run state.
 struct Station {
-    Station(const DatabaseLocation& where, const Clock& clock)
-        : db(where, clock), settings(dir.path()), ctx(db, clock, settings), sale(ctx) {}
+    Station(const DatabaseLocation& where, const Clock& clock, TimeSource time = TimeSource::Station)
+        : db(where, clock, Database::Access::ReadWrite, time), settings(dir.path()),
+          ctx(db, db.clock(), settings), sale(ctx) {}
 
     // Leaves the client list on the client, as choosing him on the client list does.
     void chooseClient(qint64 number) {
@@ -109,6 +110,33 @@ TEST_P(SeveralStationsTest, TheCaptionForecastsTheNumberAndPostingStoresTheOneDr
     EXPECT_EQ(posted.saleNumber, 2) << "the other station's sale took 1 meanwhile";
     EXPECT_EQ(rows(u("Продажи"), {u("№Продажи"), u("Итог")}), (QStringList{u("1|100"), u("2|100")}));
     EXPECT_EQ(nextSaleNumber(db(), data.clock.today()), 3);
+}
+
+TEST_P(SeveralStationsTest, StationsWhoseClocksDisagreeAcrossMidnightFileTheirSalesUnderTheServersDay) {
+    addGoods("Кремы", "Крем", "100", false, true);
+    // The cluster runs on this computer: its clock is the server's. 13 hours either way puts at
+    // least one station on another day than the server, whatever the hour.
+    const QDate before = QDate::currentDate();
+    ManualClock ahead(QDateTime::currentDateTime().addSecs(13 * 3600));
+    ManualClock behind(QDateTime::currentDateTime().addSecs(-13 * 3600));
+    Station early(data.location(), ahead, TimeSource::Server);
+    Station late(data.location(), behind, TimeSource::Server);
+    early.sellGoods(early.goodsItem(u("Крем")));
+    late.sellGoods(late.goodsItem(u("Крем")));
+    early.sellGoods(early.goodsItem(u("Крем")));
+    const QDate after = QDate::currentDate();
+    if (before != after)
+        GTEST_SKIP() << "the server's day changed while the test ran";
+    ASSERT_TRUE(ahead.now().date() != before || behind.now().date() != before);
+
+    const QString day = before.toString(u("dd.MM.yyyy"));
+    EXPECT_EQ(rows(u("Продажи"), {u("Дата"), u("№Продажи")}),
+              (QStringList{day + u("|1"), day + u("|2"), day + u("|3")}));
+    EXPECT_EQ(rows(u("СоставПродаж"), {u("Дата")}, u("\"Код\" <> '0'")), QStringList(3, day));
+    EXPECT_EQ(rows(u("ДвижениеТоваров"), {u("Дата")}), QStringList(3, day));
+    EXPECT_EQ(rows(u("СчетчикиПродаж"), {u("Дата"), u("Последний")}), QStringList{day + u("|3")});
+    EXPECT_EQ(nextSaleNumber(late.db, late.ctx.clock.today()), 4)
+        << "the caption's forecast is the server day's";
 }
 
 TEST_P(SeveralStationsTest, APassUsedAtAnotherStationSinceThePricingStopsThePosting) {

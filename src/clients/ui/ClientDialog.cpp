@@ -96,6 +96,7 @@ void ClientDialog::checkName() {
 
 void ClientDialog::prepareAdd() {
     m_add = true;
+    m_shown.reset();
     setWindowTitle(QStringLiteral("Добавление клиента"));
     m_action->setText(QStringLiteral("Добавить"));
     for (QLineEdit* e : {m_surname, m_firstName, m_patronymic, m_phone, m_email, m_cardNumber})
@@ -108,6 +109,7 @@ void ClientDialog::prepareAdd() {
 }
 
 void ClientDialog::prepareEdit() {
+    m_shown = m_ctx.clients.mark();
     const ClientCard card = ClientRegistry::readCard(m_ctx.clients);
     m_add = false;
     setWindowTitle(QStringLiteral("Изменить данные о клиенте"));
@@ -165,12 +167,33 @@ bool ClientDialog::runModal() {
 void ClientDialog::apply() {
     if (!m_action->isEnabled())
         return;
+    DataError::Stale stale = DataError::Stale::No;
+    runGuarded(m_prompt, [this, &stale] {
+        try {
+            if (m_add)
+                ClientRegistry::addClient(m_ctx.clients, card(), m_ctx.clock);
+            else if (!ClientRegistry::editClient(m_ctx.clients, card(), m_ctx.clock, m_shown))
+                return reject();
+            accept();
+        } catch (const DataError& e) {
+            stale = e.stale();
+            throw;
+        }
+    });
+    // The message said why; what the administrator typed is not written over the other
+    // station's change.
+    if (stale == DataError::Stale::Deleted)
+        reject();
+    else if (stale == DataError::Stale::Changed)
+        readAgain();
+}
+
+void ClientDialog::readAgain() {
     runGuarded(m_prompt, [this] {
-        if (m_add)
-            ClientRegistry::addClient(m_ctx.clients, card(), m_ctx.clock);
-        else if (!ClientRegistry::editClient(m_ctx.clients, card(), m_ctx.clock))
+        Table& clients = m_ctx.clients;
+        if (!m_shown || clients.eof() || clients.rowId() != m_shown->rowId)
             return reject();
-        accept();
+        prepareEdit();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/ClientRegistry.h"
+#include "core/Table.h"
 
 #include <QDialog>
 
@@ -42,12 +43,17 @@ public:
 private:
     bool runModal();
     void apply();
+    // After another station changed the client being edited: the card shows him as stored now;
+    // when he is gone from the list the card closes.
+    void readAgain();
     // The action button is open only while the card names its client.
     void checkName();
 
     AppContext& m_ctx;
     Prompt& m_prompt;
     bool m_add = true;
+    // The client being edited, as the card showed him.
+    std::optional<Table::Mark> m_shown;
     // A stored birth date that does not read as a date; written back unless the tick is touched.
     QString m_unreadBirthDate;
 

@@ -55,6 +55,7 @@ DiscountDialog::DiscountDialog(AppContext& ctx, Prompt& prompt, QWidget* parent)
 }
 
 void DiscountDialog::prepare() {
+    m_shown = m_ctx.clients.mark();
     m_client->setText(ClientRegistry::currentLabel(m_ctx.clients));
     m_discount->setText(ClientRegistry::discountForEditing(m_ctx.clients));
     m_apply->setEnabled(ClientRegistry::personalDiscount(m_discount->text()).has_value());
@@ -68,10 +69,26 @@ bool DiscountDialog::run() {
 }
 
 void DiscountDialog::apply() {
-    runGuarded(m_prompt, [this] {
-        if (ClientRegistry::setPersonalDiscount(m_ctx.clients, m_discount->text()))
-            accept();
+    DataError::Stale stale = DataError::Stale::No;
+    runGuarded(m_prompt, [this, &stale] {
+        try {
+            if (ClientRegistry::setPersonalDiscount(m_ctx.clients, m_discount->text(), m_shown))
+                accept();
+        } catch (const DataError& e) {
+            stale = e.stale();
+            throw;
+        }
     });
+    // Another station changed the client meanwhile: his discount as stored now is shown, or the
+    // dialog goes when he was deleted.
+    if (stale == DataError::Stale::Deleted)
+        reject();
+    else if (stale == DataError::Stale::Changed)
+        runGuarded(m_prompt, [this] {
+            if (m_ctx.clients.eof() || m_ctx.clients.rowId() != m_shown->rowId)
+                return reject();
+            prepare();
+        });
 }
 
 } // namespace helvant

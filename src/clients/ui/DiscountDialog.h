@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/Table.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -31,6 +35,8 @@ private:
     QLineEdit* m_discount;
     QPushButton* m_apply;
     QPushButton* m_cancel;
+    // The client as the dialog showed him.
+    std::optional<Table::Mark> m_shown;
 };
 
 } // namespace helvant

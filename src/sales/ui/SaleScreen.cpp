@@ -11,6 +11,7 @@
 #include "core/ui/QuickSearchField.h"
 #include "core/ui/TableCursorModel.h"
 #include "sales/SaleGoods.h"
+#include "sales/SaleNumber.h"
 #include "sales/ui/QuantityDialog.h"
 
 #include <QButtonGroup>
@@ -461,11 +462,7 @@ void SaleScreen::wire() {
                 m_state.setPayment(index == 1 ? SaleState::Payment::Card : SaleState::Payment::Cash);
             });
     });
-    connect(m_sale, &QPushButton::clicked, this, [this] {
-        // A sale that failed stored nothing: the screen stays open with its basket.
-        if (m_postSale && m_state.postingAllowed() && runGuarded(m_prompt, m_postSale))
-            accept();
-    });
+    connect(m_sale, &QPushButton::clicked, this, [this] { post(); });
     connect(m_removeSelected, &QPushButton::clicked, this, [this] {
         const QModelIndex current = m_basketGrid->currentIndex();
         if (current.isValid())
@@ -513,7 +510,36 @@ void SaleScreen::minutesChanged(const QString& text) {
     render();
 }
 
-void SaleScreen::setPostSale(std::function<void()> postSale) {
+void SaleScreen::post() {
+    if (!m_postSale || !m_state.postingAllowed())
+        return;
+    PostedSale posted;
+    bool stale = false;
+    // A sale that failed stored nothing: the screen stays open with its basket.
+    const bool stored = runGuarded(m_prompt, [&] {
+        try {
+            posted = m_postSale();
+        } catch (const DataError& e) {
+            stale = e.stale() != DataError::Stale::No;
+            throw;
+        }
+    });
+    if (!stored) {
+        // The message said what changed; the figures on the screen follow it.
+        if (stale)
+            act([this] { m_state.readPassAgain(); });
+        return;
+    }
+    const int forecast = m_state.saleNumber();
+    if (posted.saleNumber != forecast) {
+        // Another station's sale took the number the caption showed.
+        m_basketFrame->setTitle(QStringLiteral("Продажа №%1").arg(posted.saleNumber));
+        m_prompt.showInfo(storedUnderAnotherNumberText.arg(posted.saleNumber).arg(forecast));
+    }
+    accept();
+}
+
+void SaleScreen::setPostSale(std::function<PostedSale()> postSale) {
     m_postSale = std::move(postSale);
     render();
 }

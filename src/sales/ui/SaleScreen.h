@@ -3,6 +3,7 @@
 #include "core/SharedTables.h"
 #include "core/ui/ActiveScreenScope.h"
 #include "passes/PassOffer.h"
+#include "sales/SalePosting.h"
 #include "sales/SaleState.h"
 
 #include <QDialog>
@@ -54,8 +55,9 @@ public:
     // pass and then calls passAdded().
     void setIssuePass(std::function<void(const PassOffer&)> issuePass) { m_issuePass = std::move(issuePass); }
     // Posting the sale; until it is set "Продажа" stays disabled. The screen closes when it
-    // returns and stays open when it throws.
-    void setPostSale(std::function<void()> postSale);
+    // returns and stays open when it throws; a posting stopped because another station used the
+    // client's pass meanwhile leaves the sale priced anew with the pass as it is now.
+    void setPostSale(std::function<PostedSale()> postSale);
     void passAdded();
     // The goods quantity dialog, created after this screen.
     void setQuantityDialog(QuantityDialog* dialog) { m_quantityDialog = dialog; }
@@ -103,13 +105,16 @@ private:
     void showGoodsList();
     void goodsActivated(int row);
     void minutesChanged(const QString& text);
+    // "Продажа": posts, tells the number stored when it is not the one the caption forecast,
+    // and closes.
+    void post();
 
     AppContext& m_ctx;
     Prompt& m_prompt;
     QuantityDialog* m_quantityDialog = nullptr;
     SaleState m_state;
     std::function<void(const PassOffer&)> m_issuePass;
-    std::function<void()> m_postSale;
+    std::function<PostedSale()> m_postSale;
     bool m_rendering = false;
 
     // The shared goods and group lists: the Warehouse screen shows the same ones.
