@@ -80,7 +80,7 @@ std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& 
     std::unique_ptr<Program> p(new Program);
     const bool started = runGuarded(prompt, [&] {
         const DatabaseLocation location = settings.databaseLocation();
-        p->m_db = std::make_unique<Database>(location, clock, Database::Access::Exclusive);
+        p->m_db = std::make_unique<Database>(location, clock, Database::Access::Station);
         p->m_ctx = std::make_unique<AppContext>(*p->m_db, clock, settings);
         p->createScreens(prompt);
         if (location.isServer()) {
