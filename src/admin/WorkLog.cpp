@@ -44,9 +44,23 @@ void closeAtEnd(Database& db, const Clock& clock, const QString& currentAdmin) {
     Table log(db, kTable);
     if (log.isEmpty())
         return;
-    log.last();
-    if (log.field(kLogin) != currentAdmin || !log.field(kDateOut).isEmpty())
-        return;
+    if (db.location().isServer()) {
+        // Other stations append to the log while this one works: the last record is this
+        // station's last one, never another station's whose administrator is still at work.
+        const auto mine = StationRecords::lastOf(db, kTable);
+        if (!mine || mine->login != currentAdmin)
+            return;
+        log.setFilter(Filter::allOf({Filter::equal(kLogin, mine->login), Filter::equal(kDateIn, mine->date),
+                                     Filter::equal(kTimeIn, mine->time)}));
+        for (log.first(); !log.eof() && !log.field(kDateOut).isEmpty(); log.next()) {
+        }
+        if (log.eof())
+            return;
+    } else {
+        log.last();
+        if (log.field(kLogin) != currentAdmin || !log.field(kDateOut).isEmpty())
+            return;
+    }
     const QDateTime now = clock.now();
     log.edit();
     log.setField(kDateOut, ValueText::dateText(now.date()));

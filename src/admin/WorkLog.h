@@ -33,7 +33,8 @@ StationRecords::Key stationKey(const Entry& entry);
 // Appends an open record for admin, and that this station wrote it, with the date and time of now; returns
 // what it wrote.
 Entry openRecord(Database& db, const Clock& clock, const QString& admin);
-// At program end: the last record gets its exit when it is currentAdmin's and still open.
+// At program end: the last record gets its exit when it is currentAdmin's and still open. On a
+// server database, where several stations write the log, the last record this station wrote.
 void closeAtEnd(Database& db, const Clock& clock, const QString& currentAdmin);
 
 // A program that ends while its database server can't be reached keeps the exit of its record in

@@ -81,7 +81,7 @@ std::unique_ptr<Program> Program::start(InstallSettings& settings, const Clock& 
     std::unique_ptr<Program> p(new Program);
     const bool started = runGuarded(prompt, [&] {
         const DatabaseLocation location = settings.databaseLocation();
-        p->m_db = std::make_unique<Database>(location, clock, Database::Access::Exclusive, time);
+        p->m_db = std::make_unique<Database>(location, clock, Database::Access::Station, time);
         // Every screen and service tells the time by the database's clock: the server's, when
         // the stations follow it.
         p->m_ctx = std::make_unique<AppContext>(*p->m_db, p->m_db->clock(), settings);

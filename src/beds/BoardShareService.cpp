@@ -27,7 +27,9 @@ BoardShareService::BoardShareService(AppContext& ctx, BedPoll& poll, bool takesO
     : QObject(parent), m_ctx(ctx), m_poll(poll), m_takesOver(takesOver) {
     m_thread.setObjectName(QStringLiteral("board-share"));
     m_poll.setPublisher([this](const BedPoll::Polled& polled) {
-        if (!m_owns || m_worker == nullptr)
+        // While the database can't be reached the answers are not kept for later: the beds are
+        // read afresh and stored again once it is back.
+        if (!m_owns || m_worker == nullptr || !m_connected)
             return;
         const auto b = static_cast<std::size_t>(polled.bed);
         const int state = static_cast<int>(polled.status.state);
@@ -62,6 +64,9 @@ bool BoardShareService::start() {
     };
     hooks.rows = [this](const std::vector<BoardShare::BedRow>& rows) {
         QMetaObject::invokeMethod(this, [this, rows] { rowsCame(rows); });
+    };
+    hooks.connected = [this](bool connected) {
+        QMetaObject::invokeMethod(this, [this, connected] { m_connected = connected; });
     };
     hooks.command = [this](const BoardShare::Command& command) {
         QMetaObject::invokeMethod(this, [this, command] { commandCame(command); });

@@ -24,7 +24,9 @@ struct DatabaseLocation;
 // heartbeat, and sends the other stations' commands through its pending command in the order
 // they were made. Without the lock it shows the beds as the owner publishes them and leaves its
 // commands in the database. The database work runs on a thread and a connection of its own, so
-// the screens never wait for it.
+// the screens never wait for it. When the database can't be reached the owner goes on driving the
+// board, keeps nothing for later and takes the lock again once reconnected (or closes its port when
+// another station took the board meanwhile).
 class BoardShareService : public QObject {
     Q_OBJECT
 public:
@@ -80,6 +82,8 @@ private:
     bool m_takesOver;
     bool m_owns = false;
     bool m_ownerAnswers = true;
+    // Whether the worker's connection to the database is up.
+    bool m_connected = true;
     TakeBoard m_takeBoard;
     QThread m_thread;
     BoardShareWorker* m_worker = nullptr;

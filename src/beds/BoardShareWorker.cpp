@@ -18,15 +18,22 @@ template <typename F> bool BoardShareWorker::guarded(F&& work) {
         std::forward<F>(work)();
         return true;
     } catch (const DataError&) {
-        // The session is gone with the connection, and the board's lock with it.
+        // The session is gone with the connection, and the board's lock with it. The owner goes on
+        // driving the board meanwhile and takes the lock again when it reconnects (tick).
         if (m_db && m_db->connectionLost())
-            setOwns(false);
+            setConnected(false);
         return false;
     }
 }
 
 bool BoardShareWorker::open() {
     m_db = std::make_unique<Database>(m_location, m_clock);
+    // The driver stays the same across reconnections; only its subscriptions end with a session.
+    QObject::connect(
+        m_db->connection().driver(), &QSqlDriver::notification, this,
+        [this](const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload) {
+            notified(name, source != QSqlDriver::SelfSource, payload.toString());
+        });
     listen();
     m_timer = std::make_unique<QTimer>();
     m_timer->setInterval(BoardShare::heartbeatPeriodMs);
@@ -44,11 +51,14 @@ void BoardShareWorker::listen() {
     for (const QString& channel :
          {BoardShare::commandsChannel, BoardShare::bedStateChannel, BoardShare::expiredChannel})
         driver->subscribeToNotification(channel);
-    QObject::connect(
-        driver, &QSqlDriver::notification, this,
-        [this](const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload) {
-            notified(name, source != QSqlDriver::SelfSource, payload.toString());
-        });
+}
+
+void BoardShareWorker::setConnected(bool connected) {
+    if (m_connected == connected)
+        return;
+    m_connected = connected;
+    if (m_hooks.connected)
+        m_hooks.connected(connected);
 }
 
 void BoardShareWorker::close() {
@@ -85,13 +95,26 @@ void BoardShareWorker::tick() {
         return;
     // A lost connection shows in the statements below; reading the socket here would take the
     // notifications from under the driver.
+    bool reconnected = false;
     if (m_db->connectionLost()) {
-        setOwns(false);
+        setConnected(false);
         if (!guarded([this] { m_db->reconnect(); }))
             return;
         listen();
+        reconnected = true;
+        setConnected(true);
     }
-    guarded([this] {
+    guarded([&] {
+        if (reconnected) {
+            // The lock went with the lost session. The owner takes it again, unless another
+            // station took the board meanwhile: then that one drives it from now on.
+            if (m_owns && !BoardShare::tryOwn(*m_db))
+                setOwns(false);
+            // What changed meanwhile went untold: every bed read afresh, and an owner's every
+            // row stored again at once.
+            m_stored.fill(QDateTime());
+            readSnapshot();
+        }
         if (!m_owns && m_takesOver && BoardShare::tryOwn(*m_db))
             setOwns(true);
         const QDateTime now = m_clock.now();

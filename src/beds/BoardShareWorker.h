@@ -30,6 +30,8 @@ public:
         std::function<void(const std::vector<BoardShare::BedRow>& rows)> rows;
         std::function<void(const BoardShare::Command& command)> command;
         std::function<void(const std::vector<BoardShare::Command>& expired)> expired;
+        // The worker's connection was lost (false) or is back (true).
+        std::function<void(bool connected)> connected;
     };
 
     // Every worker tries the lock when it opens; one that `takesOver` also every tick after.
@@ -39,7 +41,9 @@ public:
     // On the worker's thread: connects, listens and tries the lock once. True when it holds it.
     bool open();
     // Every heartbeatPeriodMs: the lock, the heartbeat, expiries, the owner's heartbeat seen from
-    // elsewhere, the snapshot.
+    // elsewhere, the snapshot. After the connection was lost, first the connection: once back, the
+    // owner takes the lock again (or learns another station took the board), and every bed is read
+    // afresh.
     void tick();
     void setBoardPresent(bool present) { m_boardPresent = present; }
     // Without the lock: whether the owner's heartbeat was recent at the last look.
@@ -55,7 +59,9 @@ public:
     void close();
 
 private:
+    // Subscribes to the board's channels; again after each reconnection.
     void listen();
+    void setConnected(bool connected);
     void notified(const QString& channel, bool fromElsewhere, const QString& payload);
     void readSnapshot();
     void take();
@@ -70,6 +76,7 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<QTimer> m_timer;
     bool m_owns = false;
+    bool m_connected = true;
     bool m_boardPresent = false;
     bool m_wanting = false;
     bool m_ownerAnswers = true;

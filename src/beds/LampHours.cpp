@@ -60,34 +60,43 @@ CheckResult check(Database& db, const Date& today, int lastBed) {
     for (t.first(); !t.eof() && checked < kMaxBeds; t.next(), ++checked) {
         const QString bedText = t.field(kNumber);
         try {
-            const std::int64_t w = t.fieldInt(kLampHours);
-            const std::int64_t r = t.fieldInt(kResource);
-            const int bed = static_cast<int>(t.fieldInt(kNumber));
-            // The warning is decided by the hours alone; the replacement date only feeds the
-            // prediction, so a date that can't be read costs the prediction, nothing more.
-            if (bed >= 1 && bed <= kMaxBeds)
-                result.warning[static_cast<std::size_t>(bed)] = r != 0 && (w * 100) / r >= 80;
-            std::optional<QString> predicted;
-            try {
-                const QString replacedText = t.field(kReplaced);
-                std::optional<Date> replaced;
-                if (!replacedText.isEmpty())
-                    replaced = Date::parse(replacedText);
+            std::optional<QString> dateProblem;
+            // The record as stored now, held until written: another station's sale may add to the
+            // hours meanwhile, and its write must neither be lost nor refuse this one.
+            db.runTransaction([&] {
+                dateProblem.reset();
+                t.cancel(); // a first attempt taken back may have left its edit behind
+                t.editLatest();
+                const std::int64_t w = t.fieldInt(kLampHours);
+                const std::int64_t r = t.fieldInt(kResource);
+                const int bed = static_cast<int>(t.fieldInt(kNumber));
+                // The warning is decided by the hours alone; the replacement date only feeds the
+                // prediction, so a date that can't be read costs the prediction, nothing more.
+                if (bed >= 1 && bed <= kMaxBeds)
+                    result.warning[static_cast<std::size_t>(bed)] = r != 0 && (w * 100) / r >= 80;
+                std::optional<QString> predicted;
                 try {
-                    predicted = shortDateText(predictedReplacement(replaced, today, w, r));
-                } catch (const std::out_of_range&) {
-                    // Barely used lamps predict a day beyond the calendar: no prediction to show.
-                    predicted = QString();
+                    const QString replacedText = t.field(kReplaced);
+                    std::optional<Date> replaced;
+                    if (!replacedText.isEmpty())
+                        replaced = Date::parse(replacedText);
+                    try {
+                        predicted = shortDateText(predictedReplacement(replaced, today, w, r));
+                    } catch (const std::out_of_range&) {
+                        // Barely used lamps predict a day beyond the calendar: no prediction to show.
+                        predicted = QString();
+                    }
+                } catch (const DateError& e) {
+                    dateProblem =
+                        QStringLiteral("Солярий №%1: %2").arg(bedText, QString::fromStdString(e.what()));
                 }
-            } catch (const DateError& e) {
-                result.problems
-                    << QStringLiteral("Солярий №%1: %2").arg(bedText, QString::fromStdString(e.what()));
-            }
-            t.edit();
-            t.setField(kLeft, QString::number(r - w));
-            if (predicted)
-                t.setField(kPredicted, *predicted);
-            t.post();
+                t.setField(kLeft, QString::number(r - w));
+                if (predicted)
+                    t.setField(kPredicted, *predicted);
+                t.post();
+            });
+            if (dateProblem)
+                result.problems << *dateProblem;
         } catch (const std::exception& e) {
             t.cancel();
             result.problems

@@ -58,10 +58,6 @@ void ConnectionKeeper::attempt() {
     try {
         m_db.reconnect();
     } catch (const DataError&) {
-        if (m_db.refused()) {
-            setStatus(m_db.connectionLostText());
-            return;
-        }
         m_wait = std::min(m_wait * 2, m_backoff.longest);
         m_retry.start(m_wait);
         return;

@@ -23,8 +23,7 @@ struct ConnectionBackoff {
 // Keeps the program's connection to a database server: notices at once when the server ends it
 // (a restart, a backend ended by its administrator), then connects again by itself, waiting
 // longer after each failed attempt. Statements meanwhile are refused by the database with a text
-// naming the server. A reconnection that finds another program working on the database stays
-// refused. Nothing to do for a file.
+// naming the server. Nothing to do for a file.
 class ConnectionKeeper : public QObject {
     Q_OBJECT
 public:
@@ -36,9 +35,9 @@ public:
     void setBackoff(Backoff backoff) { m_backoff = backoff; }
 
     // Empty while connected; else what the status bar says: that the server can't be reached
-    // (naming it), or that another program took the database.
+    // (naming it).
     QString statusText() const { return m_status; }
-    // The wait before the next attempt (0 while connected or refused for good).
+    // The wait before the next attempt (0 while connected).
     std::chrono::milliseconds nextWait() const;
 
 signals:

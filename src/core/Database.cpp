@@ -224,9 +224,9 @@ void Database::openFile() {
 void Database::openServer() {
     const QString where = m_location.description();
     step(kCannotOpen, where, [&] { connectServer(); });
-    // Before anything is read or written: a second program leaves the database alone.
-    if (m_access == Access::Exclusive && !takeExclusively())
-        throw DataError(heldByAnotherText(m_location));
+    // Before anything is read or written: a database a file is being copied into is left alone.
+    if (m_access == Access::Station && !takeProgramLock())
+        throw DataError(copyInProgressText(m_location));
     int version = 0;
     step(kCannotOpen, where, [&] { version = schemaVersion(); });
     if (!readOnly() && version == 0) {
@@ -318,17 +318,17 @@ void Database::measureServerClock() {
     m_serverClock.setOffset(q.value(0).toLongLong() - (before + (after - before) / 2));
 }
 
-bool Database::takeExclusively() {
+bool Database::takeProgramLock() {
     QSqlQuery q(m_db);
-    if (!q.exec(m_dialect->holdExclusively()) || !q.next())
+    if (!q.exec(m_dialect->holdShared()) || !q.next())
         throw failure(kCannotOpen, m_location.description(), driverText(q.lastError()));
-    m_holdsExclusively = q.value(0).toBool();
-    return m_holdsExclusively;
+    m_holdsProgramLock = q.value(0).toBool();
+    return m_holdsProgramLock;
 }
 
-QString Database::heldByAnotherText(const DatabaseLocation& location) {
-    return QStringLiteral("Программа уже работает с базой данных «%1» (на этом или на другом компьютере). "
-                          "Вторая копия не будет запущена: работайте в уже открытом окне программы.")
+QString Database::copyInProgressText(const DatabaseLocation& location) {
+    return QStringLiteral("В базу данных «%1» сейчас переносятся данные из файла (helvant-migrate). "
+                          "Запустите программу, когда перенос закончится.")
         .arg(location.description());
 }
 
@@ -350,13 +350,13 @@ void Database::closeConnection() {
     if (!m_db.isValid())
         return;
     m_statements.clear();
-    // Let go at once, so a program started right after this one ends is not refused while the
-    // server is still ending this session.
-    if (m_holdsExclusively && !m_lost) {
+    // Let go at once, so a copy onto the server started right after the last program ends is not
+    // refused while the server is still ending this session.
+    if (m_holdsProgramLock && !m_lost) {
         QSqlQuery release(m_db);
-        release.exec(m_dialect->releaseExclusively());
+        release.exec(m_dialect->releaseShared());
     }
-    m_holdsExclusively = false;
+    m_holdsProgramLock = false;
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -682,23 +682,14 @@ void Database::rolledBack() {
 }
 
 QString Database::connectionLostText() const {
-    if (m_refused)
-        return QStringLiteral("С базой данных «%1» работает другая копия программы")
-            .arg(m_location.description());
     return QStringLiteral("Нет связи с сервером базы данных «%1»").arg(m_location.description());
 }
 
 DataError Database::notConnected(const QString& sentence) const {
-    QString reason;
-    if (m_refused)
-        reason = QStringLiteral("Пока не было связи с сервером, с базой данных «%1» начала работать другая "
-                                "копия программы. Эта копия больше не читает и не сохраняет данные: закройте "
-                                "её и работайте в другой.")
-                     .arg(m_location.description());
-    else
-        reason = QStringLiteral("Нет связи с сервером базы данных «%1»: ничего не сохранено. Программа "
-                                "подключится к нему снова сама, как только он ответит.")
-                     .arg(m_location.description());
+    const QString reason =
+        QStringLiteral("Нет связи с сервером базы данных «%1»: ничего не сохранено. Программа "
+                       "подключится к нему снова сама, как только он ответит.")
+            .arg(m_location.description());
     return DataError(sentence.isEmpty() ? reason : sentence + QLatin1Char('\n') + reason);
 }
 
@@ -743,17 +734,15 @@ int Database::serverSocket() {
 void Database::reconnect() {
     if (!m_lost)
         return;
-    if (m_refused)
-        throw notConnected(QString());
     m_statements.clear();
     m_db.close();
-    m_holdsExclusively = false;
+    m_holdsProgramLock = false;
     try {
         connectServer();
-        if (m_access == Access::Exclusive && !takeExclusively()) {
-            m_refused = true;
+        // Only a copy onto the server holds it otherwise, and only while the database is empty:
+        // it lets go as soon as it finds this one is not, so a later attempt gets it.
+        if (m_access == Access::Station && !takeProgramLock())
             throw notConnected(QString());
-        }
     } catch (const DataError&) {
         m_db.close();
         throw;

@@ -30,9 +30,11 @@ class Database {
 public:
     enum class Access {
         ReadWrite,
-        // Reads and writes as the one program working on the database: a server database that
-        // such a program works on already is refused (a file is held by its data folder's lock).
-        Exclusive,
+        // Reads and writes as one of the programs (stations) working on the database: on a server
+        // it holds the program's lock shared with the others, so a tool that needs the database
+        // alone leaves it be while any program works on it (a file is held by its data folder's
+        // lock, and so by one program).
+        Station,
         ReadOnly
     };
 
@@ -41,8 +43,8 @@ public:
     // written, is newer than this program or lacks a table or a field.
     // A read-only connection (for work beside the program's own, such as reports) needs an
     // existing file, never creates, upgrades or writes anything, and refuses every write.
-    // An exclusive one on a server is refused before it reads or writes anything when another
-    // exclusive connection holds the database; the server lets go when that one's session ends.
+    // A station's one on a server is refused before it reads or writes anything while a tool that
+    // needs the database alone (the copy of a file onto the server) works on it.
     // With TimeSource::Server a server database's clock() is the server's time read through clock
     // (the difference measured as the connection opens and again at each reconnection); a file
     // has no other clock than the one given.
@@ -73,16 +75,14 @@ public:
     bool created() const { return m_created; }
     bool readOnly() const { return m_access == Access::ReadOnly; }
 
-    // The refusal of a second program on a server database that a program works on already.
-    static QString heldByAnotherText(const DatabaseLocation& location);
+    // The refusal of a program on a server database that a file is being copied into.
+    static QString copyInProgressText(const DatabaseLocation& location);
 
     // A server database whose connection broke (the server restarted, the network went): from
     // then on every statement is refused at once, with a text naming the server, until
     // reconnect() succeeds. Never true for a file.
     bool connectionLost() const { return m_lost; }
-    // True once a reconnection found another program working on the database: it stays lost.
-    bool refused() const { return m_refused; }
-    // What the status bar says while the connection is lost (or refused).
+    // What the status bar says while the connection is lost.
     QString connectionLostText() const;
     // Called when the connection is found broken, from inside the call that found it: it may
     // arrange things, never use the database.
@@ -92,9 +92,9 @@ public:
     // The socket the server's messages arrive on; -1 for a file or a lost connection.
     int serverSocket();
     // Connects to the server again. Statements prepared before are dropped, the connection's own
-    // tables are made again (empty) and every cursor reads its table afresh; an exclusive
-    // connection takes the database again first. Throws DataError while the server doesn't
-    // answer, and for good (refused()) when another program took the database meanwhile.
+    // tables are made again (empty) and every cursor reads its table afresh; a station's
+    // connection takes the program's lock again first. Throws DataError while the server doesn't
+    // answer (or a copy onto it holds the database meanwhile): a later attempt may succeed.
     void reconnect();
     bool inTransaction() const { return m_transactionDepth > 0; }
 
@@ -170,8 +170,8 @@ private:
     // The difference between the server's clock and the station's, taken halfway through the
     // round trip that reads the server's.
     void measureServerClock();
-    // True when this connection now holds the database for itself.
-    bool takeExclusively();
+    // True when this connection now holds the program's lock, shared with the other stations.
+    bool takeProgramLock();
     void listenForChanges();
     void changedElsewhere(const QString& table);
 
@@ -192,9 +192,8 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QSet<QString> m_madeForConnection;
     bool m_rollbackOnly = false;
-    bool m_holdsExclusively = false;
+    bool m_holdsProgramLock = false;
     bool m_lost = false;
-    bool m_refused = false;
     std::function<void()> m_lostListener;
     std::unique_ptr<TableChanges> m_changes;
     bool m_hearsDriver = false; // the driver's notices reach changedElsewhere()

@@ -26,8 +26,8 @@ const QString kFoldCollation = QStringLiteral("\"und-x-icu\"");
 const QString kRussianCollation = QStringLiteral("\"ru-RU-x-icu\"");
 // Held by the transaction that migrates, so two programs starting together migrate once.
 constexpr qint64 kMigrationLock = 0x48656c76616e74; // "Helvant"
-// Held by the program's session while it works on the database; the server lets it go with the
-// session, however the program ends.
+// Held by each program's session, shared, while it works on the database, and by a tool that needs
+// the database alone, exclusively; the server lets it go with the session, however it ends.
 constexpr qint64 kProgramLock = 0x48656c76616e7450; // "HelvantP"
 // The channel each write of a shared table is told on, with the table's name, and the trigger
 // function that tells it. A statement tells once however many rows it wrote, and the server
@@ -297,11 +297,14 @@ public:
     QString migrationLock() const override {
         return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kMigrationLock);
     }
+    QString holdShared() const override {
+        return QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(kProgramLock);
+    }
+    QString releaseShared() const override {
+        return QStringLiteral("SELECT pg_advisory_unlock_shared(%1)").arg(kProgramLock);
+    }
     QString holdExclusively() const override {
         return QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kProgramLock);
-    }
-    QString releaseExclusively() const override {
-        return QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kProgramLock);
     }
     bool holdsNothing(QSqlDatabase& db) const override {
         QSqlQuery q = run(db, QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c "

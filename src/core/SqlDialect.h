@@ -97,12 +97,15 @@ public:
     // The statement that holds the lock named key until the transaction ends, waiting while
     // another connection holds it. Empty where a transaction holds the whole database already.
     virtual QString transactionLock(qint64 key) const = 0;
-    // The statement that makes this connection the one program working on the database for as
-    // long as the connection lives (its one value is true when it now is, false when another
-    // connection is), and the one that lets go again. Empty where the engine has none: a file is
-    // held by the lock of its data folder.
+    // The program's lock on the database, held for as long as the connection lives; each
+    // statement's one value is true when the lock is now held. Every program working on the
+    // database holds it shared with the others (and lets go of it again); a tool that must have
+    // the database to itself (the copy of a file onto the server) holds it exclusively, so it is
+    // refused while any program works on the database and no program starts while it works.
+    // Empty where the engine has none: a file is held by the lock of its data folder.
+    virtual QString holdShared() const = 0;
+    virtual QString releaseShared() const = 0;
     virtual QString holdExclusively() const = 0;
-    virtual QString releaseExclusively() const = 0;
     // True when the database holds no tables at all.
     virtual bool holdsNothing(QSqlDatabase& db) const = 0;
     // The tables (this connection's own included) and a table's fields.

@@ -145,10 +145,11 @@ public:
         return {QStringLiteral("PRAGMA user_version = %1").arg(version)};
     }
     QString migrationLock() const override { return QString(); }
+    QString holdShared() const override { return QString(); }
+    QString releaseShared() const override { return QString(); }
     QString holdExclusively() const override { return QString(); }
     bool connectionBroken(QSqlDatabase&) const override { return false; }
     int serverSocket(QSqlDatabase&) const override { return -1; }
-    QString releaseExclusively() const override { return QString(); }
     bool holdsNothing(QSqlDatabase& db) const override {
         QSqlQuery q(db);
         // The first statement reads the file header: a file that is not a database fails here.

@@ -35,4 +35,14 @@ QString stationOf(Database& db, const Key& key) {
     return t.eof() ? QString() : t.field(station);
 }
 
+std::optional<Key> lastOf(Database& db, const QString& ofTable) {
+    Table t(db, table);
+    t.setFilter(Filter::allOf(
+        {Filter::equal(recordTable, ofTable), Filter::equal(station, db.location().stationName())}));
+    if (t.isEmpty())
+        return std::nullopt;
+    t.last();
+    return Key{ofTable, t.field(date), t.field(time), t.field(number), t.field(login)};
+}
+
 } // namespace helvant::StationRecords

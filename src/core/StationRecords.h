@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace helvant {
 
 class Database;
@@ -30,6 +32,9 @@ struct Key {
 void record(Database& db, const Key& key);
 // The station that wrote the record; empty when none is recorded (written before stations were).
 QString stationOf(Database& db, const Key& key);
+// The key of the last record of the table that this connection's station wrote; none when it
+// wrote none.
+std::optional<Key> lastOf(Database& db, const QString& recordTable);
 
 } // namespace StationRecords
 

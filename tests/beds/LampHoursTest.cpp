@@ -4,8 +4,14 @@
 
 #include "support/Printers.h"
 #include "support/TempDatabase.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include <atomic>
+#include <thread>
 
 using namespace helvant;
 
@@ -132,4 +138,40 @@ TEST_F(LampHoursTest, ReplacingLampsAndChangingTheResource) {
     for (const char* bad : {"", "0", "10001", "12a", "-5", " 100"})
         EXPECT_FALSE(LampHours::checkResource(QString::fromUtf8(bad)).has_value()) << bad;
     EXPECT_EQ(LampHours::checkResource(QStringLiteral("10000")), 10000);
+}
+
+TEST(LampHoursStations, TheCheckWaitsForAnotherStationsSaleOfTheBedAndCountsItsHours) {
+    TempDatabase data(Engine::Postgres);
+    data.db->exec(QStringLiteral("UPDATE \"Настойки соляриев\" SET \"Время работы ламп мин\" = '6000', "
+                                 "\"Время работы ламп\" = '100', \"Ресурс ламп\" = '1000' WHERE \"№\" = 1"));
+    // Another station's sale of bed 1, not committed yet, holds the bed's record.
+    Database seller(data.location(), data.clock);
+    Transaction sale(seller);
+    LampHours::countSale(seller, 1, 600);
+
+    std::atomic<int> checkerPid{0};
+    LampHours::CheckResult result;
+    std::thread checker([&] {
+        Database station(data.location(), data.clock);
+        QSqlQuery q(station.connection());
+        if (q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
+            checkerPid = q.value(0).toInt();
+        q.finish();
+        result = LampHours::check(station, data.clock.today(), 1);
+    });
+    const bool waits = waitUntil([&] {
+        QSqlQuery q(data.db->connection());
+        q.prepare(QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = ? AND NOT granted"));
+        q.addBindValue(checkerPid.load());
+        return checkerPid != 0 && q.exec() && q.next() && q.value(0).toInt() > 0;
+    });
+    sale.commit();
+    checker.join();
+    ASSERT_TRUE(waits) << "the check never reached the sale's bed";
+
+    EXPECT_TRUE(result.problems.isEmpty()) << result.problems.join(QLatin1Char('\n')).toStdString();
+    Table t(*data.db, LampHours::kTable);
+    ASSERT_TRUE(t.locate(LampHours::kNumber, QStringLiteral("1")));
+    EXPECT_EQ(t.field(LampHours::kLampHours), QStringLiteral("110"));
+    EXPECT_EQ(t.field(LampHours::kLeft), QStringLiteral("890")) << "computed from the hours the sale added";
 }

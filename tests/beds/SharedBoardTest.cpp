@@ -1,5 +1,6 @@
 // The board shared by stations on one server database: its owner's lock handed over when the
-// owner's session ends, and commands that wait too long for the owner.
+// owner's session ends or taken again after a lost connection, and commands that wait too long for
+// the owner.
 #include "app/Program.h"
 #include "beds/BedPoll.h"
 #include "beds/BoardShare.h"
@@ -19,6 +20,7 @@
 #include "core/Table.h"
 #include "core/ui/MainWindow.h"
 
+#include "support/BoardLockHolder.h"
 #include "support/BoardSimProcess.h"
 #include "support/FakePrompt.h"
 #include "support/Printers.h"
@@ -201,6 +203,43 @@ TEST(SharedBoard, AProgramLeavesThePortAloneWhileAnotherStationDrivesTheBoardAnd
     ASSERT_TRUE(waitUntil([&] { return ctx.boardPresent; }, 30000));
     EXPECT_TRUE(program->boardLink().isOpen());
     EXPECT_EQ(w.statusText(MainWindow::Status::Board), BoardLinkStatus::kBoardText);
+}
+
+TEST(SharedBoard, AnOwnerThatLostItsConnectionTakesTheBoardAgainUnlessAnotherStationTookItMeanwhile) {
+    TempDatabase data(Engine::Postgres);
+    NoBoard none;
+    DatabaseLocation at = data.location();
+    // The server lists a session by its station's name in ASCII only (others become "?").
+    at.station = u("front-desk");
+    // Without a board port of its own: the lock is taken at the start only, as the first station's.
+    Station owner(at, data.clock, none, false);
+    QSignalSpy lost(&owner.share, &BoardShareService::ownershipLost);
+    ASSERT_TRUE(owner.share.start());
+    owner.share.setBoardPresent(true);
+    ASSERT_EQ(boardLockHolder(*data.db), at.station);
+
+    // The server ends the owner's sessions (a restart): it takes the lock again once reconnected,
+    // driving the board on meanwhile.
+    PgTestCluster::endSessions(data.serverName, {at.station});
+    ASSERT_TRUE(waitUntil([&] { return boardLockHolder(*data.db) == at.station; }));
+    EXPECT_TRUE(owner.share.ownsBoard());
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_FALSE(owner.ctx.boardElsewhere);
+
+    // Another station waits for the lock: it gets it the moment the owner's session ends, and the
+    // owner, reconnected, finds it taken and lets the board go.
+    LockHolder other(data.serverName);
+    ASSERT_TRUE(waitUntil([&] {
+        QSqlQuery q(data.db->connection());
+        return q.exec(u("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")) &&
+               q.next() && q.value(0).toInt() == 1;
+    }));
+    PgTestCluster::endSessions(data.serverName, {at.station});
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(waitUntil([&] { return lost.count() == 1; }));
+    EXPECT_FALSE(owner.share.ownsBoard());
+    EXPECT_TRUE(owner.ctx.boardElsewhere);
+    EXPECT_EQ(boardLockHolder(*data.db), u("psql"));
 }
 
 TEST(SharedBoard, ACommandOlderThan30SecondsExpiresUnsentAndItsStationIsTold) {

@@ -36,6 +36,30 @@ struct EmptyServerDatabase {
     QString name;
 };
 
+// A session of its own holding the program's lock exclusively, as the copy of a file onto the
+// server does; held tells whether it got it.
+struct CopyHold {
+    explicit CopyHold(const DatabaseLocation& at) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConnection);
+        db.setHostName(at.host);
+        db.setPort(at.port);
+        db.setDatabaseName(at.name);
+        db.setUserName(at.user);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        held = q.exec(SqlDialect::postgres().holdExclusively()) && q.next() && q.value(0).toBool();
+    }
+    ~CopyHold() {
+        QSqlDatabase::database(kConnection, false).close();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    CopyHold(const CopyHold&) = delete;
+    CopyHold& operator=(const CopyHold&) = delete;
+
+    static inline const QString kConnection = QStringLiteral("copy-hold");
+    bool held = false;
+};
+
 QStringList lines(Database& db, const QString& sql) {
     QStringList out;
     QSqlQuery q(db.connection());
@@ -211,31 +235,33 @@ TEST_F(ServerDatabase, AReadOnlyConnectionRefusesEveryWrite) {
     EXPECT_EQ(count(*t.db, QStringLiteral("Клиенты")), 1);
 }
 
-TEST_F(ServerDatabase, ASecondProgramIsRefusedUntilTheFirstOnesSessionEnds) {
+TEST_F(ServerDatabase, StationsWorkSideBySideWhileACopyOntoTheServerWaitsForThemAll) {
     TempDatabase t(Engine::Postgres);
-    const auto exclusive = Database::Access::Exclusive;
-    auto first = std::make_unique<Database>(t.location(), t.clock, exclusive);
-    try {
-        Database second(t.location(), t.clock, exclusive);
-        FAIL() << "a second program was let in";
-    } catch (const DataError& e) {
-        EXPECT_EQ(e.text(), Database::heldByAnotherText(t.location()));
-        EXPECT_TRUE(e.text().contains(t.location().description()));
-    }
-    // Reading beside it, as the reports do, is not refused.
-    Database reader(t.location(), t.clock, Database::Access::ReadOnly);
-    EXPECT_EQ(count(reader, kClients), 1);
-
-    // However the first one ends, closed or its session ended on the server, the next one starts.
+    const auto station = Database::Access::Station;
+    auto first = std::make_unique<Database>(t.location(), t.clock, station);
+    auto second = std::make_unique<Database>(t.location(), t.clock, station);
+    Table clients(*second, kClients);
+    addClient(clients, QStringLiteral("Петрова"));
+    EXPECT_EQ(count(*first, kClients), 2);
+    // A copy of a file onto the server waits until the last station has gone.
+    EXPECT_FALSE(CopyHold(t.location()).held);
     first.reset();
-    auto next = std::make_unique<Database>(t.location(), t.clock, exclusive);
-    PgTestCluster::endSession(*next);
-    EXPECT_NO_THROW(Database(t.location(), t.clock, exclusive));
+    EXPECT_FALSE(CopyHold(t.location()).held);
+    second.reset();
+    CopyHold copy(t.location());
+    ASSERT_TRUE(copy.held);
+    // While it holds the database no station starts on it.
+    try {
+        Database refused(t.location(), t.clock, station);
+        ADD_FAILURE() << "a station started while a copy held the database";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.text(), Database::copyInProgressText(t.location()));
+    }
 }
 
 TEST_F(ServerDatabase, ALostConnectionRefusesEveryStatementUntilReconnectedAndLeavesNothingHalfWritten) {
     TempDatabase t(Engine::Postgres);
-    Database db(t.location(), t.clock, Database::Access::Exclusive);
+    Database db(t.location(), t.clock, Database::Access::Station);
     int told = 0;
     db.setConnectionLostListener([&] { ++told; });
     Table clients(db, kClients);
@@ -288,34 +314,37 @@ TEST_F(ServerDatabase, ALostConnectionRefusesEveryStatementUntilReconnectedAndLe
     basket.setField(basket.fieldNames().front(), QStringLiteral("2"));
     basket.post();
     EXPECT_EQ(basket.recordCount(), 1);
-    EXPECT_THROW(Database(t.location(), t.clock, Database::Access::Exclusive), DataError);
+    EXPECT_FALSE(CopyHold(t.location()).held) << "the station's lock is held again";
 }
 
-TEST_F(ServerDatabase, AReconnectionFindingAnotherProgramOnTheDatabaseStaysRefused) {
+TEST_F(ServerDatabase, AStationReconnectsBesideTheOthersAndWaitsOutACopyHoldingTheDatabase) {
     TempDatabase t(Engine::Postgres);
-    Database db(t.location(), t.clock, Database::Access::Exclusive);
+    const auto station = Database::Access::Station;
+    Database db(t.location(), t.clock, station);
+    Database other(t.location(), t.clock, station);
     PgTestCluster::endSession(db);
     EXPECT_FALSE(db.checkConnection());
+    db.reconnect();
+    EXPECT_FALSE(db.connectionLost()) << "another station on the database keeps nobody out";
+
+    // Only a copy holds it otherwise; the attempts made meanwhile fail and a later one succeeds.
+    PgTestCluster::endSession(db);
+    PgTestCluster::endSession(other);
+    EXPECT_FALSE(db.checkConnection());
     {
-        Database other(t.location(), t.clock, Database::Access::Exclusive);
+        CopyHold copy(t.location());
+        ASSERT_TRUE(copy.held);
         EXPECT_THROW(db.reconnect(), DataError);
-        EXPECT_TRUE(db.refused());
+        EXPECT_TRUE(db.connectionLost());
     }
-    // Even once the other one has ended: two programs never take turns under the user's hands.
-    try {
-        db.reconnect();
-        FAIL() << "a refused connection came back";
-    } catch (const DataError& e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("другая копия программы"))) << e.text().toStdString();
-    }
-    EXPECT_TRUE(db.connectionLost());
-    EXPECT_EQ(db.connectionLostText(), QStringLiteral("С базой данных «%1» работает другая копия программы")
-                                           .arg(t.location().description()));
+    db.reconnect();
+    EXPECT_FALSE(db.connectionLost());
+    EXPECT_EQ(count(db, kClients), 1);
 }
 
 TEST_F(ServerDatabase, TheKeeperSeesTheLossAtOnceAndReconnectsByItselfWaitingLongerEachTime) {
     TempDatabase t(Engine::Postgres);
-    Database db(t.location(), t.clock, Database::Access::Exclusive);
+    Database db(t.location(), t.clock, Database::Access::Station);
     using std::chrono::milliseconds;
     ConnectionKeeper keeper(db, {milliseconds(10), milliseconds(80)});
     QSignalSpy status(&keeper, &ConnectionKeeper::statusChanged);

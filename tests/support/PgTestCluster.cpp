@@ -109,6 +109,42 @@ void endSession(helvant::Database& db) {
     admin(QStringLiteral("SELECT pg_terminate_backend(%1, 30000)").arg(pid));
 }
 
+void endSessions(const QString& database, const QStringList& stations) {
+    const QString connection = QStringLiteral("pg-test-end-sessions");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(socketFolder());
+        db.setPort(kPort);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setUserName(QStringLiteral("postgres"));
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QString sql = QStringLiteral("SELECT pg_terminate_backend(pid, 30000) FROM pg_stat_activity "
+                                         "WHERE datname = ?");
+            if (!stations.isEmpty()) {
+                QStringList marks;
+                for (qsizetype i = 0; i < stations.size(); ++i)
+                    marks << QStringLiteral("?");
+                sql += QStringLiteral(" AND application_name IN (%1)").arg(marks.join(QLatin1Char(',')));
+            }
+            // Waits (up to 30 s) until each session has ended.
+            QSqlQuery q(db);
+            q.prepare(sql);
+            q.addBindValue(database);
+            for (const QString& station : stations)
+                q.addBindValue(station);
+            if (!q.exec())
+                error = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+}
+
 ClosedDatabase::ClosedDatabase(const QString& name) : m_name(name) {
     admin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(name));
 }

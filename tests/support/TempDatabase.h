@@ -44,6 +44,9 @@ helvant::DatabaseLocation location(const QString& name);
 // Ends the connection's session on the server, as a restart of the server does, and returns once
 // the session is gone. The program's side notices at its next look.
 void endSession(helvant::Database& db);
+// Ends the sessions the stations named hold on the database (every session when none is named), as a
+// restart of the server does, and returns once they are gone.
+void endSessions(const QString& database, const QStringList& stations = {});
 
 // While it lives, the database takes no new connections (as a server that is down): the
 // sessions it has go on until they end.

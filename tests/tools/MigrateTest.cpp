@@ -141,7 +141,7 @@ TEST_F(MigrateTest, AValueTheServerCannotHoldLeavesTheServerEmpty) {
 }
 
 TEST_F(MigrateTest, ADatabaseAProgramWorksOnIsLeftAlone) {
-    Database program(PgTestCluster::location(target), file.clock, Database::Access::Exclusive);
+    Database program(PgTestCluster::location(target), file.clock, Database::Access::Station);
     const Outcome outcome = migrate();
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.printed.contains(u("работает программа: перенос идёт, только когда она закрыта")))

@@ -176,7 +176,8 @@ private:
 void copyAll(const FileToServer& job, const DatabaseLocation& server, Database& source,
              QSqlDatabase& target) {
     const SqlDialect& pg = SqlDialect::postgres();
-    // Held as the program holds it, so neither starts on the database while the other writes.
+    // Held alone, while every program holds it shared: the copy never starts while a program works
+    // on the database, nor a program while the copy writes.
     if (QSqlQuery alone = run(target, pg.holdExclusively()); !alone.next() || !alone.value(0).toBool())
         throw DataError(
             QStringLiteral("С базой данных «%1» работает программа: перенос идёт, только когда она "
