@@ -276,6 +276,7 @@ public:
     // The server's own Russian order, which the program's changes never touch.
     QStringList reorderNameIndexes() const override { return {}; }
     bool nullsSortFirst() const override { return false; }
+    bool countsOpenRangesFaster() const override { return false; }
     // The sale's baskets: each connection has its own, so one station never empties another's.
     bool perConnection(const TableDef& table) const override { return table.scratch; }
     QString perConnectionTable(const TableDef& table) const override {

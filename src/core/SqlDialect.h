@@ -58,6 +58,10 @@ public:
 
     // Whether an empty field (NULL) sorts before every value in ascending order (else after).
     virtual bool nullsSortFirst() const = 0;
+    // Whether an index range open at its far end (key > k) is counted much faster than one
+    // closed there (key < k): the embedded engine compares every entry it steps over with a
+    // closing bound, and never with an opening one.
+    virtual bool countsOpenRangesFaster() const = 0;
 
     // Whether a statement without bound values must be run as it is, unprepared (DDL and
     // transaction control can't be prepared on every engine).

@@ -132,6 +132,7 @@ public:
         return {QStringLiteral("REINDEX ") + Schema::nameCollation};
     }
     bool nullsSortFirst() const override { return true; }
+    bool countsOpenRangesFaster() const override { return true; }
     bool perConnection(const TableDef&) const override { return false; }
     QString perConnectionTable(const TableDef&) const override { return QString(); }
 

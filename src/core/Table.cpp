@@ -394,7 +394,19 @@ bool Table::hasRecord(int n) const {
     return listedAt(n - 1);
 }
 
-int Table::positionOf(const Row& row) const {
+int Table::positionOf(const Row& row, int& listed) const {
+    // Where an open range counts faster, the records after a filled key are counted instead of
+    // those before it: every range beyond the row is open at its far end. That needs the whole
+    // count, known already or cheap for the whole table.
+    if (m_db.dialect().countsOpenRangesFaster() && !m_sort.isEmpty() && !row.keyNull &&
+        (listed >= 0 || m_filter.isEmpty())) {
+        if (listed < 0)
+            listed = countWhere(QString(), {});
+        int after = 0;
+        for (const Segment& segment : seekSegments(row, true, false))
+            after += countWhere(segment.where, segment.values);
+        return listed - 1 - after;
+    }
     int before = 0;
     for (const Segment& segment : seekSegments(row, false, false))
         before += countWhere(segment.where, segment.values);
@@ -410,7 +422,7 @@ void Table::reload(qint64 keepRowId) const {
         const QVector<Row> rows = readRows(QStringLiteral("%1 = ?").arg(m_rowId), {keepRowId}, true, 1);
         if (!rows.isEmpty()) {
             kept = rows.front();
-            pos = positionOf(*kept);
+            pos = positionOf(*kept, count);
         }
     }
     if (!kept && pos > 0) {
@@ -537,7 +549,12 @@ bool Table::locate(const QString& field, const QString& value, Match match) {
     const QVector<Row> found = readRows(where, values, true, 1);
     if (found.isEmpty())
         return false;
-    const int position = positionOf(found.front());
+    int listed = m_count;
+    const int position = positionOf(found.front(), listed);
+    if (m_count < 0 && listed >= 0) {
+        m_count = listed;
+        m_floor = listed;
+    }
     if (m_state != State::Browse)
         cancel();
     m_pos = position;

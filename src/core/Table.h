@@ -172,7 +172,9 @@ private:
                                   Reading reading = Reading::Listed) const;
     // The listed records that also meet where; with atMost, no more than that many are counted.
     int countWhere(const QString& where, const QVariantList& values, int atMost = 0) const;
-    int positionOf(const Row& row) const;
+    // The row's place in the list. listed is the number of listed records when known (else
+    // -1); it is set when the count was made on the way.
+    int positionOf(const Row& row, int& listed) const;
     // Counts the listed records among the next `rows` rows of the table.
     int countSlice(int rows) const;
     // The columns of a subquery over the table that the outer query reads as it reads the table.

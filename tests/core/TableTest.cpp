@@ -498,11 +498,13 @@ TEST_P(TableTest, ALongListReadsTheSameRecordsWhicheverWayItIsReached) {
             EXPECT_EQ(rest->recordCount(), count) << what;
         }
 
+        // Located on a new cursor, and on one that has counted its list already.
         auto located = open();
-        for (const int i : {count - 1, 0, count / 2, 130, count - 2}) {
-            ASSERT_TRUE(located->locate(kNo, QString::number(expected[i]))) << what;
-            EXPECT_EQ(located->recordNumber(), i + 1) << what << " locating " << expected[i];
-        }
+        for (Table* t : {located.get(), jumps.get()})
+            for (const int i : {count - 1, 0, count / 2, 130, count - 2, 2}) {
+                ASSERT_TRUE(t->locate(kNo, QString::number(expected[i]))) << what;
+                EXPECT_EQ(t->recordNumber(), i + 1) << what << " locating " << expected[i];
+            }
     }
 
     // A record added before the current one in the list moves it one place on, and the cursor
