@@ -167,19 +167,14 @@ bool ClientDialog::runModal() {
 void ClientDialog::apply() {
     if (!m_action->isEnabled())
         return;
-    DataError::Stale stale = DataError::Stale::No;
-    runGuarded(m_prompt, [this, &stale] {
-        try {
+    const DataError::Stale stale =
+        runGuardedWrite(m_prompt, [this] {
             if (m_add)
                 ClientRegistry::addClient(m_ctx.clients, card(), m_ctx.clock);
             else if (!ClientRegistry::editClient(m_ctx.clients, card(), m_ctx.clock, m_shown))
                 return reject();
             accept();
-        } catch (const DataError& e) {
-            stale = e.stale();
-            throw;
-        }
-    });
+        }).stale;
     // The message said why; what the administrator typed is not written over the other
     // station's change.
     if (stale == DataError::Stale::Deleted)

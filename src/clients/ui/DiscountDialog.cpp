@@ -69,16 +69,11 @@ bool DiscountDialog::run() {
 }
 
 void DiscountDialog::apply() {
-    DataError::Stale stale = DataError::Stale::No;
-    runGuarded(m_prompt, [this, &stale] {
-        try {
+    const DataError::Stale stale =
+        runGuardedWrite(m_prompt, [this] {
             if (ClientRegistry::setPersonalDiscount(m_ctx.clients, m_discount->text(), m_shown))
                 accept();
-        } catch (const DataError& e) {
-            stale = e.stale();
-            throw;
-        }
-    });
+        }).stale;
     // Another station changed the client meanwhile: his discount as stored now is shown, or the
     // dialog goes when he was deleted.
     if (stale == DataError::Stale::Deleted)

@@ -39,6 +39,28 @@ template <typename F> bool runGuarded(Prompt& prompt, F&& work) {
     return false;
 }
 
+// How a write another station may have overtaken went: done, or refused, and then whether
+// because the record was changed or deleted elsewhere since it was read.
+struct WriteOutcome {
+    bool done = false;
+    DataError::Stale stale = DataError::Stale::No;
+};
+
+// runGuarded for such a write: the message is shown as ever, and the screen learns whether to
+// read the record again.
+template <typename F> WriteOutcome runGuardedWrite(Prompt& prompt, F&& work) {
+    WriteOutcome outcome;
+    outcome.done = runGuarded(prompt, [&] {
+        try {
+            std::forward<F>(work)();
+        } catch (const DataError& e) {
+            outcome.stale = e.stale();
+            throw;
+        }
+    });
+    return outcome;
+}
+
 // The same as a slot: connect(button, &QPushButton::clicked, guarded(prompt, [..]{ ... })).
 template <typename F> auto guarded(Prompt& prompt, F work) {
     return [&prompt, work = std::move(work)](auto&&...) {

@@ -514,19 +514,11 @@ void SaleScreen::post() {
     if (!m_postSale || !m_state.postingAllowed())
         return;
     PostedSale posted;
-    bool stale = false;
     // A sale that failed stored nothing: the screen stays open with its basket.
-    const bool stored = runGuarded(m_prompt, [&] {
-        try {
-            posted = m_postSale();
-        } catch (const DataError& e) {
-            stale = e.stale() != DataError::Stale::No;
-            throw;
-        }
-    });
-    if (!stored) {
+    const WriteOutcome outcome = runGuardedWrite(m_prompt, [&] { posted = m_postSale(); });
+    if (!outcome.done) {
         // The message said what changed; the figures on the screen follow it.
-        if (stale)
+        if (outcome.stale != DataError::Stale::No)
             act([this] { m_state.readPassAgain(); });
         return;
     }
