@@ -33,6 +33,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 using namespace helvant;
 
@@ -176,6 +177,13 @@ TEST_F(ServerOutage, TheLossIsShownChangesAreRefusedAndEveryGridIsReadAgainAfter
         ASSERT_TRUE(waitUntil([&] { return window().databaseStatus() == lostText(); }, 20000))
             << window().databaseStatus().toStdString();
         EXPECT_FALSE(panel->isHidden());
+        // The next bookings are refreshed in the background meanwhile, without a message.
+        QTimer* refresh = window().timer(MainWindow::Timer::NextBooking);
+        int ticks = 0;
+        const auto counting = QObject::connect(refresh, &QTimer::timeout, [&] { ++ticks; });
+        refresh->start(0);
+        ASSERT_TRUE(waitUntil([&] { return ticks >= 2; }));
+        QObject::disconnect(counting);
 
         ClientDialog& card = program->clientDialog();
         card.prepareAdd();

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/Database.h"
 #include "core/Table.h"
 #include "core/ui/Guard.h"
 #include "core/ui/MainWindow.h"
@@ -246,7 +247,16 @@ void JournalTab::refreshTick() {
         m_window.timer(MainWindow::Timer::NextBooking)->setInterval(NextBooking::refreshIntervalMs);
         m_quickStart = false;
     }
-    showNextBookings();
+    // A refresh in the background says nothing of a server out of reach: the status bar does,
+    // and the reconnection reads everything again.
+    if (m_ctx.db.connectionLost())
+        return;
+    try {
+        showNextBookings();
+    } catch (const DataError&) {
+        if (!m_ctx.db.connectionLost())
+            throw;
+    }
 }
 
 void JournalTab::showNextBookings() {
