@@ -15,6 +15,7 @@
 #include "sales/SaleState.h"
 #include "sales/ui/SaleScreen.h"
 
+#include "support/OtherStation.h"
 #include "support/Printers.h"
 #include "support/ScreenFixture.h"
 #include "support/WaitUntil.h"
@@ -33,28 +34,6 @@ namespace {
 QString u(const char* text) {
     return QString::fromUtf8(text);
 }
-
-// Another reception computer on the program's database: its own connection and run state.
-struct OtherStation {
-    OtherStation(const DatabaseLocation& where, const Clock& clock)
-        : db(where, clock), settings(dir.path()), ctx(db, clock, settings), sale(ctx) {}
-
-    void chooseClient(qint64 number) { ASSERT_TRUE(ctx.clients.locate(u("№"), QString::number(number))); }
-    void sellGoods(const QString& name) {
-        Table goods(db, u("Список товаров"));
-        ASSERT_TRUE(goods.locate(u("Наименование"), name));
-        sale.open();
-        sale.start();
-        sale.addGoods(GoodsItem::fromRecord(goods));
-        postSale(ctx, sale);
-    }
-
-    Database db;
-    QTemporaryDir dir;
-    InstallSettings settings;
-    AppContext ctx;
-    SaleState sale;
-};
 
 class StationScreens : public ScreenFixture {
 protected:

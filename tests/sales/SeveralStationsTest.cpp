@@ -12,6 +12,7 @@
 #include "sales/SaleState.h"
 
 #include "PostingFixture.h"
+#include "support/OtherStation.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -26,39 +27,10 @@ using namespace helvant;
 
 namespace {
 
-// The second station on the fixture's database: its own connection, settings and run state.
-struct Station {
-    Station(const DatabaseLocation& where, const Clock& clock, TimeSource time = TimeSource::Station)
-        : db(where, clock, Database::Access::ReadWrite, time), settings(dir.path()),
-          ctx(db, db.clock(), settings), sale(ctx) {}
-
-    // Leaves the client list on the client, as choosing him on the client list does.
-    void chooseClient(qint64 number) {
-        ASSERT_TRUE(ctx.clients.locate(QStringLiteral("№"), QString::number(number)));
-    }
-    GoodsItem goodsItem(const QString& name) {
-        Table goods(db, QStringLiteral("Список товаров"));
-        EXPECT_TRUE(goods.locate(QStringLiteral("Наименование"), name));
-        return GoodsItem::fromRecord(goods);
-    }
-    void sellGoods(const GoodsItem& item) {
-        sale.open();
-        sale.start();
-        sale.addGoods(item);
-        postSale(ctx, sale);
-    }
-
-    Database db;
-    QTemporaryDir dir;
-    InstallSettings settings;
-    AppContext ctx;
-    SaleState sale;
-};
-
 class SeveralStationsTest : public PostingFixture {
 protected:
-    std::unique_ptr<Station> secondStation() {
-        return std::make_unique<Station>(data.location(), data.clock);
+    std::unique_ptr<OtherStation> secondStation() {
+        return std::make_unique<OtherStation>(data.location(), data.clock);
     }
 };
 
@@ -69,7 +41,7 @@ TEST_P(SeveralStationsTest, TwoStationsSellingAtOnceDrawEveryNumberOfTheDayOnce)
     std::mutex failuresLock;
     const auto sell = [&] {
         try {
-            Station station(data.location(), data.clock);
+            OtherStation station(data.location(), data.clock);
             const GoodsItem item = station.goodsItem(u("Крем"));
             for (int i = 0; i < kEach; ++i)
                 station.sellGoods(item);
@@ -119,8 +91,8 @@ TEST_P(SeveralStationsTest, StationsWhoseClocksDisagreeAcrossMidnightFileTheirSa
     const QDate before = QDate::currentDate();
     ManualClock ahead(QDateTime::currentDateTime().addSecs(13 * 3600));
     ManualClock behind(QDateTime::currentDateTime().addSecs(-13 * 3600));
-    Station early(data.location(), ahead, TimeSource::Server);
-    Station late(data.location(), behind, TimeSource::Server);
+    OtherStation early(data.location(), ahead, TimeSource::Server);
+    OtherStation late(data.location(), behind, TimeSource::Server);
     early.sellGoods(early.goodsItem(u("Крем")));
     late.sellGoods(late.goodsItem(u("Крем")));
     early.sellGoods(early.goodsItem(u("Крем")));
@@ -165,7 +137,7 @@ TEST_P(SeveralStationsTest, EachSaleAndLoginRecordsTheStationThatMadeIt) {
     addGoods("Кремы", "Крем", "100", false, true);
     DatabaseLocation where = data.location();
     where.station = u("Касса у входа");
-    Station entrance(where, data.clock);
+    OtherStation entrance(where, data.clock);
     entrance.sellGoods(entrance.goodsItem(u("Крем")));
     WorkLog::openRecord(entrance.db, data.clock, u("Мария"));
     openSale();

@@ -14,6 +14,7 @@
 
 #include "PostingFixture.h"
 #include "support/BoardSimProcess.h"
+#include "support/OtherStation.h"
 #include "support/PollTicks.h"
 #include "support/Printers.h"
 
@@ -33,10 +34,9 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// Another station on the fixture's database: its own connection, settings and run state.
-struct Station {
-    Station(const DatabaseLocation& where, const Clock& clock)
-        : db(where, clock), settings(dir.path()), ctx(db, clock, settings), sale(ctx) {}
+// Another station on the fixture's database, which sells minutes too.
+struct Station : OtherStation {
+    using OtherStation::OtherStation;
 
     // A sale of minutes on the bed to a new client, ready to post.
     void prepareBedSale(int bed, const QString& surname, const char* minutes) {
@@ -49,12 +49,6 @@ struct Station {
         sale.chooseBed(bed);
         ASSERT_TRUE(sale.setMinutesText(u(minutes)));
     }
-
-    Database db;
-    QTemporaryDir dir;
-    InstallSettings settings;
-    AppContext ctx;
-    SaleState sale;
 };
 
 // A board nobody may ask: the poll of a station without the board never sends.
