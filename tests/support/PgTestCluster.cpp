@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace PgTestCluster {
@@ -19,9 +20,9 @@ namespace {
 QAtomicInt g_counter;
 constexpr int kPort = 5432;
 
-} // namespace
-
-void exec(const QString& database, const QStringList& statements) {
+// Runs work on a connection of its own to the database; what it returns is a failure's text,
+// thrown after the connection is gone.
+void onConnection(const QString& database, const std::function<QString(QSqlDatabase&)>& work) {
     const QString connection = QStringLiteral("pg-test-admin");
     QString error;
     {
@@ -30,22 +31,25 @@ void exec(const QString& database, const QStringList& statements) {
         db.setPort(kPort);
         db.setDatabaseName(database);
         db.setUserName(QStringLiteral("postgres"));
-        if (!db.open()) {
-            error = db.lastError().text();
-        } else {
-            for (const QString& sql : statements) {
-                QSqlQuery q(db);
-                if (!q.exec(sql)) {
-                    error = sql + QStringLiteral(": ") + q.lastError().text();
-                    break;
-                }
-            }
-        }
+        error = db.open() ? work(db) : db.lastError().text();
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
+}
+
+} // namespace
+
+void exec(const QString& database, const QStringList& statements) {
+    onConnection(database, [&](QSqlDatabase& db) {
+        for (const QString& sql : statements) {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                return sql + QStringLiteral(": ") + q.lastError().text();
+        }
+        return QString();
+    });
 }
 
 namespace {
@@ -110,39 +114,23 @@ void endSession(helvant::Database& db) {
 }
 
 void endSessions(const QString& database, const QStringList& stations) {
-    const QString connection = QStringLiteral("pg-test-end-sessions");
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(socketFolder());
-        db.setPort(kPort);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        db.setUserName(QStringLiteral("postgres"));
-        if (!db.open()) {
-            error = db.lastError().text();
-        } else {
-            QString sql = QStringLiteral("SELECT pg_terminate_backend(pid, 30000) FROM pg_stat_activity "
-                                         "WHERE datname = ?");
-            if (!stations.isEmpty()) {
-                QStringList marks;
-                for (qsizetype i = 0; i < stations.size(); ++i)
-                    marks << QStringLiteral("?");
-                sql += QStringLiteral(" AND application_name IN (%1)").arg(marks.join(QLatin1Char(',')));
-            }
-            // Waits (up to 30 s) until each session has ended.
-            QSqlQuery q(db);
-            q.prepare(sql);
-            q.addBindValue(database);
-            for (const QString& station : stations)
-                q.addBindValue(station);
-            if (!q.exec())
-                error = q.lastError().text();
+    onConnection(QStringLiteral("postgres"), [&](QSqlDatabase& db) {
+        QString sql = QStringLiteral("SELECT pg_terminate_backend(pid, 30000) FROM pg_stat_activity "
+                                     "WHERE datname = ?");
+        if (!stations.isEmpty()) {
+            QStringList marks;
+            for (qsizetype i = 0; i < stations.size(); ++i)
+                marks << QStringLiteral("?");
+            sql += QStringLiteral(" AND application_name IN (%1)").arg(marks.join(QLatin1Char(',')));
         }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (!error.isEmpty())
-        throw std::runtime_error(error.toStdString());
+        // Waits (up to 30 s) until each session has ended.
+        QSqlQuery q(db);
+        q.prepare(sql);
+        q.addBindValue(database);
+        for (const QString& station : stations)
+            q.addBindValue(station);
+        return q.exec() ? QString() : q.lastError().text();
+    });
 }
 
 ClosedDatabase::ClosedDatabase(const QString& name) : m_name(name) {
